@@ -1,0 +1,20 @@
+#include "app/ui/LoadedWindows.h"
+#include "app/ui/Startup.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/ui/QtBackends.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("envelope-printer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
+    FontSubstitutes::install();
+    QtBackends::install();
+
+    Startup startup(QCoreApplication::applicationDirPath());
+    if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
+        return 0;
+    return app.exec();
+}

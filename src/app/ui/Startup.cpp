@@ -1,0 +1,50 @@
+#include "app/ui/Startup.h"
+
+#include "app/CommonVar.h"
+#include "app/ui/LoadedWindows.h"
+#include "db/Database.h"
+#include "platform/AppPaths.h"
+#include "platform/AppSettings.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Startup::Startup(const QString& appFolder) : m_appFolder(appFolder) {}
+
+bool Startup::supportFilesPresent() const
+{
+    // Without the envelope pictures the envelope form cannot work.
+    return QFileInfo(AppPaths::pictureFolder()).isDir();
+}
+
+Startup::Outcome Startup::run()
+{
+    AppPaths::setAppFolder(m_appFolder);
+
+    if (!supportFilesPresent()) {
+        MessageBox::error(nullptr, kMissingSupportMessage);
+        Desktop::openUrl(AppSettings::makerSiteUrl());
+        LoadedWindows::ExitProgram();
+        return Outcome::Ended;
+    }
+
+    Database::OpenDatabase();
+
+    QString error;
+    if (!CommonVar::RecordStartState(&error)) {
+        MessageBox::error(nullptr, error);
+        Database::close();
+        return Outcome::Ended;
+    }
+    CommonVar::LoadCommonSettings();
+
+    if (showWelcome)
+        showWelcome();
+    if (LoadedWindows::exitRequested())
+        return Outcome::Ended;
+    if (showLogin && showLogin() && !LoadedWindows::exitRequested())
+        return Outcome::MainWindowOpen;
+    return Outcome::Ended;
+}

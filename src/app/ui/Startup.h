@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The program's start: fixes the program folder, checks the installed
+// resources, opens the database, records the online state and the program
+// folder, loads the shared settings, then shows the welcome and login windows.
+class Startup
+{
+public:
+    enum class Outcome { Ended, MainWindowOpen };
+
+    explicit Startup(const QString& appFolder);
+
+    // Shows the welcome window modally; set by the program (tests replace it).
+    std::function<void()> showWelcome;
+    // Shows the start-up login modally; true when an operator logged in and
+    // the main window is open.
+    std::function<bool()> showLogin;
+
+    Outcome run();
+
+    static inline const QString kMissingSupportMessage = QStringLiteral(
+        "您的程序缺少所需的支持文件，需要重新安装软件，请重新安装程序后再运行，否则程序不能正常运行。");
+
+private:
+    bool supportFilesPresent() const;
+    QString m_appFolder;
+};

@@ -1,0 +1,39 @@
+#include "db/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool Sql::exec(QSqlQuery& query, const char* statement, const QVariantList& values, QString* error)
+{
+    return exec(query, QString::fromUtf8(statement), values, error);
+}
+
+bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& values,
+               QString* error)
+{
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok && error) {
+        const QSqlError e = query.lastError();
+        *error = e.text().trimmed().isEmpty() ? QStringLiteral("数据库操作失败") : e.text();
+    }
+    return ok;
+}
+
+QString Sql::containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
+}

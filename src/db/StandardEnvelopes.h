@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// The six standard Chinese envelope types a new installation ships with, and
+// the geometry that both the seed layout rows and the envelope pictures are
+// drawn from. All measures are millimetres from the envelope's top-left corner
+// unless a name says pixels.
+namespace StandardEnvelopes {
+
+// Envelope pictures are drawn to this scale; the largest type (C4) still fits
+// an envelope form on a 1366x768 screen.
+constexpr double kPixelsPerMm = 2.5;
+
+struct Type
+{
+    int postId;
+    QString code;    // "B6"
+    QString name;    // "B6号信封"
+    double widthMm;  // the long side
+    double heightMm;
+    QString picture() const { return code + QStringLiteral(".png"); }
+};
+
+const QList<Type>& all();
+
+// A row of digit boxes printed on the envelope.
+struct BoxRow
+{
+    double left, top, width, height, pitch;
+    int count;
+    QRectF box(int i) const { return {left + i * pitch, top, width, height}; }
+    double right() const { return left + (count - 1) * pitch + width; }
+};
+
+BoxRow recipientCodeBoxes(const Type& type);
+BoxRow senderCodeBoxes(const Type& type);
+QRectF stampBox(const Type& type);
+// The caption "邮政编码" left of the sender's code boxes.
+QRectF senderCodeCaption(const Type& type);
+
+// One item of a seed layout: the columns of Qel_ZuziZozoTypeListEntry.
+struct Item
+{
+    QString fieldName;
+    QString caption;
+    bool notVisible = false;
+    QString notPrint;
+    int lenSize = 0;
+    double x = 0, y = 0, w = 0, h = 0; // pixels over the picture
+    int foreColor = 0x000000;
+    int backColor = 0xFFFFFF;
+    int styleColor = 0x0000FF; // red, as 0x00BBGGRR
+    QString fontName;
+    double fontSize = 12;
+    double printX = 0, printY = 0, pitch = 0, wrap = 0;
+};
+
+QList<Item> items(const Type& type);
+
+} // namespace StandardEnvelopes

@@ -1,0 +1,21 @@
+#include "platform/FontSubstitutes.h"
+
+#include <QFont>
+#include <QStringList>
+
+void FontSubstitutes::install()
+{
+    // Song/Ming (serif) faces first for 宋体, then any CJK face as a last resort.
+    const QStringList song{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN"),
+                           QStringLiteral("Noto Sans CJK SC")};
+    const QStringList hei{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("AR PL UMing CN")};
+    const QStringList kai{QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")};
+
+    for (const char* name : {"宋体", "新宋体", "SimSun", "NSimSun", "仿宋", "仿宋_GB2312",
+                             "FangSong", "MS Song"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), song);
+    for (const char* name : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), hei);
+    for (const char* name : {"楷体", "楷体_GB2312", "KaiTi"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), kai);
+}

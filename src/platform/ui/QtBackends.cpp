@@ -1,0 +1,90 @@
+#include "platform/ui/QtBackends.h"
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/PrinterChooser.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace {
+QWidget* asWidget(QObject* parent)
+{
+    return qobject_cast<QWidget*>(parent);
+}
+
+class QtMessageBoxes : public MessageBoxBackend
+{
+public:
+    MsgAnswer show(QObject* parent, const MessageShown& m) override
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (m.icon) {
+        case MsgIcon::Information: icon = QMessageBox::Information; break;
+        case MsgIcon::Question: icon = QMessageBox::Question; break;
+        case MsgIcon::Warning: icon = QMessageBox::Warning; break;
+        case MsgIcon::Critical: icon = QMessageBox::Critical; break;
+        case MsgIcon::None: break;
+        }
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        switch (m.buttons) {
+        case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
+        case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        QMessageBox box(icon, m.caption, m.text, buttons, asWidget(parent));
+        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        default: return MsgAnswer::Ok;
+        }
+    }
+};
+
+class QtFileDialogs : public FileDialogBackend
+{
+public:
+    QString ask(QObject* parent, const FileDialogRequest& r) override
+    {
+        if (r.kind == FileDialogRequest::Kind::Save)
+            return QFileDialog::getSaveFileName(asWidget(parent), r.caption, r.directory,
+                                                r.filter);
+        return QFileDialog::getOpenFileName(asWidget(parent), r.caption, r.directory, r.filter);
+    }
+};
+
+class QtPrinterChooser : public PrinterChooserBackend
+{
+public:
+    QString choosePrinter(QObject* parent) override
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, asWidget(parent));
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return printer.printerName();
+    }
+};
+
+QtMessageBoxes messageBoxes;
+QtFileDialogs fileDialogs;
+QtPrinterChooser printerChooser;
+} // namespace
+
+void QtBackends::install()
+{
+    MessageBox::setBackend(&messageBoxes);
+    FileDialog::setBackend(&fileDialogs);
+    PrinterChooser::setBackend(&printerChooser);
+}

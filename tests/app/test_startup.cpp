@@ -1,0 +1,220 @@
+#include "app/CommonVar.h"
+#include "app/ui/LoadedWindows.h"
+#include "app/ui/Startup.h"
+#include "app/ui/WindowLook.h"
+#include "db/Database.h"
+#include "platform/AppPaths.h"
+#include "platform/AppSettings.h"
+#include "platform/NetworkState.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartCreatesDatabaseAndRecordsState();
+    void appFolderGetsOneTrailingSlash_data();
+    void appFolderGetsOneTrailingSlash();
+    void missingPicturesEndsBeforeTheDatabase();
+    void notADatabaseEndsInOrder();
+    void unwritableProgramFolderIsNamed();
+    void missingSettingsRowIsReportedAndStartGoesOn();
+    void welcomeThenLoginInOrder();
+    void exitProgramUnloadsLastLoadedFirst();
+    void windowLookAttachesAndDetaches();
+    void offlineWebCommandsShowTheNotice();
+};
+
+void TestStartup::firstStartCreatesDatabaseAndRecordsState()
+{
+    TestAppFolder app;
+    NetworkState::setOverride(true);
+    RecordingMessageBoxes boxes;
+    Startup startup(app.path());
+    QCOMPARE(startup.run(), Startup::Outcome::Ended);
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QVERIFY(QFile::exists(app.databaseFile()));
+    QVERIFY(Database::isOpen());
+    QCOMPARE(queryValue("SELECT FIsConnectNet FROM Qel_ZuziZozoCommonSet WHERE FID=1").toInt(), 1);
+    QCOMPARE(queryValue("SELECT FProgramPath FROM Qel_ZuziZozoCommonSet WHERE FID=1").toString(),
+             app.path());
+    QVERIFY(CommonVar::CommonSettings().FIsConnectNet);
+    QCOMPARE(CommonVar::CommonSettings().FProgramPath, app.path());
+
+    // Going offline changes nothing until the next start.
+    NetworkState::setOverride(false);
+    QVERIFY(CommonVar::LoadCommonSettings());
+    QVERIFY(CommonVar::CommonSettings().FIsConnectNet);
+    Database::close();
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY(!CommonVar::CommonSettings().FIsConnectNet);
+}
+
+void TestStartup::appFolderGetsOneTrailingSlash_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("without slash") << "/opt/envelope" << "/opt/envelope/";
+    QTest::newRow("with slash") << "/opt/envelope/" << "/opt/envelope/";
+    QTest::newRow("root") << "/" << "/";
+}
+
+void TestStartup::appFolderGetsOneTrailingSlash()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    AppPaths::setAppFolder(given);
+    QCOMPARE(AppPaths::appFolder(), expected);
+    QCOMPARE(AppPaths::databaseFile(), expected + "QelData/QelPostData.mdb");
+}
+
+void TestStartup::missingPicturesEndsBeforeTheDatabase()
+{
+    TestAppFolder app(false);
+    RecordingMessageBoxes boxes;
+    RecordingDesktop desktop;
+    bool welcomed = false;
+    Startup startup(app.path());
+    startup.showWelcome = [&] { welcomed = true; };
+    QCOMPARE(startup.run(), Startup::Outcome::Ended);
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.last().text, Startup::kMissingSupportMessage);
+    QCOMPARE(boxes.last().caption, QString("错误提示"));
+    QCOMPARE(boxes.last().icon, MsgIcon::Information);
+    QCOMPARE(desktop.urls, QStringList{AppSettings::makerSiteUrl()});
+    QVERIFY(!welcomed);
+    QVERIFY(!Database::isOpen());
+    QVERIFY(!QFile::exists(app.databaseFile()));
+    QVERIFY(LoadedWindows::exitRequested());
+}
+
+void TestStartup::notADatabaseEndsInOrder()
+{
+    TestAppFolder app;
+    QDir().mkpath(app.path() + "QelData");
+    QFile f(app.databaseFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is a letter, not a database");
+    f.close();
+    RecordingMessageBoxes boxes;
+    bool welcomed = false;
+    Startup startup(app.path());
+    startup.showWelcome = [&] { welcomed = true; };
+    QCOMPARE(startup.run(), Startup::Outcome::Ended);
+    QVERIFY(!welcomed);
+    QCOMPARE(boxes.shown.size(), 2);
+    for (const MessageShown& m : boxes.shown)
+        QCOMPARE(m.caption, QString("错误提示"));
+    QVERIFY(boxes.shown[0].text.contains("不是本程序的数据库"));
+    QVERIFY(!Database::isOpen());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("this is a letter, not a database"));
+}
+
+void TestStartup::unwritableProgramFolderIsNamed()
+{
+    TestAppFolder app;
+    // A file where the data folder belongs: the folder cannot be made, even by root.
+    QFile blocker(app.path() + "QelData");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    RecordingMessageBoxes boxes;
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY(!boxes.shown.isEmpty());
+    QVERIFY2(boxes.shown[0].text.contains(QDir::toNativeSeparators(app.path() + "QelData")),
+             qPrintable(boxes.shown[0].text));
+    QCOMPARE(boxes.shown[0].caption, QString("错误提示"));
+}
+
+void TestStartup::missingSettingsRowIsReportedAndStartGoesOn()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("DELETE FROM Qel_ZuziZozoCommonSet"));
+    Database::close();
+    RecordingMessageBoxes boxes;
+    bool welcomed = false;
+    Startup startup(app.path());
+    startup.showWelcome = [&] { welcomed = true; };
+    startup.run();
+    QCOMPARE(boxes.texts(), QStringList{"请对系统参数进行预先设置!"});
+    QCOMPARE(boxes.last().caption, QString("提示"));
+    QVERIFY(welcomed);
+}
+
+void TestStartup::welcomeThenLoginInOrder()
+{
+    TestAppFolder app;
+    QStringList order;
+    Startup startup(app.path());
+    startup.showWelcome = [&] { order << "welcome"; };
+    startup.showLogin = [&] {
+        order << "login";
+        return true;
+    };
+    QCOMPARE(startup.run(), Startup::Outcome::MainWindowOpen);
+    QCOMPARE(order, (QStringList{"welcome", "login"}));
+
+    startup.showLogin = [] { return false; };
+    Database::close();
+    QCOMPARE(startup.run(), Startup::Outcome::Ended);
+}
+
+void TestStartup::exitProgramUnloadsLastLoadedFirst()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QStringList closed;
+    QList<QPointer<QDialog>> dialogs;
+    for (const char* name : {"first", "second", "third"}) {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(name);
+        ApplyWindowLook(dialog, new CaptionSkin(dialog));
+        connect(dialog, &QDialog::finished, this, [&closed, name] { closed << name; });
+        dialog->show();
+        dialogs << dialog;
+    }
+    QCOMPARE(LoadedWindows::all().size(), 3);
+    LoadedWindows::ExitProgram();
+    QCOMPARE(closed, (QStringList{"third", "second", "first"}));
+    QVERIFY(LoadedWindows::all().isEmpty());
+    QVERIFY(!Database::isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& d : dialogs)
+        QVERIFY(d.isNull());
+}
+
+void TestStartup::windowLookAttachesAndDetaches()
+{
+    QDialog dialog;
+    auto* skin = new CaptionSkin(&dialog);
+    ApplyWindowLook(&dialog, skin);
+    QCOMPARE(dialog.palette().color(QPalette::Window), QColor(207, 203, 207));
+    QVERIFY(LoadedWindows::all().contains(&dialog));
+    dialog.show();
+    dialog.close();
+    QVERIFY(!skin->isAttached());
+    QVERIFY(!LoadedWindows::all().contains(&dialog));
+}
+
+void TestStartup::offlineWebCommandsShowTheNotice()
+{
+    RecordingMessageBoxes boxes;
+    CommonVar::CommonSettings().FIsConnectNet = false;
+    QVERIFY(!CommonVar::CheckOnlineForWeb(nullptr));
+    QCOMPARE(boxes.last().text, QString("您的电脑没有联上互联网，请联网后再进行操作！"));
+    QCOMPARE(boxes.last().caption, QString("鹭岚软件提示"));
+    CommonVar::CommonSettings().FIsConnectNet = true;
+    QVERIFY(CommonVar::CheckOnlineForWeb(nullptr));
+    QCOMPARE(boxes.shown.size(), 1);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

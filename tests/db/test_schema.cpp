@@ -1,0 +1,338 @@
+#include "db/Database.h"
+#include "db/StandardEnvelopes.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tablesAndColumns_data();
+    void tablesAndColumns();
+    void noOtherTables();
+    void wrongTypesAreRefused_data();
+    void wrongTypesAreRefused();
+    void textComparesWithoutCase();
+    void historyDefaultsToNotPosted();
+    void seedRows();
+    void seedLayoutsCoverEveryControl();
+    void countRows();
+    void existingFileIsNotOverwritten();
+    void badFilesAreRefusedAndLeftUntouched_data();
+    void badFilesAreRefusedAndLeftUntouched();
+    void rollbackJournal();
+};
+
+namespace {
+// table -> "column:type" in order, as the program's tables must be.
+const QMap<QString, QStringList>& expectedTables()
+{
+    static const QMap<QString, QStringList> tables{
+        {"Qel_ZuziZozoCommonSet",
+         {"FID:INTEGER", "FCompanyName:TEXT", "FSoftID:TEXT", "FPrintChina:TEXT",
+          "FPrintPostDate:TEXT", "FQelPostID:TEXT", "FPrintCount:TEXT", "FIsConnectNet:INTEGER",
+          "FProgramPath:TEXT"}},
+        {"Qel_ZuziZozoLoginUsers",
+         {"FID:INTEGER", "FLoginName:TEXT", "FLoginCode:TEXT", "FLoginPwd:TEXT", "FUserName:TEXT",
+          "FMemo:TEXT", "FIsManager:INTEGER"}},
+        {"Qel_ZuziZozoClientList",
+         {"FID:INTEGER", "FClientID:TEXT", "FClientName:TEXT", "FClientNameZJF:TEXT",
+          "FClientChengHu:TEXT", "FClientCorpName:TEXT", "FClientCorpZJF:TEXT", "FClientAdd:TEXT",
+          "FClientPhone:TEXT", "FClientYouBian:TEXT"}},
+        {"Qel_ZuziZozoNoIDList",
+         {"FID:INTEGER", "FPostID:INTEGER", "FPostName:TEXT", "FOwnCorp:TEXT", "FOwnAdd:TEXT",
+          "FOwnZipCode:TEXT", "FOwnName:TEXT", "FOwnTel:TEXT"}},
+        {"Qel_ZuziZozoSave",
+         {"FID:INTEGER", "FPostId:INTEGER", "FPostType:TEXT", "FClientNameCorp:TEXT",
+          "FClientName:TEXT", "FClientCode:TEXT", "FClientAdd:TEXT", "FPostPrintDate:TEXT",
+          "FOwnNameCorp:TEXT", "FOwnCode:TEXT", "FOwnAdd:TEXT", "FShouQi:TEXT", "FCreat:TEXT",
+          "FQianShou:TEXT"}},
+        {"Qel_ZuziZozoList", {"FPostID:INTEGER", "FPostTemplateName:TEXT"}},
+        {"Qel_ZuziZozoTypeList",
+         {"FPostID:INTEGER", "FPostItemID:INTEGER", "FBackPic:TEXT", "FBillWidth:REAL",
+          "FBillHeight:REAL", "FBillLeft:REAL", "FBillTop:REAL", "FBillFangXiang:INTEGER",
+          "FSetting1:TEXT"}},
+        {"Qel_ZuziZozoTypeListEntry",
+         {"FID:INTEGER", "FPostItemID:INTEGER", "FFieldName:TEXT", "FFieldCaption:TEXT",
+          "FNotVisible:INTEGER", "FNotPrint:TEXT", "FFieldLenSize:INTEGER", "FFieldOfX:REAL",
+          "FFieldOFY:REAL", "FFieldOFW:REAL", "FFieldOFH:REAL", "FFieldForeColor:INTEGER",
+          "FFieldBackColor:INTEGER", "FFieldStyleColor:INTEGER", "FFieldFontName:TEXT",
+          "FFieldFontSize:REAL", "FPrintOfX:REAL", "FPrintOfY:REAL", "FPrintOfJJ:REAL",
+          "FPrintOfSize:REAL"}},
+        {"Qel_MorvastelAll",
+         {"FClientID:TEXT", "FClientName:TEXT", "FClientChengHu:TEXT", "FClientCorpName:TEXT",
+          "FClientAdd:TEXT", "FClientPhone:TEXT", "FClientYouBian:TEXT"}},
+    };
+    return tables;
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+void TestSchema::tablesAndColumns_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    for (auto it = expectedTables().begin(); it != expectedTables().end(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+}
+
+void TestSchema::tablesAndColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QSqlQuery q(Database::SharedConnection());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
+    QStringList actual;
+    while (q.next())
+        actual << q.value("name").toString() + ':' + q.value("type").toString();
+    QCOMPARE(actual, columns);
+    QVERIFY(queryValue("SELECT sql FROM sqlite_master WHERE name = ?", {table})
+                .toString()
+                .endsWith("STRICT"));
+}
+
+void TestSchema::noOtherTables()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QSqlQuery q(Database::SharedConnection());
+    QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                   "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    QStringList expected = expectedTables().keys();
+    expected.sort();
+    QCOMPARE(names, expected);
+}
+
+void TestSchema::wrongTypesAreRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("value");
+    const QString bill = "UPDATE Qel_ZuziZozoTypeList SET FBillWidth = ? WHERE FPostID = 1";
+    QTest::newRow("text in a number column") << bill << QVariant("abc");
+    QTest::newRow("empty text in a number column") << bill << QVariant("");
+    QTest::newRow("text in an integer column")
+        << "UPDATE Qel_ZuziZozoNoIDList SET FPostID = ?" << QVariant("x");
+    QTest::newRow("boolean other than 0 and 1")
+        << "UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = ? WHERE FID = 1" << QVariant(2);
+    QTest::newRow("orientation beyond 16 bits")
+        << "UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ? WHERE FPostID = 1"
+        << QVariant(40000);
+    QTest::newRow("date that is not a date")
+        << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)" << QVariant("2026-13-01");
+    QTest::newRow("date with a time")
+        << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)"
+        << QVariant("2026-12-01 10:00:00");
+}
+
+void TestSchema::wrongTypesAreRefused()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    // NoIDList is empty in a new database; give the update a row to refuse.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, 'B6号信封')"));
+    QSqlQuery q(Database::SharedConnection());
+    QVERIFY(q.prepare(sql));
+    q.addBindValue(value);
+    QVERIFY(!q.exec());
+}
+
+void TestSchema::textComparesWithoutCase()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?",
+                        {"ADMIN"})
+                 .toInt(),
+             1);
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientCorpName) "
+                    "VALUES ('Zhang', 'ACME Co')"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ?",
+                        {"acme co"})
+                 .toInt(),
+             1);
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientName LIKE ?",
+                        {"%HAN%"})
+                 .toInt(),
+             1);
+}
+
+void TestSchema::historyDefaultsToNotPosted()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FPostPrintDate) VALUES (?, ?)",
+                    {"DL号信封", "2026-12-15"}));
+    QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave").toString(),
+             QString("信件未寄出"));
+}
+
+void TestSchema::seedRows()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoCommonSet WHERE FID = 1").toInt(), 1);
+    QCOMPARE(queryValue("SELECT FLoginCode FROM Qel_ZuziZozoLoginUsers WHERE FID = 1 AND "
+                        "FLoginName = 'Admin' AND FIsManager = 0 AND ifnull(FLoginPwd, '') = ''")
+                 .toString(),
+             QString("410064006D0069006E00"));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoLoginUsers"), 1);
+
+    const QList<std::tuple<int, QString, double, double>> types{
+        {1, "B6号信封", 176, 125}, {2, "C4号信封", 324, 229}, {3, "C5号信封", 229, 162},
+        {4, "C6号信封", 162, 114}, {5, "DL号信封", 220, 110}, {6, "ZL号信封", 230, 120}};
+    QSqlQuery q(Database::SharedConnection());
+    QVERIFY(q.exec("SELECT l.FPostID, l.FPostTemplateName, t.FBillWidth, t.FBillHeight, "
+                   "t.FBillLeft, t.FBillTop, t.FBillFangXiang, t.FSetting1, t.FBackPic "
+                   "FROM Qel_ZuziZozoList l JOIN Qel_ZuziZozoTypeList t ON t.FPostID = l.FPostID "
+                   "ORDER BY l.FPostID"));
+    for (const auto& [id, name, width, height] : types) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), id);
+        QCOMPARE(q.value(1).toString(), name);
+        QCOMPARE(q.value(2).toDouble(), width);
+        QCOMPARE(q.value(3).toDouble(), height);
+        QCOMPARE(q.value(4).toDouble(), 0.0);
+        QCOMPARE(q.value(5).toDouble(), 0.0);
+        QCOMPARE(q.value(6).toInt(), 1);
+        QCOMPARE(q.value(7).toString(), QString("0 "));
+        QVERIFY(QFile::exists(app.path() + "Picture/" + q.value(8).toString()));
+    }
+    QVERIFY(!q.next());
+    for (const char* empty : {"Qel_ZuziZozoClientList", "Qel_ZuziZozoNoIDList", "Qel_ZuziZozoSave"})
+        QCOMPARE(Database::CountRows(empty), 0);
+}
+
+void TestSchema::seedLayoutsCoverEveryControl()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    const QStringList controls{"CmbClientName", "TxtClientName", "CmbClientAdd",
+                               "ZuziZozoInput1", "TxtSelfName",  "TxtChuBankAdd",
+                               "ZuziZozoInput2", "TxtQinJi",     "TxtShou",
+                               "TxtClientAdd",   "CmbSelBank",   "Command4"};
+    for (int itemId = 1; itemId <= 6; ++itemId) {
+        QSqlQuery q(Database::SharedConnection());
+        QVERIFY(q.prepare("SELECT e.FFieldName, e.FPrintOfX, e.FPrintOfY, e.FPrintOfJJ, "
+                          "e.FFieldFontName, e.FPrintOfSize, e.FFieldCaption, t.FBillWidth, "
+                          "t.FBillHeight, e.FNotPrint, e.FFieldLenSize "
+                          "FROM Qel_ZuziZozoTypeListEntry e JOIN Qel_ZuziZozoTypeList t "
+                          "ON t.FPostItemID = e.FPostItemID WHERE e.FPostItemID = ? ORDER BY e.FID"));
+        q.addBindValue(itemId);
+        QVERIFY(q.exec());
+        QStringList names;
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            names << name;
+            const double x = q.value(1).toDouble(), y = q.value(2).toDouble();
+            const double w = q.value(7).toDouble(), h = q.value(8).toDouble();
+            QVERIFY(!q.value(6).toString().isEmpty());
+            QCOMPARE(q.value(4).toString(), QString("宋体"));
+            QVERIFY(q.value(5).toDouble() >= 1);
+            QVERIFY2(x >= 0 && x < w && y >= 0 && y < h, qPrintable(name));
+            if (name == "ZuziZozoInput1") {
+                QVERIFY(qAbs(x - 16.5) <= 1.0);
+                QVERIFY(qAbs(y - 15) <= 1.0);
+                QVERIFY(qAbs(q.value(3).toDouble() - 8.8) <= 0.5);
+                QCOMPARE(q.value(10).toInt(), 6);
+            } else if (name == "CmbClientAdd") {
+                QCOMPARE(QPointF(x, y), QPointF(20, 32));
+            } else if (name == "CmbClientName") {
+                QCOMPARE(QPointF(x, y), QPointF(20, 41));
+            } else if (name == "TxtSelfName" || name == "TxtChuBankAdd") {
+                QVERIFY(x > w / 2);
+                QVERIFY(y <= h - 20 - 8);
+            } else if (name == "ZuziZozoInput2") {
+                QVERIFY(x > w / 2 && y > h / 2);
+            }
+        }
+        QStringList sorted = names, expected = controls;
+        sorted.sort();
+        expected.sort();
+        QCOMPARE(sorted, expected);
+    }
+}
+
+void TestSchema::countRows()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 0);
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType) VALUES ('x'), ('y')"));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
+    // Only the program's own tables are counted.
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave; DROP TABLE Qel_ZuziZozoSave"), 0);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
+}
+
+void TestSchema::existingFileIsNotOverwritten()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES ('张三')"));
+    Database::close();
+    QVERIFY(app.openDatabase());
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1);
+}
+
+void TestSchema::badFilesAreRefusedAndLeftUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("zero bytes") << QByteArray();
+    QByteArray random(8192, 0);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("random bytes") << random;
+    QTest::newRow("text file") << QByteArray("收信人,地址\nThis is not a database.\n");
+}
+
+void TestSchema::badFilesAreRefusedAndLeftUntouched()
+{
+    QFETCH(QByteArray, content);
+    TestAppFolder app;
+    QDir().mkpath(app.path() + "QelData");
+    QFile f(app.databaseFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    const QByteArray before = digest(app.databaseFile());
+
+    RecordingMessageBoxes boxes;
+    QVERIFY(!Database::OpenDatabase());
+    QVERIFY(!Database::isOpen());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.last().caption, QString("错误提示"));
+    QCOMPARE(boxes.last().icon, MsgIcon::Information);
+    QVERIFY(boxes.last().text.contains("QelPostData.mdb"));
+    QCOMPARE(digest(app.databaseFile()), before);
+    QCOMPARE(QFileInfo(app.databaseFile()).size(), qint64(content.size()));
+}
+
+void TestSchema::rollbackJournal()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("PRAGMA journal_mode").toString(), QString("delete"));
+    QVERIFY(!QFile::exists(app.databaseFile() + "-wal"));
+}
+
+QTEST_MAIN(TestSchema)
+#include "test_schema.moc"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh program folder for one test: the built pictures copied in, no
+// database yet. openDatabase() creates and opens a new one with its seed.
+class TestAppFolder
+{
+public:
+    explicit TestAppFolder(bool withPictures = true);
+    ~TestAppFolder();
+
+    QString path() const; // ends in "/"
+    QString databaseFile() const;
+    bool openDatabase();  // fresh database, shared connection open on it
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Reads one value with a bound statement on the shared connection.
+QVariant queryValue(const QString& sql, const QVariantList& values = {});
+// Runs a statement on the shared connection; fails the test on error.
+bool execSql(const QString& sql, const QVariantList& values = {});
