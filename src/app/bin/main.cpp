@@ -1,3 +1,4 @@
+#include "app/ui/FirstWindowReporter.h"
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/Startup.h"
 #include "platform/FontSubstitutes.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
     FontSubstitutes::install();
     QtBackends::install();
+    FirstWindowReporter::installIfRequested();
 
     Startup startup(QCoreApplication::applicationDirPath());
     if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
