@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libsodium-dev libgsf-1-dev libcups2-dev
-  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai xchm fp-utils
   sqlite3
 )
 test_packages=(

@@ -1,5 +1,43 @@
 #!/usr/bin/env bash
-# Prepares what the tests use from the system (for now nothing beyond the
-# packages) and then runs the given command.
-set -euo pipefail
+# Prepares what the tests use from the system, then runs the given command:
+# a running CUPS scheduler with a cups-pdf queue "EnvelopePDF" as the default
+# printer, so one test can print through the real print path.
+set -uo pipefail
+
+ensure_cups() {
+  if ! command -v cupsd >/dev/null 2>&1; then
+    echo "test-env: cupsd is not installed" >&2
+    return 1
+  fi
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    if command -v systemctl >/dev/null 2>&1 && systemctl is-system-running >/dev/null 2>&1; then
+      systemctl start cups || true
+    fi
+    if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+      cupsd || true
+    fi
+    for _ in $(seq 1 50); do
+      lpstat -r 2>/dev/null | grep -q "is running" && break
+      sleep 0.2
+    done
+  fi
+  if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    echo "test-env: the CUPS scheduler could not be started" >&2
+    return 1
+  fi
+  if ! lpstat -p EnvelopePDF >/dev/null 2>&1; then
+    ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
+    lpadmin -p EnvelopePDF -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
+  fi
+  lpadmin -d EnvelopePDF >/dev/null 2>&1 || true
+  cupsenable EnvelopePDF >/dev/null 2>&1 || true
+  cupsaccept EnvelopePDF >/dev/null 2>&1 || true
+  return 0
+}
+
+if ensure_cups; then
+  export QEL_CUPS_READY=1
+else
+  export QEL_CUPS_READY=0
+fi
 exec "$@"
