@@ -30,6 +30,14 @@ Startup::Outcome Startup::run()
         return Outcome::Ended;
     }
 
+    // A restore replaces the database file: never open it half-copied.
+    m_inUse.acquire();
+    if (DatabaseLocks::maintenanceRunning()) {
+        m_inUse.release();
+        MessageBox::information(nullptr, kMaintenanceRunningMessage);
+        return Outcome::Ended;
+    }
+
     Database::OpenDatabase();
 
     QString error;

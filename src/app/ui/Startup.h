@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DatabaseLocks.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,7 +27,13 @@ public:
     static inline const QString kMissingSupportMessage = QStringLiteral(
         "您的程序缺少所需的支持文件，需要重新安装软件，请重新安装程序后再运行，否则程序不能正常运行。");
 
+    static inline const QString kMaintenanceRunningMessage =
+        QStringLiteral("正在进行数据备份、恢复或压缩，请在数据维护完成后再启动程序。");
+
 private:
     bool supportFilesPresent() const;
     QString m_appFolder;
+    // Held while the program runs, so that the maintenance program leaves the
+    // database alone.
+    DatabaseLocks::ProgramInUse m_inUse;
 };

@@ -1,0 +1,22 @@
+// The maintenance program: backup, restore and compaction of the envelope
+// printer's database, run from the same program folder.
+#include "maintenance/ui/FrmBeiFen.h"
+#include "platform/AppPaths.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/ui/QtBackends.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
+    QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
+    FontSubstitutes::install();
+    QtBackends::install();
+    AppPaths::setAppFolder(QCoreApplication::applicationDirPath());
+
+    FrmBeiFen window;
+    window.show();
+    return app.exec();
+}

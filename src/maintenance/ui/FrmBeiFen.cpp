@@ -1,0 +1,64 @@
+#include "maintenance/ui/FrmBeiFen.h"
+
+#include "app/ui/WindowLook.h"
+#include "db/DatabaseLocks.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/ui/FrmBackUp.h"
+#include "maintenance/ui/FrmFindBackFile.h"
+#include "maintenance/ui/MaintenanceMessages.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FrmBeiFen::FrmBeiFen(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmBeiFen"));
+    setWindowTitle(QStringLiteral("数据维护"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    const QList<std::pair<const char*, const char*>> buttons{
+        {"Command1", "数据备份"}, {"Command2", "数据恢复"}, {"Command3", "数据压缩"}};
+    QList<QPushButton*> created;
+    for (const auto& [name, text] : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(text), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setMinimumHeight(36);
+        PaintStandardGrey(button);
+        layout->addWidget(button);
+        created << button;
+    }
+    resize(260, 180);
+    ApplyWindowLook(this, new CaptionSkin(this));
+
+    connect(created[0], &QPushButton::clicked, this, [this] { openModal(new FrmBackUp(this)); });
+    connect(created[1], &QPushButton::clicked, this,
+            [this] { openModal(new FrmFindBackFile(this)); });
+    connect(created[2], &QPushButton::clicked, this, &FrmBeiFen::compact);
+}
+
+void FrmBeiFen::openModal(QDialog* window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    Q_EMIT childOpened(window);
+    window->exec();
+}
+
+void FrmBeiFen::compact()
+{
+    DatabaseLocks::MaintenanceRunning lock;
+    if (!lock.acquire()) {
+        MessageBox::information(this, MaintenanceMessages::programRunning());
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = DatabaseMaintenance::compact(&error);
+    QApplication::restoreOverrideCursor();
+    if (ok)
+        MessageBox::information(this, QStringLiteral("数据压缩完毕！"));
+    else
+        MessageBox::error(this, error);
+}

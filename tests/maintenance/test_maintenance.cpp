@@ -1,0 +1,338 @@
+#include "app/ui/Startup.h"
+#include "db/Database.h"
+#include "db/DatabaseLocks.h"
+#include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/ui/FrmBackUp.h"
+#include "maintenance/ui/FrmBeiFen.h"
+#include "maintenance/ui/FrmFindBackFile.h"
+#include "maintenance/ui/MaintenanceMessages.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Clock::useSystem(); }
+    void defaultBackupName();
+    void backupNames_data();
+    void backupNames();
+    void backupIsAByteCopyAndOverwrites();
+    void failedBackupLeavesNothingBehind();
+    void restoreShowsRestoredDataAtOnce();
+    void refusedRestoreChangesNothing_data();
+    void refusedRestoreChangesNothing();
+    void safetyCopyUndoesARestore();
+    void compactionShrinksTheFile();
+    void programAndMaintenanceKeepApart();
+    void backupWindowFirstUse();
+    void backupWindowMessages();
+    void restoreWindow();
+    void compactionCommand();
+};
+
+namespace {
+int recipients()
+{
+    return Database::CountRows("Qel_ZuziZozoClientList");
+}
+
+void addRecipient(const QString& name)
+{
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES (?)", {name}));
+}
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+void TestMaintenance::defaultBackupName()
+{
+    AppPaths::setAppFolder("/opt/env");
+    QCOMPARE(DatabaseMaintenance::defaultBackupName(QDate(2021, 5, 3)),
+             QString("/opt/env/Backup/21-05-03.mdb"));
+}
+
+void TestMaintenance::backupNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no extension") << "/tmp/b/monday" << "/tmp/b/monday.mdb";
+    QTest::newRow("mdb in capitals kept") << "/tmp/b/X.MDB" << "/tmp/b/X.MDB";
+    QTest::newRow("other extension") << "/tmp/b/x.db" << "/tmp/b/x.db.mdb";
+    QTest::newRow("blanks trimmed") << "  /tmp/b/y.mdb  " << "/tmp/b/y.mdb";
+    QTest::newRow("blank") << "   " << "";
+}
+
+void TestMaintenance::backupNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QCOMPARE(DatabaseMaintenance::normaliseBackupName(typed), name);
+}
+
+void TestMaintenance::backupIsAByteCopyAndOverwrites()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    const QString target = app.path() + "copy.mdb";
+    QString error;
+    QVERIFY(DatabaseMaintenance::backup(target, &error));
+    QCOMPARE(bytes(target), bytes(app.databaseFile()));
+    addRecipient("张三");
+    QVERIFY(DatabaseMaintenance::backup(target, &error));
+    QCOMPARE(bytes(target), bytes(app.databaseFile()));
+}
+
+void TestMaintenance::failedBackupLeavesNothingBehind()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QString error;
+    QVERIFY(!DatabaseMaintenance::backup(app.path() + "missing/folder/x.mdb", &error));
+    QVERIFY(!error.isEmpty());
+    // A folder standing where the file should go: the copy fails, the folder stays.
+    QDir().mkpath(app.path() + "taken.mdb");
+    QVERIFY(!DatabaseMaintenance::backup(app.path() + "taken.mdb", &error));
+    QVERIFY(QFileInfo(app.path() + "taken.mdb").isDir());
+    const QStringList left = QDir(app.path()).entryList(QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+}
+
+void TestMaintenance::restoreShowsRestoredDataAtOnce()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    addRecipient("before");
+    QString error;
+    QVERIFY(DatabaseMaintenance::backup(app.path() + "b.mdb", &error));
+    addRecipient("after");
+    QCOMPARE(recipients(), 2);
+    const auto result = DatabaseMaintenance::restore(app.path() + "b.mdb");
+    QVERIFY2(result.restored, qPrintable(result.error));
+    QVERIFY(Database::isOpen());
+    QCOMPARE(recipients(), 1);
+    QVERIFY(QFile::exists(result.safetyCopy));
+    QVERIFY(result.safetyCopy.startsWith(app.path() + "Backup/"));
+}
+
+void TestMaintenance::refusedRestoreChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("text renamed .mdb") << "text";
+    QTest::newRow("database of another program") << "other";
+    QTest::newRow("the current database itself") << "self";
+}
+
+void TestMaintenance::refusedRestoreChangesNothing()
+{
+    QFETCH(QString, kind);
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    addRecipient("keep me");
+    QString source = app.path() + "source.mdb";
+    if (kind == "empty" || kind == "text") {
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == "text")
+            f.write("Name,Address\n张三,北京\n");
+    } else if (kind == "other") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName(source);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec("CREATE TABLE notes (id INTEGER, text TEXT)");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+    } else if (kind == "self") {
+        source = app.databaseFile();
+    }
+    const QByteArray before = bytes(app.databaseFile());
+    const auto result = DatabaseMaintenance::restore(source);
+    QVERIFY(!result.restored);
+    QVERIFY(!result.error.isEmpty());
+    QVERIFY(Database::isOpen());
+    QCOMPARE(recipients(), 1);
+    QCOMPARE(bytes(app.databaseFile()), before);
+}
+
+void TestMaintenance::safetyCopyUndoesARestore()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QString error;
+    QVERIFY(DatabaseMaintenance::backup(app.path() + "empty.mdb", &error));
+    addRecipient("precious");
+    const auto wrong = DatabaseMaintenance::restore(app.path() + "empty.mdb");
+    QVERIFY(wrong.restored);
+    QCOMPARE(recipients(), 0);
+    const auto undo = DatabaseMaintenance::restore(wrong.safetyCopy);
+    QVERIFY(undo.restored);
+    QCOMPARE(recipients(), 1);
+}
+
+void TestMaintenance::compactionShrinksTheFile()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    const QString big(2000, QChar(u'字'));
+    QSqlDatabase db = Database::SharedConnection();
+    db.transaction();
+    for (int i = 0; i < 500; ++i)
+        addRecipient(big);
+    db.commit();
+    QVERIFY(execSql("DELETE FROM Qel_ZuziZozoClientList"));
+    const qint64 before = QFileInfo(app.databaseFile()).size();
+    QString error;
+    QVERIFY2(DatabaseMaintenance::compact(&error), qPrintable(error));
+    QVERIFY(QFileInfo(app.databaseFile()).size() < before / 4);
+}
+
+void TestMaintenance::programAndMaintenanceKeepApart()
+{
+    TestAppFolder app;
+    {
+        DatabaseLocks::ProgramInUse program;
+        QVERIFY(program.acquire());
+        QVERIFY(DatabaseLocks::programRunning());
+        DatabaseLocks::MaintenanceRunning maintenance;
+        QVERIFY(!maintenance.acquire());
+    }
+    QVERIFY(!DatabaseLocks::programRunning());
+    DatabaseLocks::MaintenanceRunning maintenance;
+    QVERIFY(maintenance.acquire());
+    RecordingMessageBoxes boxes;
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QCOMPARE(boxes.texts(), QStringList{Startup::kMaintenanceRunningMessage});
+    QVERIFY(!QFile::exists(app.databaseFile()));
+    maintenance.release();
+    boxes.clear();
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestMaintenance::backupWindowFirstUse()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    Clock::setFixed(QDateTime(QDate(2021, 5, 3), QTime(9, 0)));
+    QVERIFY(!QFileInfo::exists(app.path() + "Backup"));
+    FrmBackUp window;
+    QVERIFY(QFileInfo(app.path() + "Backup").isDir());
+    auto* text = window.findChild<QLineEdit*>("Text1");
+    QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "Backup/21-05-03.mdb");
+    QCOMPARE(window.windowTitle(), QString("数据备份"));
+
+    RecordingMessageBoxes boxes;
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.texts(), QStringList{"数据备份完成！"});
+    QCOMPARE(boxes.last().caption, QString("提示"));
+    QCOMPARE(bytes(app.path() + "Backup/21-05-03.mdb"), bytes(app.databaseFile()));
+    // Twice on one day: overwritten without a question.
+    addRecipient("later");
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.texts().size(), 2);
+    QCOMPARE(bytes(app.path() + "Backup/21-05-03.mdb"), bytes(app.databaseFile()));
+}
+
+void TestMaintenance::backupWindowMessages()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    FrmBackUp window;
+    auto* text = window.findChild<QLineEdit*>("Text1");
+    RecordingMessageBoxes boxes;
+    text->setText("   ");
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.last().text, QString("备份文件名不能为空！"));
+    QCOMPARE(boxes.last().caption, QString("提示"));
+
+    text->setText(app.path() + "Backup/mine");
+    window.findChild<QPushButton*>("Command1")->click();
+    QVERIFY(QFile::exists(app.path() + "Backup/mine.mdb"));
+
+    text->setText(app.path() + "no/such/folder/x.mdb");
+    window.findChild<QPushButton*>("Command1")->click();
+    QVERIFY(boxes.last().text.startsWith("备份出错"));
+    QCOMPARE(boxes.last().caption, QString("错误提示"));
+
+    DatabaseLocks::ProgramInUse program;
+    QVERIFY(program.acquire());
+    text->setText(app.path() + "Backup/locked.mdb");
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.last().text, MaintenanceMessages::programRunning());
+    QVERIFY(!QFile::exists(app.path() + "Backup/locked.mdb"));
+}
+
+void TestMaintenance::restoreWindow()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QString error;
+    QDir().mkpath(app.path() + "Backup");
+    QVERIFY(DatabaseMaintenance::backup(app.path() + "Backup/old.mdb", &error));
+    QFile hidden(app.path() + "Backup/.hidden.mdb");
+    QVERIFY(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    addRecipient("new");
+
+    FrmFindBackFile window;
+    auto* files = window.findChild<QListWidget*>("File1");
+    auto* text = window.findChild<QLineEdit*>("Text1");
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(files->count(), 2);
+    RecordingMessageBoxes boxes;
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.last().text, QString("请先选择要恢复的文件再进行此操作！"));
+
+    // The empty hidden file is refused and nothing changes.
+    const auto hiddenItems = files->findItems(".hidden.mdb", Qt::MatchExactly);
+    QCOMPARE(hiddenItems.size(), 1);
+    Q_EMIT files->itemClicked(hiddenItems.first());
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.last().caption, QString("错误提示"));
+    QCOMPARE(recipients(), 1);
+
+    Q_EMIT files->itemClicked(files->findItems("old.mdb", Qt::MatchExactly).first());
+    QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "Backup/old.mdb");
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.last().text, QString("数据恢复成功!"));
+    QCOMPARE(boxes.last().caption, QString("提示"));
+    QCOMPARE(recipients(), 0);
+
+    window.show();
+    window.close();
+    QVERIFY(text->text().isEmpty());
+}
+
+void TestMaintenance::compactionCommand()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    FrmBeiFen window;
+    QCOMPARE(window.windowTitle(), QString("数据维护"));
+    RecordingMessageBoxes boxes;
+    window.findChild<QPushButton*>("Command3")->click();
+    QCOMPARE(boxes.texts(), QStringList{"数据压缩完毕！"});
+    QCOMPARE(boxes.last().caption, QString("提示"));
+}
+
+QTEST_MAIN(TestMaintenance)
+#include "test_maintenance.moc"
