@@ -122,6 +122,9 @@ const char* const statements[] = {
     ") STRICT",
 
     "CREATE INDEX Qel_ZuziZozoTypeListEntry_Item ON Qel_ZuziZozoTypeListEntry (FPostItemID, FID)",
+    // The history is always listed by type, and filtered by date.
+    "CREATE INDEX Qel_ZuziZozoSave_Type ON Qel_ZuziZozoSave (FPostType)",
+    "CREATE INDEX Qel_ZuziZozoSave_Date ON Qel_ZuziZozoSave (FPostPrintDate)",
 };
 #undef T
 #undef BOOL

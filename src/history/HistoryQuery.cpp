@@ -1,0 +1,99 @@
+#include "history/HistoryQuery.h"
+
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlQuery>
+
+namespace HistoryQuery {
+
+namespace {
+const char* const kColumns =
+    "SELECT FPostType AS 信封类型, FPostPrintDate AS 打印日期, FQianShou AS 信件是否寄出, "
+    "FClientName AS 收信人姓名, FClientNameCorp AS 收信人单位, FClientAdd AS 收信人地址, "
+    "FClientCode AS 收信人邮编, FOwnNameCorp AS 寄信人单位, FOwnAdd AS 寄信人地址, "
+    "FOwnCode AS 寄信人邮编, FCreat AS 开票人, FID FROM Qel_ZuziZozoSave";
+
+const QList<std::pair<QString, QString>>& conditions()
+{
+    static const QList<std::pair<QString, QString>> list{
+        {QStringLiteral("信封类型过滤"), QStringLiteral("FPostType")},
+        {QStringLiteral("按收信人姓名过滤"), QStringLiteral("FClientName")},
+        {QStringLiteral("按收信人单位过滤"), QStringLiteral("FClientNameCorp")},
+        {QStringLiteral("按收信人地址过滤"), QStringLiteral("FClientAdd")},
+        {QStringLiteral("按邮编过滤"), QStringLiteral("FClientCode")},
+        {QStringLiteral("按信件是否寄出过滤"), QStringLiteral("FQianShou")},
+    };
+    return list;
+}
+} // namespace
+
+QStringList conditionEntries()
+{
+    QStringList entries;
+    for (const auto& c : conditions())
+        entries << c.first;
+    return entries;
+}
+
+QString columnForCondition(const QString& entry)
+{
+    for (const auto& c : conditions())
+        if (c.first == entry.trimmed())
+            return c.second;
+    return QString();
+}
+
+bool runFullList(QSqlQuery& query, QString* error)
+{
+    return Sql::exec(query, QString::fromUtf8(kColumns) + QStringLiteral(" ORDER BY FPostType"),
+                     {}, error);
+}
+
+bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error)
+{
+    QStringList where;
+    QVariantList values;
+    if (filter.useText) {
+        // Only one of the six known column names ever enters the statement.
+        bool known = false;
+        for (const auto& c : conditions())
+            known = known || c.second == filter.column;
+        if (!known) {
+            *error = QStringLiteral("没有选择查询条件。");
+            return false;
+        }
+        where << filter.column + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << Sql::containsPattern(filter.text.trimmed());
+    }
+    if (filter.useDates) {
+        where << QStringLiteral("FPostPrintDate >= ? AND FPostPrintDate <= ?");
+        values << filter.start.toString(Qt::ISODate) << filter.end.toString(Qt::ISODate);
+    }
+    QString sql = QString::fromUtf8(kColumns);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY FPostType");
+    return Sql::exec(query, sql, values, error);
+}
+
+bool setPosted(int fid, bool posted, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "UPDATE Qel_ZuziZozoSave SET FQianShou = ? WHERE FID = ?",
+                     {posted ? kPosted : kNotPosted, fid}, error);
+}
+
+bool deleteOne(int fid, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}, error);
+}
+
+bool deleteAll(QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave", {}, error);
+}
+
+} // namespace HistoryQuery

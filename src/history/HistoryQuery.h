@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QSqlQuery;
+
+// The statements of the history list. The filter column is always one of the
+// six known columns; the text and the dates are bound values.
+namespace HistoryQuery {
+
+inline const QString kPosted = QStringLiteral("信件已寄出");
+inline const QString kNotPosted = QStringLiteral("信件未寄出");
+
+// The condition entries of the condition box, in order.
+QStringList conditionEntries();
+// The column a condition entry filters on; empty when the text is no entry.
+QString columnForCondition(const QString& entry);
+
+struct Filter
+{
+    QString column;     // empty: no text condition can be built
+    QString text;       // used trimmed, matched as plain characters
+    bool useText = false;
+    bool useDates = false;
+    QDate start, end;   // both included
+};
+
+// Runs the full list (no filter) or a filtered list on the shared
+// connection; false with *error on failure.
+bool runFullList(QSqlQuery& query, QString* error);
+bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error);
+
+bool setPosted(int fid, bool posted, QString* error);
+bool deleteOne(int fid, QString* error);
+bool deleteAll(QString* error);
+
+} // namespace HistoryQuery

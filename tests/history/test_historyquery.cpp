@@ -1,0 +1,142 @@
+#include "history/HistoryQuery.h"
+#include "support/TestAppFolder.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+#include "db/Database.h"
+
+class TestHistoryQuery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_app.reset(); }
+    void filters_data();
+    void filters();
+    void unknownColumnIsRefused();
+    void markAndDelete();
+
+private:
+    std::unique_ptr<TestAppFolder> m_app;
+};
+
+namespace {
+QStringList names(QSqlQuery& q)
+{
+    QStringList list;
+    while (q.next())
+        list << q.value(3).toString();
+    list.sort();
+    return list;
+}
+} // namespace
+
+void TestHistoryQuery::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+    QVERIFY(m_app->openDatabase());
+    const QList<QVariantList> rows{
+        {"DL号信封", "2026-01-01", "信件已寄出", "张三", "100%公司", "北京"},
+        {"B6号信封", "2026-06-30", "信件未寄出", "李四", "A_B厂", "上海"},
+        {"C5号信封", "2026-12-15", QVariant(), "张小明", "O'Neil", "广州"},
+        {"DL号信封", "2025-12-31", "信件未寄出", "王五", "ABC", "深圳"},
+    };
+    for (const QVariantList& r : rows) {
+        if (r[2].isNull())
+            QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FPostPrintDate, FClientName, "
+                            "FClientNameCorp, FClientAdd) VALUES (?, ?, ?, ?, ?)",
+                            {r[0], r[1], r[3], r[4], r[5]}));
+        else
+            QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FPostPrintDate, FQianShou, "
+                            "FClientName, FClientNameCorp, FClientAdd) VALUES (?, ?, ?, ?, ?, ?)",
+                            r));
+    }
+}
+
+void TestHistoryQuery::filters_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("useDates");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QStringList>("expected");
+    const QDate jan1(2026, 1, 1), today(2026, 12, 15);
+    QTest::newRow("name contains 张")
+        << "按收信人姓名过滤" << " 张 " << false << QDate() << QDate()
+        << QStringList{"张三", "张小明"};
+    QTest::newRow("posted 已") << "按信件是否寄出过滤" << "已" << false << QDate() << QDate()
+                              << QStringList{"张三"};
+    QTest::newRow("not posted 未") << "按信件是否寄出过滤" << "未" << false << QDate() << QDate()
+                                  << QStringList{"李四", "张小明", "王五"};
+    QTest::newRow("percent is plain") << "按收信人单位过滤" << "%" << false << QDate() << QDate()
+                                      << QStringList{"张三"};
+    QTest::newRow("underscore is plain") << "按收信人单位过滤" << "_" << false << QDate()
+                                         << QDate() << QStringList{"李四"};
+    QTest::newRow("quote") << "按收信人单位过滤" << "'" << false << QDate() << QDate()
+                           << QStringList{"张小明"};
+    QTest::newRow("case-insensitive") << "按收信人单位过滤" << "abc" << false << QDate()
+                                      << QDate() << QStringList{"王五"};
+    QTest::newRow("both bounds included") << "" << "" << true << jan1 << today
+                                          << QStringList{"李四", "张三", "张小明"};
+    QTest::newRow("start after end") << "" << "" << true << today << jan1 << QStringList{};
+    QTest::newRow("text and dates") << "信封类型过滤" << "DL" << true << jan1 << today
+                                    << QStringList{"张三"};
+}
+
+void TestHistoryQuery::filters()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, text);
+    QFETCH(bool, useDates);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QStringList, expected);
+    HistoryQuery::Filter f;
+    f.column = HistoryQuery::columnForCondition(condition);
+    f.text = text;
+    f.useText = !text.trimmed().isEmpty();
+    f.useDates = useDates;
+    f.start = start;
+    f.end = end;
+    QSqlQuery q(Database::SharedConnection());
+    QString error;
+    QVERIFY2(HistoryQuery::runFiltered(q, f, &error), qPrintable(error));
+    expected.sort();
+    QCOMPARE(names(q), expected);
+}
+
+void TestHistoryQuery::unknownColumnIsRefused()
+{
+    HistoryQuery::Filter f;
+    f.column = "FID) OR (1=1";
+    f.text = "x";
+    f.useText = true;
+    QSqlQuery q(Database::SharedConnection());
+    QString error;
+    QVERIFY(!HistoryQuery::runFiltered(q, f, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(HistoryQuery::columnForCondition("按收信人姓名过滤 "), QString("FClientName"));
+    QVERIFY(HistoryQuery::columnForCondition("按姓名").isEmpty());
+}
+
+void TestHistoryQuery::markAndDelete()
+{
+    QString error;
+    const int fid = queryValue("SELECT FID FROM Qel_ZuziZozoSave WHERE FClientName = '王五'").toInt();
+    QVERIFY(HistoryQuery::setPosted(fid, true, &error));
+    QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
+             QString("信件已寄出"));
+    QVERIFY(HistoryQuery::setPosted(fid, false, &error));
+    QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
+             QString("信件未寄出"));
+    QVERIFY(HistoryQuery::deleteOne(fid, &error));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 3);
+    QVERIFY(HistoryQuery::deleteAll(&error));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 0);
+}
+
+QTEST_MAIN(TestHistoryQuery)
+#include "test_historyquery.moc"
