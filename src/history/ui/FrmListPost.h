@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+
+// "历史信封数据查询": the saved envelopes, filtered by one field and a date
+// range, marked as posted or not posted, deleted.
+class FrmListPost : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmListPost(QWidget* parent = nullptr);
+
+    // Opens the window modally, maximised.
+    static void open(QWidget* parent);
+
+    DataGrid* grid() const { return m_grid; }
+
+    // Toolbar commands.
+    void markOrUnmark();
+    void deleteCurrent();
+    void deleteAllRecords();
+    void showFullList();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void filterTextChanged();
+    void conditionChosen(const QString& text);
+    void dateQuery();
+    void rowClicked(int column, int row);
+    bool showFullListOr(const QString& caption);
+    int currentFid() const;
+
+    DataGrid* m_grid;
+    QComboBox* m_conditions;
+    QLineEdit* m_text;
+    QCheckBox* m_useDates;
+    QDateEdit* m_start;
+    QDateEdit* m_end;
+    QAction* m_mark;
+    QGroupBox* m_filterGroup;
+    QGroupBox* m_listGroup;
+    QString m_column;
+};
