@@ -67,6 +67,40 @@ bool updateChanged(QSqlQuery& q, const QString& table, const char* const* names,
     return true;
 }
 
+// Number columns may hold what an editor typed; an empty or non-numeric entry
+// is refused before anything is written.
+bool numbersValid(const QVariantList& row, const QVariantList& saved,
+                  const QList<int>& numberColumns, const char* const* names, QString* error)
+{
+    for (int c : numberColumns) {
+        const QVariant& v = row.at(c);
+        if (sameValue(v, saved.at(c)))
+            continue;
+        if (v.typeId() != QMetaType::QString && !v.isNull())
+            continue;
+        bool ok = false;
+        v.toString().trimmed().toDouble(&ok);
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("empty or invalid value in ") + QString::fromLatin1(names[c]);
+            return false;
+        }
+    }
+    return true;
+}
+
+const QList<int> kPageNumbers{LayoutWorkingCopy::FBillWidth, LayoutWorkingCopy::FBillHeight,
+                              LayoutWorkingCopy::FBillLeft, LayoutWorkingCopy::FBillTop,
+                              LayoutWorkingCopy::FBillFangXiang};
+const QList<int> kItemNumbers{
+    LayoutWorkingCopy::FFieldLenSize,   LayoutWorkingCopy::FFieldOfX,
+    LayoutWorkingCopy::FFieldOFY,       LayoutWorkingCopy::FFieldOFW,
+    LayoutWorkingCopy::FFieldOFH,       LayoutWorkingCopy::FFieldForeColor,
+    LayoutWorkingCopy::FFieldBackColor, LayoutWorkingCopy::FFieldStyleColor,
+    LayoutWorkingCopy::FFieldFontSize,  LayoutWorkingCopy::FPrintOfX,
+    LayoutWorkingCopy::FPrintOfY,       LayoutWorkingCopy::FPrintOfJJ,
+    LayoutWorkingCopy::FPrintOfSize};
+
 bool inTransaction(const std::function<bool(QString*)>& work, QString* error)
 {
     QSqlDatabase db = Database::SharedConnection();
@@ -227,6 +261,8 @@ bool LayoutWorkingCopy::commitPage(QString* error)
         return true;
     const bool ok = inTransaction(
         [this](QString* e) {
+            if (!numbersValid(m_page, m_pageSaved, kPageNumbers, kPageColumns, e))
+                return false;
             QSqlQuery q(Database::SharedConnection());
             // Duplicate page rows of one type are a data fault; they are kept alike.
             return updateChanged(q, QStringLiteral("Qel_ZuziZozoTypeList"), kPageColumns, m_page,
@@ -247,6 +283,8 @@ bool LayoutWorkingCopy::commitItems(QString* error)
         [this](QString* e) {
             QSqlQuery q(Database::SharedConnection());
             for (int row = 0; row < m_items.size(); ++row) {
+                if (!numbersValid(m_items[row], m_itemsSaved[row], kItemNumbers, kItemColumns, e))
+                    return false;
                 if (!updateChanged(q, QStringLiteral("Qel_ZuziZozoTypeListEntry"), kItemColumns,
                                    m_items[row], m_itemsSaved[row], QStringLiteral("FID = ?"),
                                    {m_itemsSaved[row][FID]}, e))
