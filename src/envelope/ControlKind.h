@@ -2,7 +2,8 @@
 
 // What the envelope form's controls are, as far as placing and printing them
 // is concerned.
-enum class ControlKind {
+enum class ControlKind
+{
     TextBox,
     DropDown,        // its height is its own
     Label,           // fixed size, prints its caption

@@ -16,13 +16,13 @@ struct ControlPlacement
     QString name;
     ControlKind kind = ControlKind::Other;
     bool visible = true;
-    QRect geometry;          // pixels over the envelope picture
-    bool setsWidth = true;   // false: a self-sizing label
-    bool setsHeight = true;  // false: a drop-down list or a self-sizing label
-    int boxCount = 0;        // postal-code inputs only
+    QRect geometry;         // pixels over the envelope picture
+    bool setsWidth = true;  // false: a self-sizing label
+    bool setsHeight = true; // false: a drop-down list or a self-sizing label
+    int boxCount = 0;       // postal-code inputs only
     QColor foreColor, backColor;
-    QColor styleColor;       // postal-code inputs only
-    QString fontName;        // not handed to postal-code inputs
+    QColor styleColor; // postal-code inputs only
+    QString fontName;  // not handed to postal-code inputs
 };
 
 // The placement arithmetic of the envelope form's SetControlInfo, kept free of

@@ -11,7 +11,7 @@ struct ControlContent
 {
     ControlKind kind = ControlKind::Other;
     bool visible = true;
-    QString text;       // text box and drop-down: its text; label: its caption
+    QString text; // text box and drop-down: its text; label: its caption
     bool checked = false;
     PostalCodeContent code;
 

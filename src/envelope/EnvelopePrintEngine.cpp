@@ -170,7 +170,7 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
     m_surface.setFontSize(saved.fontSize);
 
     if (!ok)
-        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"),
-                         MsgIcon::Warning, MsgButtons::Ok);
+        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::Ok);
     return ok;
 }

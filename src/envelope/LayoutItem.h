@@ -17,11 +17,11 @@ struct LayoutItem
     double fieldX = 0, fieldY = 0, fieldW = 0, fieldH = 0;
     qint64 foreColor = 0, backColor = 0xFFFFFF, styleColor = 0; // 0x00BBGGRR
     QString fontName;
-    double fontSize = 12;     // points, on paper
-    double printX = 0;        // mm, top-left of the first line
+    double fontSize = 12; // points, on paper
+    double printX = 0;    // mm, top-left of the first line
     double printY = 0;
-    double printPitch = 0;    // FPrintOfJJ: mm between postal-code boxes; <= 0 one run
-    double printWrap = 0;     // FPrintOfSize: characters per line
+    double printPitch = 0; // FPrintOfJJ: mm between postal-code boxes; <= 0 one run
+    double printWrap = 0;  // FPrintOfSize: characters per line
 
     bool isPrinted() const { return notPrint == QStringLiteral("打印"); }
     bool isPostalCode() const

@@ -9,7 +9,8 @@ class LayoutWorkingCopy;
 // form's working copy: the page row, the envelope picture, then the items.
 struct LayoutLoadResult
 {
-    enum Status {
+    enum Status
+    {
         Loaded,
         NoPageRow, // the form closes
         NoItems,   // the form closes

@@ -9,14 +9,29 @@
 #include <functional>
 
 namespace {
-const char* const kItemColumns[] = {
-    "FID",           "FPostItemID",     "FFieldName",      "FFieldCaption",    "FNotVisible",
-    "FNotPrint",     "FFieldLenSize",   "FFieldOfX",       "FFieldOFY",        "FFieldOFW",
-    "FFieldOFH",     "FFieldForeColor", "FFieldBackColor", "FFieldStyleColor", "FFieldFontName",
-    "FFieldFontSize", "FPrintOfX",      "FPrintOfY",       "FPrintOfJJ",       "FPrintOfSize"};
-const char* const kPageColumns[] = {"FPostID",     "FPostItemID", "FBackPic",
-                                    "FBillWidth",  "FBillHeight", "FBillLeft",
-                                    "FBillTop",    "FBillFangXiang", "FSetting1"};
+const char* const kItemColumns[] = {"FID",
+                                    "FPostItemID",
+                                    "FFieldName",
+                                    "FFieldCaption",
+                                    "FNotVisible",
+                                    "FNotPrint",
+                                    "FFieldLenSize",
+                                    "FFieldOfX",
+                                    "FFieldOFY",
+                                    "FFieldOFW",
+                                    "FFieldOFH",
+                                    "FFieldForeColor",
+                                    "FFieldBackColor",
+                                    "FFieldStyleColor",
+                                    "FFieldFontName",
+                                    "FFieldFontSize",
+                                    "FPrintOfX",
+                                    "FPrintOfY",
+                                    "FPrintOfJJ",
+                                    "FPrintOfSize"};
+const char* const kPageColumns[] = {"FPostID",    "FPostItemID",    "FBackPic",
+                                    "FBillWidth", "FBillHeight",    "FBillLeft",
+                                    "FBillTop",   "FBillFangXiang", "FSetting1"};
 static_assert(std::size(kItemColumns) == LayoutWorkingCopy::ItemColumnCount);
 static_assert(std::size(kPageColumns) == LayoutWorkingCopy::PageColumnCount);
 
@@ -82,7 +97,8 @@ bool numbersValid(const QVariantList& row, const QVariantList& saved,
         v.toString().trimmed().toDouble(&ok);
         if (!ok) {
             if (error)
-                *error = QStringLiteral("empty or invalid value in ") + QString::fromLatin1(names[c]);
+                *error =
+                    QStringLiteral("empty or invalid value in ") + QString::fromLatin1(names[c]);
             return false;
         }
     }

@@ -18,7 +18,8 @@ class LayoutWorkingCopy : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum ItemColumn {
+    enum ItemColumn
+    {
         FID,
         FPostItemID,
         FFieldName,
@@ -41,7 +42,8 @@ public:
         FPrintOfSize,
         ItemColumnCount
     };
-    enum PageColumn {
+    enum PageColumn
+    {
         PageFPostID,
         PageFPostItemID,
         FBackPic,

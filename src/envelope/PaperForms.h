@@ -8,7 +8,12 @@ class PaperSpooler;
 // Envelope-sized paper on the default printer.
 namespace PaperForms {
 
-enum SelectResult { NoFormSelected = 0, ExistingFormSelected = 1, LongFormAdded = 2 };
+enum SelectResult
+{
+    NoFormSelected = 0,
+    ExistingFormSelected = 1,
+    LongFormAdded = 2
+};
 
 // The user-defined form the program keeps on the printer at the last envelope's size.
 QString longFormName(); // "long"

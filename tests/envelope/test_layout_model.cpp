@@ -63,9 +63,9 @@ void TestLayoutModel::loadsPageItemsAndPicture()
     QCOMPARE(copy.page().billHeight, 110.0);
     QCOMPARE(copy.page().fangXiang, 1);
     QVERIFY(!picture.isNull());
-    QCOMPARE(copy.itemCount(),
-             queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FPostItemID = 5")
-                 .toInt());
+    QCOMPARE(
+        copy.itemCount(),
+        queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FPostItemID = 5").toInt());
     QCOMPARE(copy.items().first().fieldName, QStringLiteral("ZuziZozoInput1"));
 }
 
@@ -228,8 +228,8 @@ void TestLayoutModel::placementByKind_data()
     QTest::newRow("self-sizing label")
         << int(ControlKind::SelfSizingLabel) << "LblX" << false << false << true;
     QTest::newRow("button") << int(ControlKind::Other) << "Command4" << true << true << true;
-    QTest::newRow("postal code") << int(ControlKind::PostalCode) << "ZuziZozoInput2" << true
-                                 << true << false;
+    QTest::newRow("postal code") << int(ControlKind::PostalCode) << "ZuziZozoInput2" << true << true
+                                 << false;
 }
 
 void TestLayoutModel::placementByKind()
@@ -309,8 +309,7 @@ void TestLayoutModel::placerAppliesToRealWidgets()
     QVERIFY(ControlPlacer::SetControlInfo(&form, items));
     QVERIFY(boxes.shown.isEmpty());
     const LayoutItem addr = items[1];
-    QCOMPARE(combo->geometry(), QRect(int(addr.fieldX), int(addr.fieldY), int(addr.fieldW),
-                                      77));
+    QCOMPARE(combo->geometry(), QRect(int(addr.fieldX), int(addr.fieldY), int(addr.fieldW), 77));
     QCOMPARE(combo->palette().color(QPalette::Text), QColor(Qt::red));
     QCOMPARE(code->property("boxCount").toInt(), 6);
     QCOMPARE(code->property("styleColor").value<QColor>(), QColor(Qt::red));

@@ -98,9 +98,8 @@ void TestPaperForms::twoPrintsLeaveOneLongFormOfTheSecondSize()
 void TestPaperForms::existingFormOfTheSizeIsChosen()
 {
     FakeSpooler spooler;
-    spooler.printerForms = {{"A4", 210000, 297000},
-                            {"Envelope DL", 220000, 110000},
-                            {"DL again", 220000, 110000}};
+    spooler.printerForms = {
+        {"A4", 210000, 297000}, {"Envelope DL", 220000, 110000}, {"DL again", 220000, 110000}};
     QCOMPARE(PaperForms::SelectPaperForm(spooler, 220000, 110000),
              PaperForms::ExistingFormSelected);
     QCOMPARE(spooler.applied, QStringLiteral("Envelope DL")); // the first listed

@@ -47,9 +47,8 @@ QList<PdfPage> readPdf(const QString& pdf)
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
-            pages.append({m.captured(1).toDouble() * kMmPerPt,
-                          m.captured(2).toDouble() * kMmPerPt,
-                          {}});
+            pages.append(
+                {m.captured(1).toDouble() * kMmPerPt, m.captured(2).toDouble() * kMmPerPt, {}});
         } else if (!pages.isEmpty()) {
             pages.last().words.append({m.captured(5), m.captured(3).toDouble() * kMmPerPt,
                                        m.captured(4).toDouble() * kMmPerPt});

@@ -186,10 +186,11 @@ void TestPrintEngine::onlyVisibleItemsSwitchedToPrintArePrinted()
                               {"TxtQinJi", ControlContent::textBox("blank")},
                               {"TxtShou", ControlContent::textBox("收")},
                               {"TxtClientAdd", ControlContent::textBox("")}};
-    QVERIFY(engine.PrintEnvelope(envelopePage(),
-                                 {textItem(1, "TxtClientName", 10, 10), off, trailingBlank,
-                                  textItem(4, "TxtShou", 10, 10), textItem(5, "TxtClientAdd", 1, 1)},
-                                 contents));
+    QVERIFY(
+        engine.PrintEnvelope(envelopePage(),
+                             {textItem(1, "TxtClientName", 10, 10), off, trailingBlank,
+                              textItem(4, "TxtShou", 10, 10), textItem(5, "TxtClientAdd", 1, 1)},
+                             contents));
     QCOMPARE(surface.lines.size(), 2);
     QCOMPARE(surface.lines[0].text, QStringLiteral("收"));
     QCOMPARE(surface.lines[1].text, QString()); // an empty text box: an empty line
@@ -228,8 +229,8 @@ void TestPrintEngine::postalCodeBoxByBox()
     // A short code fills the last boxes; the empty boxes print blank.
     surface.lines.clear();
     contents["ZuziZozoInput1"].code = PostalCodeContent::fromCode("871", 6);
-    QVERIFY(engine.PrintEnvelope(envelopePage(), {codeItem("ZuziZozoInput1", 20, 12, 7)},
-                                 contents));
+    QVERIFY(
+        engine.PrintEnvelope(envelopePage(), {codeItem("ZuziZozoInput1", 20, 12, 7)}, contents));
     QCOMPARE(surface.lines.size(), 6);
     QCOMPARE(surface.lines[0].text, QStringLiteral(" "));
     QCOMPARE(surface.lines[3].text, QStringLiteral("8"));
@@ -237,8 +238,8 @@ void TestPrintEngine::postalCodeBoxByBox()
     // No boxes, nothing printed.
     surface.lines.clear();
     contents["ZuziZozoInput1"].code = PostalCodeContent::fromCode("871", 0);
-    QVERIFY(engine.PrintEnvelope(envelopePage(), {codeItem("ZuziZozoInput1", 20, 12, 7)},
-                                 contents));
+    QVERIFY(
+        engine.PrintEnvelope(envelopePage(), {codeItem("ZuziZozoInput1", 20, 12, 7)}, contents));
     QVERIFY(surface.lines.isEmpty());
 }
 
@@ -323,8 +324,7 @@ void TestPrintEngine::printerFailureIsReportedAndSettingsRestored()
     surface.failOn = QStringLiteral("printLine");
     EnvelopePrintEngine engine(surface, nullptr, "win2000");
     EnvelopeContents contents{{"TxtShou", ControlContent::textBox("收")}};
-    QVERIFY(!engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)},
-                                  contents));
+    QVERIFY(!engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)}, contents));
     QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
     QCOMPARE(surface.orientation(), 1);
     QCOMPARE(surface.fontName(), QStringLiteral("Arial"));
@@ -337,12 +337,11 @@ void TestPrintEngine::printerSettingsAreRestored()
     RecordingPrintSurface surface;
     EnvelopePrintEngine engine(surface, nullptr, "win98");
     EnvelopeContents contents{{"TxtShou", ControlContent::textBox("收")}};
-    QVERIFY(engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)},
-                                 contents));
+    QVERIFY(engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)}, contents));
     const QStringList tail = surface.calls.mid(surface.calls.size() - 7);
-    QCOMPARE(tail, (QStringList{"endPage", "endDocument", "setPageHeight 16838",
-                                "setPageWidth 11906", "setOrientation 1", "setFontName Arial",
-                                "setFontSize 10"}));
+    QCOMPARE(tail,
+             (QStringList{"endPage", "endDocument", "setPageHeight 16838", "setPageWidth 11906",
+                          "setOrientation 1", "setFontName Arial", "setFontSize 10"}));
 }
 
 void TestPrintEngine::olderFamilySetsThePageSizeDirectly()
@@ -400,8 +399,8 @@ void TestPrintEngine::longAddressWithWrapOne()
     EnvelopePrintEngine engine(surface, nullptr, "win2000");
     const QString address(10000, QChar(u'路'));
     EnvelopeContents contents{{"CmbClientAdd", ControlContent::dropDown(address)}};
-    QVERIFY(engine.PrintEnvelope(envelopePage(), {textItem(1, "CmbClientAdd", 20, 32, 1)},
-                                 contents));
+    QVERIFY(
+        engine.PrintEnvelope(envelopePage(), {textItem(1, "CmbClientAdd", 20, 32, 1)}, contents));
     QCOMPARE(surface.lines.size(), 10000);
     QCOMPARE(surface.lines.last().x, double(twips(20)));
     QCOMPARE(surface.lines.last().y, double(twips(32)) + 9999 * 12 * 20.0);

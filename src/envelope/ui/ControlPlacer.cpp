@@ -58,8 +58,7 @@ void apply(QWidget* control, const ControlPlacement& p)
     if (p.setsWidth && p.setsHeight)
         control->setGeometry(p.geometry);
     else if (p.setsWidth)
-        control->setGeometry(p.geometry.x(), p.geometry.y(), p.geometry.width(),
-                             control->height());
+        control->setGeometry(p.geometry.x(), p.geometry.y(), p.geometry.width(), control->height());
     else
         control->move(p.geometry.topLeft());
 

@@ -16,8 +16,8 @@ QSizeF paperMm(const QPrinter* printer)
 } // namespace
 
 QtPrintSurface::QtPrintSurface()
-    : m_ownPrinter(std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(),
-                                              QPrinter::HighResolution)),
+    : m_ownPrinter(
+          std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)),
       m_printer(m_ownPrinter.get())
 {
     m_originalPageSize = m_printer->pageLayout().pageSize();
