@@ -1,0 +1,143 @@
+// Prints one envelope type of a database into a PDF through the real engine
+// and Qt surface, and reports the median print time and the layout load time.
+//   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N]
+// A missing DATABASE is created with the seed of a fresh installation.
+
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "envelope/EnvelopePrintEngine.h"
+#include "envelope/LayoutLoader.h"
+#include "envelope/LayoutWorkingCopy.h"
+#include "envelope/PaperForms.h"
+#include "envelope/ui/QtPaperSpooler.h"
+#include "envelope/ui/QtPrintSurface.h"
+#include "platform/AppPaths.h"
+#include "platform/FontSubstitutes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+EnvelopeContents sampleContents(const LayoutWorkingCopy& layout)
+{
+    EnvelopeContents c;
+    // Every control the layout names gets a plausible content of its kind.
+    for (const LayoutItem& item : layout.items()) {
+        if (item.isPostalCode()) {
+            const QString code = item.fieldName == QStringLiteral("ZuziZozoInput1")
+                                     ? QStringLiteral("100871")
+                                     : QStringLiteral("200433");
+            c.insert(item.fieldName,
+                     ControlContent::postalCode(PostalCodeContent::fromCode(code, item.lenSize)));
+        } else if (item.fieldName.startsWith(QStringLiteral("Cmb"))) {
+            c.insert(item.fieldName, ControlContent::dropDown(item.caption));
+        } else if (item.fieldName.startsWith(QStringLiteral("Txt"))) {
+            c.insert(item.fieldName, ControlContent::textBox(item.caption));
+        } else {
+            c.insert(item.fieldName, ControlContent{ControlKind::Other, true, {}, false, {}});
+        }
+    }
+    c[QStringLiteral("CmbClientAdd")].text =
+        QStringLiteral("北京市海淀区颐和园路五号北京大学图书馆四层东侧");
+    c[QStringLiteral("CmbClientName")].text = QStringLiteral("北京大学");
+    c[QStringLiteral("TxtClientName")].text = QStringLiteral("王老师");
+    c[QStringLiteral("TxtSelfName")].text = QStringLiteral("上海复旦大学出版社");
+    c[QStringLiteral("TxtChuBankAdd")].text = QStringLiteral("上海市杨浦区国权路579号");
+    c[QStringLiteral("TxtQinJi")].text = QStringLiteral("请  寄：");
+    c[QStringLiteral("TxtShou")].text = QStringLiteral("收");
+    return c;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A PDF needs no screen; run on a headless machine too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QStringList args = app.arguments().mid(1);
+    int times = 20;
+    const qsizetype t = args.indexOf(QStringLiteral("--times"));
+    if (t >= 0 && t + 1 < args.size()) {
+        times = qMax(1, args[t + 1].toInt());
+        args.remove(t, 2);
+    }
+    if (args.size() != 3) {
+        out << "usage: print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N]\n";
+        return 2;
+    }
+    FontSubstitutes::install();
+    const QFileInfo database(args[0]);
+    // Pictures are looked up beside the program folder that holds the database.
+    AppPaths::setAppFolder(QDir::cleanPath(database.absolutePath() + QStringLiteral("/..")) +
+                           QLatin1Char('/'));
+    QString error;
+    if (!database.exists() && !Database::createFile(database.absoluteFilePath(), &error)) {
+        out << "cannot create database: " << error << '\n';
+        return 1;
+    }
+    if (!Database::open(database.absoluteFilePath(), &error)) {
+        out << "cannot open database: " << error << '\n';
+        return 1;
+    }
+    QSqlQuery q(Database::SharedConnection());
+    if (!Sql::exec(q, "SELECT FPostID FROM Qel_ZuziZozoList WHERE FPostTemplateName = ?", {args[1]},
+                   &error) ||
+        !q.next()) {
+        out << "no envelope type named " << args[1] << '\n';
+        return 1;
+    }
+    const int postId = q.value(0).toInt();
+
+    LayoutWorkingCopy layout;
+    QList<double> loads;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QImage picture;
+        const LayoutLoadResult r = LayoutLoader::load(postId, layout, &picture);
+        loads << timer.nsecsElapsed() / 1e6;
+        if (!r.ok()) {
+            out << "layout: " << r.message << '\n';
+            return 1;
+        }
+    }
+    const EnvelopeContents contents = sampleContents(layout);
+
+    QList<double> prints;
+    for (int i = 0; i < times; ++i) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(args[2]);
+        QElapsedTimer timer;
+        timer.start();
+        QtPrintSurface surface(&printer);
+        QtPaperSpooler spooler(&printer);
+        EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
+        const bool ok = engine.PrintEnvelope(layout.page(), layout.items(), contents);
+        prints << timer.nsecsElapsed() / 1e6;
+        if (!ok) {
+            out << "print failed: " << surface.errorText() << '\n';
+            return 1;
+        }
+    }
+    out << "layout load + picture: median " << median(loads) << " ms of " << times
+        << " (target <= 50 ms)\n";
+    out << "print to PDF: median " << median(prints) << " ms of " << times
+        << " (target <= 100 ms), first " << prints.first() << " ms\n";
+    return 0;
+}

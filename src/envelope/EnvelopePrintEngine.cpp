@@ -1,0 +1,176 @@
+#include "envelope/EnvelopePrintEngine.h"
+
+#include "envelope/PaperForms.h"
+#include "envelope/PrintSurface.h"
+#include "platform/MessageBox.h"
+
+#include <cmath>
+
+namespace {
+// Positions are single precision and never rounded to whole twips.
+float twips(double millimetres)
+{
+    return float(millimetres) * EnvelopePrintEngine::kTwipsPerMm;
+}
+
+struct SavedPrinterSettings
+{
+    double height, width;
+    int orientation;
+    QString fontName;
+    double fontSize;
+};
+} // namespace
+
+EnvelopePrintEngine::EnvelopePrintEngine(PrintSurface& surface, PaperSpooler* spooler,
+                                         QString osFamily)
+    : m_surface(surface), m_spooler(spooler), m_osFamily(std::move(osFamily))
+{
+}
+
+QString EnvelopePrintEngine::failureMessage()
+{
+    return QStringLiteral("打印机连接错误");
+}
+
+QStringList EnvelopePrintEngine::wrapLines(const QString& text, double wrapLength)
+{
+    if (!(text.size() > wrapLength)) // also true for a NaN wrap length
+        return {text};
+    QStringList lines;
+    if (wrapLength < 1) {
+        // No character fits the first line; every later line takes one.
+        lines << QString();
+        lines.reserve(text.size() + 1);
+        for (QChar c : text)
+            lines << QString(c);
+        return lines;
+    }
+    const qsizetype per = qsizetype(std::floor(wrapLength));
+    lines.reserve(text.size() / per + 1);
+    for (qsizetype at = 0; at < text.size(); at += per)
+        lines << text.mid(at, per);
+    return lines;
+}
+
+QString EnvelopePrintEngine::formatCode(double money)
+{
+    if (!std::isfinite(money))
+        return QStringLiteral("0");
+    return QString::number(qint64(std::round(money)));
+}
+
+void EnvelopePrintEngine::PrintWrapped(const QString& text, double wrapLength)
+{
+    const double x0 = m_surface.currentX();
+    const QStringList lines = wrapLines(text, wrapLength);
+    for (const QString& line : lines) {
+        m_surface.setCurrentX(x0);
+        m_surface.printLine(line);
+        if (m_surface.failed())
+            return;
+    }
+}
+
+void EnvelopePrintEngine::printPostalCode(const PrintLayout& page, const LayoutItem& item,
+                                          const PostalCodeContent& code)
+{
+    const float y = twips(page.billTop) + twips(item.printY);
+    if (item.printPitch > 0) {
+        const int n = code.moneyNum();
+        for (int k = 0; k < n && !m_surface.failed(); ++k) {
+            m_surface.setCurrentX(twips(page.billLeft) + twips(item.printX) +
+                                  float(k) * twips(item.printPitch));
+            m_surface.setCurrentY(y);
+            m_surface.printLine(code.getMoney(n + 1 - k));
+        }
+        return;
+    }
+    m_surface.setCurrentX(twips(page.billLeft) +
+                          kTwipsPerPixel * float(code.moneyBZLeft - code.moneyLeft) +
+                          twips(item.printX));
+    m_surface.setCurrentY(y);
+    m_surface.printLine(code.moneyBZ + QLatin1Char(' ') + formatCode(code.money));
+}
+
+bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& item,
+                                    const ControlContent& content)
+{
+    m_surface.setFontName(item.fontName);
+    m_surface.setFontSize(item.fontSize);
+    m_surface.setCurrentX(twips(page.billLeft) + twips(item.printX));
+    m_surface.setCurrentY(twips(page.billTop) + twips(item.printY));
+    if (m_surface.failed())
+        return false;
+    switch (content.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::DropDown:
+    case ControlKind::Label:
+    case ControlKind::SelfSizingLabel:
+        PrintWrapped(content.text, item.printWrap);
+        break;
+    case ControlKind::CheckBox:
+        if (content.checked)
+            m_surface.printLine(QStringLiteral("√"));
+        break;
+    case ControlKind::PostalCode:
+        printPostalCode(page, item, content.code);
+        break;
+    case ControlKind::Other:
+        break;
+    }
+    return !m_surface.failed();
+}
+
+bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
+                                        const EnvelopeContents& contents, QObject* messageParent)
+{
+    const SavedPrinterSettings saved{m_surface.pageHeight(), m_surface.pageWidth(),
+                                     m_surface.orientation(), m_surface.fontName(),
+                                     m_surface.fontSize()};
+
+    if (m_osFamily == QStringLiteral("win98")) {
+        m_surface.setPageHeight(std::nearbyint(double(twips(page.billHeight))));
+        m_surface.setPageWidth(std::nearbyint(double(twips(page.billWidth))));
+    } else if (m_spooler) {
+        PaperForms::SelectPaperForm(*m_spooler, PaperForms::toThousandths(page.billWidth),
+                                    PaperForms::toThousandths(page.billHeight));
+    }
+    // The settings dialog shows every code but 2 as 1, so that is what prints.
+    m_surface.setOrientation(page.fangXiang == 2 ? 2 : 1);
+
+    bool ok = !m_surface.failed();
+    for (const LayoutItem& item : items) {
+        if (!ok)
+            break;
+        if (!item.isPrinted())
+            continue;
+        const auto control = contents.constFind(item.fieldName);
+        if (control == contents.cend()) {
+            ok = false; // the layout names a control the form does not have
+            break;
+        }
+        if (!control->visible)
+            continue;
+        ok = printItem(page, item, *control);
+    }
+
+    if (ok) {
+        m_surface.endPage();
+        m_surface.endDocument();
+        ok = !m_surface.failed();
+    } else {
+        m_surface.abortDocument();
+    }
+
+    m_surface.setPageHeight(std::nearbyint(saved.height));
+    m_surface.setPageWidth(std::nearbyint(saved.width));
+    m_surface.setOrientation(saved.orientation);
+    m_surface.setFontName(saved.fontName);
+    m_surface.setFontSize(saved.fontSize);
+
+    if (!ok)
+        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::Ok);
+    return ok;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "envelope/EnvelopeContents.h"
+#include "envelope/LayoutItem.h"
+#include "envelope/PrintLayout.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class PaperSpooler;
+class PrintSurface;
+class QObject;
+
+// Prints one envelope: the layout's printable items with their contents, at
+// their millimetre positions, on paper of the envelope's size.
+class EnvelopePrintEngine
+{
+public:
+    static constexpr float kTwipsPerMm = 56.7f;
+    static constexpr float kTwipsPerPixel = 15.0f;
+
+    // The spooler may be null (no paper form is selected then). osFamily is
+    // that of PaperForms::GetOsFamily.
+    EnvelopePrintEngine(PrintSurface& surface, PaperSpooler* spooler, QString osFamily);
+
+    // Returns false when the job failed; the operator has then been told
+    // "打印机连接错误". The printer's page size, orientation and font are put
+    // back either way.
+    bool PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
+                       const EnvelopeContents& contents, QObject* messageParent = nullptr);
+
+    // Prints text at the current position, a new line after every wrapLength
+    // characters, each line starting at the x of the first.
+    void PrintWrapped(const QString& text, double wrapLength);
+
+    // How PrintWrapped cuts a text into lines (UTF-16 code units; a wrap
+    // length below 1 gives an empty first line, then one character a line).
+    static QStringList wrapLines(const QString& text, double wrapLength);
+    // "####0": the code as a whole number without leading zeros.
+    static QString formatCode(double money);
+
+    static QString failureMessage(); // "打印机连接错误"
+
+private:
+    bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content);
+    void printPostalCode(const PrintLayout& page, const LayoutItem& item,
+                         const PostalCodeContent& code);
+
+    PrintSurface& m_surface;
+    PaperSpooler* m_spooler;
+    QString m_osFamily;
+};

@@ -1,0 +1,176 @@
+#include "envelope/ui/QtPrintSurface.h"
+
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace {
+constexpr double kTwipsPerMm = 56.7;
+constexpr double kTwipsPerInch = 1440;
+
+QSizeF paperMm(const QPrinter* printer)
+{
+    return printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+}
+} // namespace
+
+QtPrintSurface::QtPrintSurface()
+    : m_ownPrinter(
+          std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)),
+      m_printer(m_ownPrinter.get())
+{
+    m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_fontName = QFont().family();
+}
+
+QtPrintSurface::QtPrintSurface(QPrinter* printer) : m_printer(printer)
+{
+    m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_fontName = QFont().family();
+}
+
+QtPrintSurface::~QtPrintSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void QtPrintSurface::fail(const QString& error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+}
+
+double QtPrintSurface::pageHeight() const
+{
+    return paperMm(m_printer).height() * kTwipsPerMm;
+}
+
+double QtPrintSurface::pageWidth() const
+{
+    return paperMm(m_printer).width() * kTwipsPerMm;
+}
+
+void QtPrintSurface::setPageHeight(double twips)
+{
+    setPaperSize(paperMm(m_printer).width(), twips / kTwipsPerMm);
+}
+
+void QtPrintSurface::setPageWidth(double twips)
+{
+    setPaperSize(twips / kTwipsPerMm, paperMm(m_printer).height());
+}
+
+void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
+{
+    if (!(widthMm > 0) || !(heightMm > 0)) {
+        fail(QStringLiteral("invalid paper size"));
+        return;
+    }
+    const QSizeF original = m_originalPageSize.size(QPageSize::Millimeter);
+    const auto sameTwips = [](double a, double b) {
+        return std::nearbyint(a * kTwipsPerMm) == std::nearbyint(b * kTwipsPerMm);
+    };
+    QPageSize size;
+    if (sameTwips(widthMm, original.width()) && sameTwips(heightMm, original.height()))
+        size = m_originalPageSize; // a restore: keep the named size it was
+    else
+        size = QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    if (!m_printer->setPageSize(size))
+        fail(QStringLiteral("the printer refused the paper size"));
+}
+
+int QtPrintSurface::orientation() const
+{
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+void QtPrintSurface::setOrientation(int orientation)
+{
+    if (orientation != 1 && orientation != 2) {
+        fail(QStringLiteral("invalid orientation"));
+        return;
+    }
+    if (!m_printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
+                                                        : QPageLayout::Portrait))
+        fail(QStringLiteral("the printer refused the orientation"));
+}
+
+void QtPrintSurface::setFontName(const QString& name)
+{
+    m_fontName = name;
+}
+
+void QtPrintSurface::setFontSize(double points)
+{
+    if (!(points > 0)) {
+        fail(QStringLiteral("invalid font size"));
+        return;
+    }
+    m_fontSize = points;
+}
+
+bool QtPrintSurface::ensurePage()
+{
+    if (failed())
+        return false;
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(m_printer)) {
+            fail(QStringLiteral("the printer could not start the job"));
+            return false;
+        }
+        m_pageEnded = false;
+    } else if (m_pageEnded) {
+        if (!m_printer->newPage()) {
+            fail(QStringLiteral("the printer could not start a page"));
+            return false;
+        }
+        m_pageEnded = false;
+    }
+    return true;
+}
+
+void QtPrintSurface::printLine(const QString& text)
+{
+    if (!ensurePage())
+        return;
+    QFont font(m_fontName);
+    font.setPointSizeF(m_fontSize);
+    m_painter.setFont(font);
+    const QFontMetricsF metrics = m_painter.fontMetrics();
+    const double dpi = m_printer->resolution();
+    const double top = m_y * dpi / kTwipsPerInch;
+    const double left = m_x * dpi / kTwipsPerInch;
+    const QRectF area = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    if (!text.isEmpty() && top < area.height())
+        m_painter.drawText(QPointF(left, top + metrics.ascent()), text);
+    m_x = 0;
+    m_y += metrics.lineSpacing() * kTwipsPerInch / dpi;
+}
+
+void QtPrintSurface::endPage()
+{
+    if (!ensurePage())
+        return;
+    m_pageEnded = true;
+}
+
+void QtPrintSurface::endDocument()
+{
+    if (!m_painter.isActive())
+        return;
+    if (!m_painter.end())
+        fail(QStringLiteral("the printer could not finish the job"));
+    m_pageEnded = false;
+}
+
+void QtPrintSurface::abortDocument()
+{
+    if (!m_painter.isActive())
+        return;
+    m_printer->abort();
+    m_painter.end();
+    m_pageEnded = false;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "envelope/PrintSurface.h"
+
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <memory>
+
+class QPrinter;
+
+// The printing surface over a QPrinter (a real queue or PDF output). Positions
+// are measured from the top-left corner of the printable area; a line's top
+// stands at the current y and ending it moves down by the font's line spacing.
+// Page width and height are those of the paper itself, whatever the
+// orientation, so saving and restoring them is exact. One envelope is one
+// sheet: lines that start below the printable area are not drawn.
+class QtPrintSurface : public PrintSurface
+{
+public:
+    // Prints on the system's default printer.
+    QtPrintSurface();
+    // Prints on the given printer, which must outlive the surface.
+    explicit QtPrintSurface(QPrinter* printer);
+    ~QtPrintSurface() override;
+
+    QPrinter* printer() const { return m_printer; }
+
+    double pageHeight() const override;
+    void setPageHeight(double twips) override;
+    double pageWidth() const override;
+    void setPageWidth(double twips) override;
+    int orientation() const override;
+    void setOrientation(int orientation) override;
+    QString fontName() const override { return m_fontName; }
+    void setFontName(const QString& name) override;
+    double fontSize() const override { return m_fontSize; }
+    void setFontSize(double points) override;
+    double currentX() const override { return m_x; }
+    void setCurrentX(double twips) override { m_x = twips; }
+    double currentY() const override { return m_y; }
+    void setCurrentY(double twips) override { m_y = twips; }
+    void printLine(const QString& text) override;
+    void endPage() override;
+    void endDocument() override;
+    void abortDocument() override;
+    bool failed() const override { return !m_error.isEmpty(); }
+    QString errorText() const override { return m_error; }
+
+private:
+    bool ensurePage();
+    void setPaperSize(double widthMm, double heightMm);
+    void fail(const QString& error);
+
+    std::unique_ptr<QPrinter> m_ownPrinter;
+    QPrinter* m_printer;
+    QPageSize m_originalPageSize; // given back when restored to the same size
+    QPainter m_painter;
+    bool m_pageEnded = false;
+    QString m_fontName;
+    double m_fontSize = 10;
+    double m_x = 0, m_y = 0;
+    QString m_error;
+};
