@@ -47,14 +47,22 @@ void TestPinyin::codes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("张三") << "张三" << "ZS";
-    QTest::newRow("北京") << "北京" << "BJ";
-    QTest::newRow("ABC公司") << "ABC公司" << "ABCGS";
-    QTest::newRow("abc 123") << "abc 123" << "ABC 123";
-    QTest::newRow("中国（北京）") << "中国（北京）" << "ZG0BJ0";
-    QTest::newRow("鑫, level 2") << "鑫" << "Z";
-    QTest::newRow("張, GBK extension") << "張" << "0";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("张三") << "张三"
+                          << "ZS";
+    QTest::newRow("北京") << "北京"
+                          << "BJ";
+    QTest::newRow("ABC公司") << "ABC公司"
+                             << "ABCGS";
+    QTest::newRow("abc 123") << "abc 123"
+                             << "ABC 123";
+    QTest::newRow("中国（北京）") << "中国（北京）"
+                                  << "ZG0BJ0";
+    QTest::newRow("鑫, level 2") << "鑫"
+                                 << "Z";
+    QTest::newRow("張, GBK extension") << "張"
+                                       << "0";
+    QTest::newRow("empty") << ""
+                           << "";
 
     const QString boundaries = QStringLiteral("啊芭擦搭蛾发噶哈击喀垃妈拿哦啪期然撒塌挖昔压匝");
     const QString letters = QStringLiteral("ABCDEFGHJKLMNOPQRSTWXYZ");
@@ -71,24 +79,38 @@ void TestPinyin::codes_data()
     QTest::newRow("0xC540 extension in N") << gbk(0xC540) << "N";
     QTest::newRow("0xD440 extension in Y") << gbk(0xD440) << "Y";
 
-    QTest::newRow("full-width letter and digit") << "Ａ１ａ" << "000";
-    QTest::newRow("Chinese punctuation") << "，、（）。“”" << "0000000";
+    QTest::newRow("full-width letter and digit") << "Ａ１ａ"
+                                                 << "000";
+    QTest::newRow("Chinese punctuation") << "，、（）。“”"
+                                         << "0000000";
     QTest::newRow("ideographic space") << QString(QChar(0x3000)) << "0";
-    QTest::newRow("tone-marked pinyin") << "éǎü" << "000";
-    QTest::newRow("Greek and Cyrillic in GBK") << "αЖ" << "00";
-    QTest::newRow("traditional forms") << "國張們" << "000";
+    QTest::newRow("tone-marked pinyin") << "éǎü"
+                                        << "000";
+    QTest::newRow("Greek and Cyrillic in GBK") << "αЖ"
+                                               << "00";
+    QTest::newRow("traditional forms") << "國張們"
+                                       << "000";
 
-    QTest::newRow("I U V only when typed") << "iuv李" << "IUVL";
-    QTest::newRow("ASCII punctuation kept") << "a-b_c.d!?@(1)" << "A-B_C.D!?@(1)";
-    QTest::newRow("control characters kept") << "a\tb\n" << "A\tB\n";
-    QTest::newRow("euro sign is single-byte") << "€5" << "€5";
-    QTest::newRow("spaces keep their places") << " 王 五 " << " W W ";
+    QTest::newRow("I U V only when typed") << "iuv李"
+                                           << "IUVL";
+    QTest::newRow("ASCII punctuation kept") << "a-b_c.d!?@(1)"
+                                            << "A-B_C.D!?@(1)";
+    QTest::newRow("control characters kept") << "a\tb\n"
+                                             << "A\tB\n";
+    QTest::newRow("euro sign is single-byte") << "€5"
+                                              << "€5";
+    QTest::newRow("spaces keep their places") << " 王 五 "
+                                              << " W W ";
 
     // GBK cannot represent these: kept, unless they upper-case to A..Z.
-    QTest::newRow("not in GBK, kept") << "ßÿ한" << "ßÿ한";
-    QTest::newRow("not in GBK, upper-cases to a letter") << "ıſ" << "IS";
-    QTest::newRow("outside the BMP, kept whole") << "张😀三𠀀" << "Z😀S𠀀";
-    QTest::newRow("lone surrogate kept") << QString(QChar(0xD800)) + "李" << QString(QChar(0xD800)) + "L";
+    QTest::newRow("not in GBK, kept") << "ßÿ한"
+                                      << "ßÿ한";
+    QTest::newRow("not in GBK, upper-cases to a letter") << "ıſ"
+                                                         << "IS";
+    QTest::newRow("outside the BMP, kept whole") << "张😀三𠀀"
+                                                 << "Z😀S𠀀";
+    QTest::newRow("lone surrogate kept")
+        << QString(QChar(0xD800)) + "李" << QString(QChar(0xD800)) + "L";
 }
 
 void TestPinyin::codes()
