@@ -5,6 +5,7 @@
 //   pinyin --bench    prints the throughput of GetPYCode beside a plain
 //                     per-character iconv conversion of the same texts
 
+#include "addressbook/GbkEncoder.h"
 #include "addressbook/PinyinCode.h"
 
 #include <QElapsedTimer>
@@ -82,39 +83,12 @@ QStringList makeTexts(int count, int length)
 }
 
 // What a code costs without the table: one iconv conversion per character.
-QString codeByIconv(iconv_t cd, const QString& text)
+QString codeByIconv(const GbkEncoder& gbk, const QString& text)
 {
-    QString code;
-    code.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        char in[3];
-        size_t inLeft = 1;
-        if (u < 0x80) {
-            in[0] = char(u);
-        } else if (u < 0x800) {
-            in[0] = char(0xC0 | (u >> 6));
-            in[1] = char(0x80 | (u & 0x3F));
-            inLeft = 2;
-        } else {
-            in[0] = char(0xE0 | (u >> 12));
-            in[1] = char(0x80 | ((u >> 6) & 0x3F));
-            in[2] = char(0x80 | (u & 0x3F));
-            inLeft = 3;
-        }
-        char out[8];
-        char* inPtr = in;
-        char* outPtr = out;
-        size_t outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(out);
-        if (ok && sizeof out - outLeft == 2) {
-            code += QChar(PinyinCode::letterOfGbkCode(bytes[0] * 256 + bytes[1]));
-        } else {
-            const QChar upper = ch.toUpper();
-            code += (upper >= u'A' && upper <= u'Z') ? upper : ch;
-        }
+    QString code(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        code[i] = QChar(PinyinCode::codeOfUnit(unit, gbk.codeOf(unit)));
     }
     return code;
 }
@@ -141,13 +115,13 @@ int bench()
     } while (timer.nsecsElapsed() < 1'000'000'000);
     const double tableRate = chars * rounds / (timer.nsecsElapsed() / 1e9);
 
-    iconv_t cd = iconv_open("GBK", "UTF-8");
+    const GbkEncoder gbk;
     int baseRounds = 0;
     bool same = true;
     timer.start();
     do {
         for (const QString& text : texts) {
-            const QString code = codeByIconv(cd, text);
+            const QString code = codeByIconv(gbk, text);
             checksum += code.at(length - 1).unicode();
             if (baseRounds == 0 && code != GetPYCode(text))
                 same = false;
@@ -155,7 +129,6 @@ int bench()
         ++baseRounds;
     } while (timer.nsecsElapsed() < 1'000'000'000);
     const double iconvRate = chars * baseRounds / (timer.nsecsElapsed() / 1e9);
-    iconv_close(cd);
 
     std::printf("texts: %d of %d characters (checksum %lld)\n", textCount, length,
                 static_cast<long long>(checksum));

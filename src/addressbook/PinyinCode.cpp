@@ -1,9 +1,9 @@
 #include "addressbook/PinyinCode.h"
 
+#include "addressbook/GbkEncoder.h"
+
 #include <QtGlobal>
 #include <array>
-#include <cerrno>
-#include <iconv.h>
 #include <memory>
 
 namespace PinyinCode {
@@ -25,79 +25,10 @@ constexpr std::array<Boundary, 23> kBoundaries{{
     {0xCBFA, u'T'}, {0xCDDA, u'W'}, {0xCEF4, u'X'}, {0xD1B9, u'Y'}, {0xD4D1, u'Z'},
 }};
 
-struct IconvCloser
-{
-    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-using IconvHandle = std::unique_ptr<void, IconvCloser>;
-
-IconvHandle openToGbk()
-{
-    // Windows calls this code page 936; glibc's GBK module maps 0x80 to the
-    // euro sign exactly as that code page does.
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1))
-        cd = iconv_open("CP936", "UTF-8");
-    if (cd == iconv_t(-1)) {
-        qCritical("GBK conversion is not available (glibc gconv modules missing); "
-                  "mnemonic codes treat every character as single-byte");
-        return {};
-    }
-    return IconvHandle(cd);
-}
-
-int utf8Of(char16_t unit, char* out)
-{
-    if (unit < 0x80) {
-        out[0] = char(unit);
-        return 1;
-    }
-    if (unit < 0x800) {
-        out[0] = char(0xC0 | (unit >> 6));
-        out[1] = char(0x80 | (unit & 0x3F));
-        return 2;
-    }
-    out[0] = char(0xE0 | (unit >> 12));
-    out[1] = char(0x80 | ((unit >> 6) & 0x3F));
-    out[2] = char(0x80 | (unit & 0x3F));
-    return 3;
-}
-
-int convert(iconv_t cd, char16_t unit)
-{
-    if (unit >= 0xD800 && unit <= 0xDFFF)
-        return -1; // half of a pair: no character of its own
-    char in[4];
-    char out[8];
-    size_t inLeft = size_t(utf8Of(unit, in));
-    size_t outLeft = sizeof out;
-    char* inPtr = in;
-    char* outPtr = out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1))
-        return -1;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(out);
-    switch (sizeof out - outLeft) {
-    case 1:
-        return bytes[0];
-    case 2:
-        return bytes[0] * 256 + bytes[1];
-    default:
-        return -1;
-    }
-}
-
 char16_t singleByteResult(char16_t unit)
 {
     const char16_t upper = QChar(unit).toUpper().unicode();
     return (upper >= u'A' && upper <= u'Z') ? upper : unit;
-}
-
-char16_t resultOf(int gbkCode, char16_t unit)
-{
-    if (gbkCode > 0xFF)
-        return letterOfGbkCode(gbkCode);
-    return singleByteResult(unit);
 }
 
 using Table = std::array<char16_t, 0x10000>;
@@ -107,11 +38,13 @@ using Table = std::array<char16_t, 0x10000>;
 std::unique_ptr<Table> buildTable()
 {
     auto table = std::make_unique<Table>();
-    IconvHandle cd = openToGbk();
+    const GbkEncoder gbk;
+    if (!gbk.isValid())
+        qCritical("GBK conversion is not available (glibc gconv modules missing); "
+                  "mnemonic codes treat every character as single-byte");
     for (int unit = 0; unit < 0x10000; ++unit) {
         const auto u = char16_t(unit);
-        const int code = cd ? convert(static_cast<iconv_t>(cd.get()), u) : -1;
-        (*table)[unit] = resultOf(code, u);
+        (*table)[unit] = codeOfUnit(u, gbk.codeOf(u));
     }
     return table;
 }
@@ -124,10 +57,11 @@ const Table& table()
 
 } // namespace
 
-int gbkCodeOf(char16_t unit)
+char16_t codeOfUnit(char16_t unit, int gbkCode)
 {
-    IconvHandle cd = openToGbk();
-    return cd ? convert(static_cast<iconv_t>(cd.get()), unit) : -1;
+    if (gbkCode > 0xFF)
+        return letterOfGbkCode(gbkCode);
+    return singleByteResult(unit);
 }
 
 char16_t letterOfGbkCode(int code)

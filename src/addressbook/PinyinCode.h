@@ -22,12 +22,11 @@ QString GetPYCode(const QString& text);
 
 namespace PinyinCode {
 
-// The GBK code of one BMP character: lead byte * 256 + trail byte for a
-// two-byte character, the byte for a single-byte one, -1 when GBK cannot
-// represent it. Converts with iconv on every call (no table).
-int gbkCodeOf(char16_t unit);
-
-// The code letter of a GBK code of two bytes (0x8140..0xFEFE).
+// The code letter of a two-byte GBK code (0x8140..0xFEFE).
 char16_t letterOfGbkCode(int code);
+
+// The code of one UTF-16 unit given its GBK code (GbkEncoder::codeOf, -1 when
+// GBK cannot represent it).
+char16_t codeOfUnit(char16_t unit, int gbkCode);
 
 } // namespace PinyinCode

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void initTestCase();
     void codes_data();
     void codes();
+    void oneCharacterArgument();
     void everyBmpCharacterGivesOneUnit();
 };
 
@@ -133,6 +134,14 @@ void TestPinyin::codes()
         i += width;
     }
     QCOMPARE(joined, code);
+}
+
+void TestPinyin::oneCharacterArgument()
+{
+    // Only the first character of a longer argument counts; nothing gives nothing.
+    QCOMPARE(GetPYChar("张三"), QStringLiteral("Z"));
+    QCOMPARE(GetPYChar("😀张"), QStringLiteral("😀"));
+    QCOMPARE(GetPYChar(""), QString());
 }
 
 void TestPinyin::everyBmpCharacterGivesOneUnit()
