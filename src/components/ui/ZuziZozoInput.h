@@ -18,6 +18,11 @@ class ZuziZozoInput : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
+    // What the layout placement hands the input.
+    Q_PROPERTY(int boxCount READ boxCount WRITE setBoxCount)
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
+    Q_PROPERTY(QColor backColor READ backgroundColor WRITE setBackgroundColor)
+    Q_PROPERTY(QColor styleColor READ styleColor WRITE setStyleColor)
 
 public:
     explicit ZuziZozoInput(QWidget* parent = nullptr);

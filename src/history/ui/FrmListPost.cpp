@@ -33,7 +33,7 @@ const QString kChooseCondition =
 constexpr int kPostedColumn = 3;
 constexpr int kFidColumn = 12;
 
-QAction* addAction(QToolBar* bar, const char* name, const QString& text, const QString& tip)
+QAction* toolAction(QToolBar* bar, const char* name, const QString& text, const QString& tip)
 {
     QAction* action = bar->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
@@ -52,18 +52,18 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBarFrm"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_mark = addAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
-    QAction* remove = addAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
+    m_mark = toolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
+    QAction* remove = toolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
                                 QStringLiteral("删除当前记录"));
-    QAction* clear = addAction(bar, "ToolBarClear", QStringLiteral("全部清空"),
+    QAction* clear = toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"),
                                QStringLiteral("删除全部记录"));
     bar->addSeparator();
-    QAction* refresh = addAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
-    QAction* sort = addAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
+    QAction* refresh = toolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
+    QAction* sort = toolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     bar->addSeparator();
-    QAction* www = addAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
+    QAction* www = toolAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
     bar->addSeparator();
-    QAction* exit = addAction(bar, "ToolBarExit", QStringLiteral("退出"),
+    QAction* exit = toolAction(bar, "ToolBarExit", QStringLiteral("退出"),
                               QStringLiteral("退出当前窗口"));
 
     m_filterGroup = new QGroupBox(

@@ -1,0 +1,603 @@
+#include "envelope/ui/FrmPost.h"
+
+#include "addressbook/RecipientLookup.h"
+#include "app/CommonVar.h"
+#include "app/ui/WindowLook.h"
+#include "components/ui/DropDownList.h"
+#include "components/ui/ZuziZozoInput.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "envelope/EnvelopeSaver.h"
+#include "envelope/LayoutLoader.h"
+#include "envelope/ui/ControlPlacer.h"
+#include "envelope/ui/EnvelopePrintJob.h"
+#include "envelope/ui/FormContents.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "history/ui/FrmListPost.h"
+#include "platform/AppSettings.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNoPrinter =
+    QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
+const QString kQinJi = QStringLiteral("请  寄：");
+const QString kShou = QStringLiteral("收");
+constexpr int kButtonWidth = 130;
+
+QFont songFont(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QAction* toolAction(QToolBar* bar, const char* key, const QString& caption)
+{
+    QAction* action = bar->addAction(caption);
+    action->setObjectName(QString::fromLatin1(key));
+    return action;
+}
+} // namespace
+
+FrmPost::Windows& FrmPost::windows()
+{
+    static Windows w;
+    return w;
+}
+
+FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmPost"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setCursor(Qt::ArrowCursor);
+    buildControls();
+    ApplyWindowLook(this, new CaptionSkin(this));
+
+    fillTypeList();
+    if (m_selBank->count() > 0 && m_selBank->currentIndex() < 0)
+        m_selBank->setCurrentIndex(0); // runs the change of type
+    if (!m_closedOnLoad)
+        LoadLayout(QStringLiteral("New"));
+    if (m_closedOnLoad)
+        return;
+    newEnvelope(); // fills the recipient lists
+    CommonVar::LoadCommonSettings();
+    m_picAd->setHtml(CommonVar::CommonSettings().FIsConnectNet
+                         ? QStringLiteral("<a href=\"%1\">点击此处访问公司网站，获取最新的信封打印资料</a>")
+                               .arg(AppSettings::makerNoticeUrl().toHtmlEscaped())
+                         : QStringLiteral("提示：填写完信封后点击“打印信封”，需要留底的信封请点击“保存信封”。"));
+    PaintStandardGrey(m_command2);
+    PaintStandardGrey(m_command3);
+}
+
+void FrmPost::open(QWidget* parent)
+{
+    FrmPost form(parent);
+    if (!form.closedOnLoad())
+        form.exec();
+}
+
+QWidget* FrmPost::pictureBox() const
+{
+    return m_picBox;
+}
+
+void FrmPost::buildControls()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBarFrm"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(toolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")), &QAction::triggered,
+            this, &FrmPost::newEnvelope);
+    connect(toolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封")), &QAction::triggered,
+            this, &FrmPost::saveEnvelope);
+    connect(toolAction(m_toolBar, "ToolBarSet", QStringLiteral("打印定位")), &QAction::triggered,
+            this, &FrmPost::printSettings);
+    connect(toolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封")), &QAction::triggered,
+            this, &FrmPost::printEnvelope);
+    m_toolBar->addSeparator();
+    connect(toolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
+            this, [this] { FrmListPost::open(this); });
+    m_toolBar->addSeparator();
+    connect(toolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
+            this, [this] {
+                if (windows().help)
+                    windows().help(this);
+            });
+    connect(toolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
+            this, [this] {
+                if (CommonVar::CheckOnlineForWeb(this))
+                    Desktop::openUrl(AppSettings::makerSiteUrl());
+            });
+    m_toolBar->addSeparator();
+    connect(toolAction(m_toolBar, "ToolBarClose", QStringLiteral("关  闭")), &QAction::triggered,
+            this, &QDialog::close);
+
+    m_picBox = new QLabel(this);
+    m_picBox->setObjectName(QStringLiteral("PicBox"));
+    m_picBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto lineEdit = [this](const char* name, const QFont& font) {
+        auto* edit = new QLineEdit(m_picBox);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setFont(font);
+        edit->installEventFilter(this);
+        return edit;
+    };
+    auto dropDown = [this](const char* name, const QFont& font) {
+        auto* list = new DropDownList(m_picBox);
+        list->setObjectName(QString::fromLatin1(name));
+        list->setFont(font);
+        return list;
+    };
+    m_selBank = dropDown("CmbSelBank", songFont(12, true));
+    QPalette red = m_selBank->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    m_selBank->setPalette(red);
+    m_input1 = new ZuziZozoInput(m_picBox);
+    m_input1->setObjectName(QStringLiteral("ZuziZozoInput1"));
+    m_clientAdd = dropDown("CmbClientAdd", songFont(10.5));
+    m_clientName = dropDown("CmbClientName", songFont(10.5));
+    m_txtQinJi = lineEdit("TxtQinJi", songFont(12));
+    m_txtClientName = lineEdit("TxtClientName", songFont(12));
+    m_txtShou = lineEdit("TxtShou", songFont(12));
+    m_txtSelfName = lineEdit("TxtSelfName", songFont(12));
+    m_txtChuBankAdd = lineEdit("TxtChuBankAdd", songFont(10.5));
+    m_input2 = new ZuziZozoInput(m_picBox);
+    m_input2->setObjectName(QStringLiteral("ZuziZozoInput2"));
+    m_txtClientAdd = lineEdit("TxtClientAdd", songFont(10.5));
+    m_txtClientAdd->hide();
+    m_command4 = new QPushButton(QStringLiteral("我第一次使用…？"), m_picBox);
+    m_command4->setObjectName(QStringLiteral("Command4"));
+    m_command4->setToolTip(QStringLiteral("点击此处快速了解如何操作"));
+    m_command4->setAutoDefault(false);
+    QPalette green = m_command4->palette();
+    green.setColor(QPalette::Button, QColor(128, 255, 128));
+    m_command4->setPalette(green);
+    m_command4->setAutoFillBackground(true);
+    connect(m_command4, &QPushButton::clicked, this, [this] {
+        if (windows().guide)
+            windows().guide(this);
+    });
+
+    setTabOrder(m_selBank, m_input1);
+    setTabOrder(m_input1, m_clientAdd);
+    setTabOrder(m_clientAdd, m_clientName);
+    setTabOrder(m_clientName, m_txtQinJi);
+    setTabOrder(m_txtQinJi, m_txtClientName);
+    setTabOrder(m_txtClientName, m_txtShou);
+    setTabOrder(m_txtShou, m_txtSelfName);
+    setTabOrder(m_txtSelfName, m_txtChuBankAdd);
+    setTabOrder(m_txtChuBankAdd, m_input2);
+
+    m_bottom = new QWidget(this);
+    m_bottom->setFixedHeight(80);
+    m_command2 = new QPushButton(QStringLiteral("收信人信息管理"), m_bottom);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command3 = new QPushButton(QStringLiteral("寄信人信息管理"), m_bottom);
+    m_command3->setObjectName(QStringLiteral("Command3"));
+    for (QPushButton* b : {m_command2, m_command3}) {
+        b->setAutoDefault(false);
+        b->resize(kButtonWidth, 30);
+    }
+    m_picAd = new QTextBrowser(m_bottom);
+    m_picAd->setObjectName(QStringLiteral("PicAd"));
+    m_picAd->setOpenLinks(false);
+    m_picAd->setFrameShape(QFrame::NoFrame);
+    m_picAd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_picAd, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (CommonVar::CheckOnlineForWeb(this))
+            Desktop::openUrl(url.toString());
+    });
+    connect(m_command2, &QPushButton::clicked, this, [this] {
+        CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
+        if (windows().recipientPicker)
+            windows().recipientPicker(this);
+    });
+    connect(m_command3, &QPushButton::clicked, this, [this] {
+        if (windows().senderProfiles)
+            windows().senderProfiles(this);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_toolBar);
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->setContentsMargins(10, 6, 10, 0);
+    pictureRow->addWidget(m_picBox);
+    layout->addLayout(pictureRow);
+    layout->addWidget(m_bottom);
+
+    connect(m_selBank, &QComboBox::currentIndexChanged, this, &FrmPost::typeChosen);
+    connect(m_clientName, &QComboBox::currentIndexChanged, this, &FrmPost::organisationChosen);
+    connect(m_clientAdd, &QComboBox::currentIndexChanged, this, &FrmPost::addressChosen);
+    connect(m_clientName, &DropDownList::aboutToDropDown, this, &FrmPost::organisationDropDown);
+    connect(m_clientAdd, &DropDownList::aboutToDropDown, this, &FrmPost::addressDropDown);
+    connect(m_clientName, &DropDownList::enterPressed, this, &FrmPost::organisationEnter);
+    connect(m_clientAdd, &DropDownList::enterPressed, this, &FrmPost::addressEnter);
+    connect(m_selBank, &DropDownList::enterPressed, this, [this](bool*) { focusNextChild(); });
+}
+
+void FrmPost::fillTypeList()
+{
+    const QSignalBlocker block(m_selBank);
+    m_selBank->clear();
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    QString error;
+    if (!Sql::exec(q, "SELECT FPostName, FPostID FROM Qel_ZuziZozoNoIDList ORDER BY FPostName", {},
+                   &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    while (q.next())
+        m_selBank->addItem(q.value(0).toString(), q.value(1));
+    m_selBank->setCurrentIndex(-1);
+    if (m_selBank->count() == 0)
+        MessageBox::information(this, QStringLiteral("未进行开户行设置！"));
+}
+
+void FrmPost::typeChosen(int index)
+{
+    m_txtSelfName->clear();
+    if (index >= 0) {
+        QSqlQuery q(Database::SharedConnection());
+        q.setForwardOnly(true);
+        if (!Sql::exec(q,
+                       "SELECT FOwnCorp, FOwnAdd, FOwnZipCode FROM Qel_ZuziZozoNoIDList "
+                       "WHERE FPostID = ? ORDER BY FID",
+                       {m_selBank->itemData(index)})) {
+            MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
+            return;
+        }
+        while (q.next()) {
+            m_txtSelfName->setText(q.value(0).toString());
+            m_txtChuBankAdd->setText(q.value(1).toString());
+            m_input2->setText(q.value(2).toString());
+        }
+    }
+    setWindowTitle(QStringLiteral("打印") + m_selBank->currentText());
+    LoadLayout(QStringLiteral("New"));
+}
+
+void FrmPost::LoadLayout(const QString& mode)
+{
+    const int index = m_selBank->currentIndex();
+    if (index < 0) {
+        MessageBox::information(this, QStringLiteral("没有选择信封类型，无法载入信封格式。"));
+        return;
+    }
+    QImage picture;
+    const LayoutLoadResult result =
+        LayoutLoader::load(m_selBank->itemData(index).toInt(), m_layout, &picture);
+    if (!result.ok()) {
+        MessageBox::information(this, result.message, result.caption);
+        if (result.closesForm()) {
+            m_closedOnLoad = true;
+            if (isVisible())
+                close();
+        }
+        return;
+    }
+    m_picBox->setPixmap(QPixmap::fromImage(picture));
+    m_picBox->setFixedSize(picture.size());
+    SetControlInfo(mode);
+    fitWindowToPicture();
+}
+
+void FrmPost::SetControlInfo(const QString&)
+{
+    ControlPlacer::SetControlInfo(this, m_layout.items());
+}
+
+void FrmPost::fitWindowToPicture()
+{
+    const QSize pic = m_picBox->size();
+    const int width = pic.width() + 20;
+    const int height = m_toolBar->sizeHint().height() + 6 + pic.height() + m_bottom->height();
+    setFixedSize(width, height);
+    placeButtons();
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+    focusOrganisation();
+}
+
+void FrmPost::placeButtons()
+{
+    const int picWidth = m_picBox->width();
+    const int x2 = qMax(10, picWidth / 4);
+    m_command2->move(x2, 8);
+    m_command3->move(qMin(x2 + 2 * kButtonWidth, qMax(0, width() - kButtonWidth - 10)), 8);
+    m_picAd->setGeometry(10, 44, picWidth, m_bottom->height() - 48);
+}
+
+void FrmPost::focusOrganisation()
+{
+    if (!m_clientName->isHidden())
+        m_clientName->setFocus();
+}
+
+void FrmPost::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        placeButtons();
+        focusOrganisation();
+    }
+}
+
+void FrmPost::closeEvent(QCloseEvent* event)
+{
+    m_layout.clear();
+    QDialog::closeEvent(event);
+}
+
+bool FrmPost::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in a text box moves on to the next box instead of closing the form.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmPost::fillRecipientLists()
+{
+    QList<RecipientLookup::ListEntry> entries;
+    QString error;
+    {
+        const QSignalBlocker b1(m_clientName), b2(m_clientAdd);
+        m_clientName->clear();
+        m_clientAdd->clear();
+        if (!RecipientLookup::allByOrganisation(&entries, &error)) {
+            MessageBox::information(this, QStringLiteral("打开客户列表时出错!"));
+            return;
+        }
+        for (const auto& e : entries) {
+            m_clientAdd->addItem(e.address);
+            m_clientName->addItem(e.organisation, e.fid);
+        }
+        m_clientName->setCurrentIndex(-1);
+        m_clientAdd->setCurrentIndex(-1);
+    }
+    if (entries.isEmpty())
+        MessageBox::information(this, QStringLiteral("请对客户信息进行维护后再运行此功能!"));
+    else
+        m_clientName->setCurrentIndex(0); // fills the recipient fields
+}
+
+void FrmPost::newEnvelope()
+{
+    fillRecipientLists();
+    m_input1->setText(QString());
+    m_txtClientAdd->clear();
+    m_txtClientName->clear();
+    m_txtQinJi->setText(kQinJi);
+    m_txtShou->setText(kShou);
+    const QSignalBlocker b1(m_clientName), b2(m_clientAdd);
+    m_clientName->setCurrentIndex(-1);
+    m_clientAdd->setCurrentIndex(-1);
+    m_clientName->setEditText(QString());
+    m_clientAdd->setEditText(QString());
+}
+
+void FrmPost::organisationChosen(int index)
+{
+    m_clientAdd->setEditText(QString());
+    m_txtClientName->clear();
+    m_input1->setText(QString());
+    if (index < 0)
+        return;
+    RecipientLookup::Fill fill;
+    QString error;
+    if (!RecipientLookup::fillFromOrganisation(m_clientName->itemText(index), &fill, &error)) {
+        MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
+        return;
+    }
+    if (!fill.found)
+        return;
+    m_clientAdd->setEditText(fill.address);
+    m_txtClientName->setText(fill.name);
+    m_input1->setText(fill.postalCode);
+}
+
+void FrmPost::addressChosen(int index)
+{
+    m_clientName->setEditText(QString());
+    m_txtClientName->clear();
+    m_input1->setText(QString());
+    if (index < 0)
+        return;
+    RecipientLookup::Fill fill;
+    QString error;
+    if (!RecipientLookup::fillFromAddress(m_clientAdd->itemText(index), &fill, &error)) {
+        MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
+        return;
+    }
+    if (!fill.found)
+        return;
+    m_clientName->setEditText(fill.organisation);
+    m_txtClientName->setText(fill.name);
+    m_input1->setText(fill.postalCode);
+}
+
+void FrmPost::organisationDropDown()
+{
+    const QString text = m_clientName->currentText();
+    QStringList values;
+    QString error;
+    const QSignalBlocker block(m_clientName);
+    m_clientName->clear();
+    if (!RecipientLookup::distinctOrganisations(&values, &error))
+        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
+                                QStringLiteral("鹭岚软件提示"));
+    else
+        m_clientName->addItems(values);
+    m_clientName->setCurrentIndex(-1);
+    m_clientName->setEditText(text);
+}
+
+void FrmPost::addressDropDown()
+{
+    const QString text = m_clientAdd->currentText();
+    QStringList values;
+    QString error;
+    const QSignalBlocker block(m_clientAdd);
+    m_clientAdd->clear();
+    if (!RecipientLookup::distinctAddresses(&values, &error))
+        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
+                                QStringLiteral("鹭岚软件提示"));
+    else
+        m_clientAdd->addItems(values);
+    m_clientAdd->setCurrentIndex(-1);
+    m_clientAdd->setEditText(text);
+}
+
+void FrmPost::organisationEnter(bool* consumed)
+{
+    const QString typed = m_clientName->currentText();
+    if (typed.trimmed().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("请先选择或查找收信人姓名!"));
+        *consumed = false;
+        return;
+    }
+    if (!m_clientName->entryChosen()) {
+        QStringList found;
+        QString error;
+        if (!RecipientLookup::searchOrganisations(typed, &found, &error)) {
+            MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"));
+        } else if (!found.isEmpty()) {
+            {
+                const QSignalBlocker block(m_clientName);
+                m_clientName->clear();
+                m_clientName->addItems(found);
+                m_clientName->setCurrentIndex(-1);
+            }
+            m_clientName->setCurrentIndex(0);
+        }
+    }
+    focusNextChild();
+}
+
+void FrmPost::addressEnter(bool* consumed)
+{
+    const QString typed = m_clientAdd->currentText();
+    if (typed.trimmed().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("请先选择或查找地址!"));
+        *consumed = false;
+        return;
+    }
+    if (!m_clientAdd->entryChosen()) {
+        QStringList found;
+        QString error;
+        if (!RecipientLookup::searchAddresses(typed, &found, &error)) {
+            MessageBox::error(this, QStringLiteral("搜索客户信息表时出错!"));
+        } else if (found.isEmpty()) {
+            MessageBox::information(
+                this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
+        } else {
+            {
+                const QSignalBlocker block(m_clientAdd);
+                m_clientAdd->clear();
+                m_clientAdd->addItems(found);
+                m_clientAdd->setCurrentIndex(-1);
+            }
+            m_clientAdd->setCurrentIndex(0);
+        }
+    }
+    focusNextChild();
+}
+
+void FrmPost::saveEnvelope()
+{
+    EnvelopeFields f;
+    f.postType = m_selBank->currentText();
+    f.clientCorp = m_clientName->currentText();
+    f.clientName = m_txtClientName->text();
+    f.clientCode = m_input1->text();
+    f.clientAdd = m_clientAdd->currentText();
+    f.ownCorp = m_txtSelfName->text();
+    f.ownCode = m_input2->text();
+    f.ownAdd = m_txtChuBankAdd->text();
+    f.shouQi = m_txtShou->text();
+    const auto outcome = EnvelopeSaver::save(f);
+    MessageBox::show(this, outcome.message.text, outcome.message.caption, outcome.message.icon);
+}
+
+void FrmPost::printEnvelope()
+{
+    if (!PrinterAccess::anyInstalled()) {
+        MessageBox::show(this, kNoPrinter, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    if (MessageBox::show(this,
+                         QStringLiteral("请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"),
+                         QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel)
+        != MsgAnswer::Ok)
+        return;
+    const EnvelopeContents contents = FormContents::collect(this, m_layout.items());
+    if (QPrinter* printer = PrinterAccess::printerOverride())
+        EnvelopePrintJob::print(printer, m_layout, contents, this);
+    else
+        EnvelopePrintJob::print(m_layout, contents, this);
+}
+
+void FrmPost::printSettings()
+{
+    if (!PrinterAccess::anyInstalled()) {
+        MessageBox::show(this, kNoPrinter, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
+        return;
+    }
+    if (!windows().printSettings)
+        return;
+    windows().printSettings(this);
+    LoadLayout(QStringLiteral("New"));
+}
+
+void FrmPost::setTipsChoice(const QString& value)
+{
+    QSqlQuery q(Database::SharedConnection());
+    QString error;
+    if (!Sql::exec(q, "UPDATE Qel_ZuziZozoTypeList SET FSetting1 = ?", {value}, &error)
+        || !Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FPrintChina = ? WHERE FID = 1", {value},
+                      &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    CommonVar::LoadCommonSettings();
+}
+
+void FrmPost::SetChkTips()
+{
+    setTipsChoice(QStringLiteral("1 "));
+}
+
+void FrmPost::SetChkTips1()
+{
+    setTipsChoice(QStringLiteral("0 "));
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "envelope/LayoutWorkingCopy.h"
+
+#include <QDialog>
+#include <functional>
+
+class DropDownList;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+class QToolBar;
+class ZuziZozoInput;
+
+// "打印…": the envelope form. The picture of the chosen envelope type with the
+// input controls laid over it by the type's layout; print, save, and the
+// windows around them.
+class FrmPost : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmPost(QWidget* parent = nullptr);
+
+    // Opens the form modally (unless loading its layout closed it at once).
+    static void open(QWidget* parent);
+
+    // Windows of other parts of the program, plugged in where they are built.
+    struct Windows
+    {
+        std::function<void(FrmPost*)> printSettings; // returns when closed
+        std::function<void(FrmPost*)> recipientPicker;
+        std::function<void(FrmPost*)> senderProfiles;
+        std::function<void(QWidget*)> help;
+        std::function<void(QWidget*)> guide;
+    };
+    static Windows& windows();
+
+    // The working layout of the chosen type (mRsPageSet / mRsFieldSet).
+    LayoutWorkingCopy& layout() { return m_layout; }
+    void SetControlInfo(const QString& mode);
+    void LoadLayout(const QString& mode);
+    // The first-use tips choice, for every type at once.
+    void SetChkTips();
+    void SetChkTips1();
+
+    bool closedOnLoad() const { return m_closedOnLoad; }
+    QWidget* pictureBox() const;
+
+    // Toolbar commands.
+    void newEnvelope();
+    void saveEnvelope();
+    void printEnvelope();
+    void printSettings();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void fillTypeList();
+    void fillRecipientLists();
+    void typeChosen(int index);
+    void organisationChosen(int index);
+    void addressChosen(int index);
+    void organisationDropDown();
+    void addressDropDown();
+    void organisationEnter(bool* consumed);
+    void addressEnter(bool* consumed);
+    void fitWindowToPicture();
+    void placeButtons();
+    void focusOrganisation();
+    void setTipsChoice(const QString& value);
+
+    LayoutWorkingCopy m_layout;
+    QToolBar* m_toolBar;
+    QLabel* m_picBox;
+    QWidget* m_bottom;
+    QPushButton* m_command2;
+    QPushButton* m_command3;
+    QTextBrowser* m_picAd;
+    DropDownList* m_selBank;
+    DropDownList* m_clientName;
+    DropDownList* m_clientAdd;
+    QLineEdit* m_txtClientName;
+    QLineEdit* m_txtSelfName;
+    QLineEdit* m_txtChuBankAdd;
+    QLineEdit* m_txtQinJi;
+    QLineEdit* m_txtShou;
+    QLineEdit* m_txtClientAdd;
+    QPushButton* m_command4;
+    ZuziZozoInput* m_input1;
+    ZuziZozoInput* m_input2;
+    bool m_closedOnLoad = false;
+    bool m_filling = false;
+};

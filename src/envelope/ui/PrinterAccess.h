@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+class QPrinter;
+
+// Which printer the envelope form prints on. Normally the system's default
+// printer; tests and tools put their own printer (a PDF file) in its place,
+// or pretend that no printer is installed.
+namespace PrinterAccess {
+bool anyInstalled();
+// nullptr: print on the default printer.
+QPrinter* printerOverride();
+void setPrinterOverride(QPrinter* printer);
+void setInstalledOverride(std::optional<bool> installed);
+} // namespace PrinterAccess
