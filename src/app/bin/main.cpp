@@ -1,5 +1,7 @@
+#include "app/ui/FrmLogin.h"
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/Startup.h"
+#include "help/ui/FrmTips.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
 
@@ -14,6 +16,11 @@ int main(int argc, char* argv[])
     QtBackends::install();
 
     Startup startup(QCoreApplication::applicationDirPath());
+    startup.showWelcome = [] {
+        FrmTips tips;
+        tips.exec();
+    };
+    startup.showLogin = [] { return FrmLogin::ShowLogin(true); };
     if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
         return 0;
     return app.exec();
