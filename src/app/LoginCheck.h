@@ -8,7 +8,14 @@
 // the typed password, upgrades an old stored password to a hash and marks the
 // account as logged in.
 namespace LoginCheck {
-enum class Outcome { Accepted, NoAccount, PasswordNotExpected, WrongPassword, Failed };
+enum class Outcome
+{
+    Accepted,
+    NoAccount,
+    PasswordNotExpected,
+    WrongPassword,
+    Failed
+};
 
 struct Result
 {
@@ -18,12 +25,12 @@ struct Result
 };
 
 inline const QString kCaption = QStringLiteral("登陆提示");
-inline const QString kNoAccountMessage = QStringLiteral(
-    "软件默认登录名为Admin，密码为空，请选择用户名为Admin后直接点击确定进入软件！"
-    "建议首次使用后在软件用户管理里设置登录密码！");
-inline const QString kPasswordNotExpectedMessage = QStringLiteral(
-    "软件默认登录名为Admin，密码为空，请直接点击确定进入软件！"
-    "建议首次使用后在软件用户管理里设置登录密码！");
+inline const QString kNoAccountMessage =
+    QStringLiteral("软件默认登录名为Admin，密码为空，请选择用户名为Admin后直接点击确定进入软件！"
+                   "建议首次使用后在软件用户管理里设置登录密码！");
+inline const QString kPasswordNotExpectedMessage =
+    QStringLiteral("软件默认登录名为Admin，密码为空，请直接点击确定进入软件！"
+                   "建议首次使用后在软件用户管理里设置登录密码！");
 inline const QString kWrongPasswordMessage = QStringLiteral("登陆密码输入不正确,请重新输入!");
 
 // A login name longer than 100 code units shows the GetAsc message and finds

@@ -10,8 +10,7 @@
 namespace OperatorAccounts {
 
 namespace {
-const char* const kColumns =
-    "FID, FLoginName, FLoginCode, FLoginPwd, FUserName, FMemo, FIsManager";
+const char* const kColumns = "FID, FLoginName, FLoginCode, FLoginPwd, FUserName, FMemo, FIsManager";
 
 OperatorAccount read(const QSqlQuery& q)
 {
@@ -40,9 +39,9 @@ std::optional<OperatorAccount> findOne(const QString& where, const QVariant& val
                                        bool* failed)
 {
     QSqlQuery q(Database::SharedConnection());
-    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumns)
-                        + QStringLiteral(" FROM Qel_ZuziZozoLoginUsers WHERE ") + where
-                        + QStringLiteral(" = ? ORDER BY FID");
+    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kColumns) +
+                        QStringLiteral(" FROM Qel_ZuziZozoLoginUsers WHERE ") + where +
+                        QStringLiteral(" = ? ORDER BY FID");
     *failed = !run(q, sql, {value}, error);
     if (*failed || !q.next())
         return std::nullopt;
@@ -54,8 +53,8 @@ std::optional<QList<OperatorAccount>> all(QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     if (!run(q,
-             QStringLiteral("SELECT ") + QLatin1String(kColumns)
-                 + QStringLiteral(" FROM Qel_ZuziZozoLoginUsers ORDER BY FID"),
+             QStringLiteral("SELECT ") + QLatin1String(kColumns) +
+                 QStringLiteral(" FROM Qel_ZuziZozoLoginUsers ORDER BY FID"),
              {}, error))
         return std::nullopt;
     QList<OperatorAccount> list;
@@ -77,8 +76,9 @@ std::optional<OperatorAccount> findById(int fid, QString* error, bool* failed)
 bool codeTaken(const QString& code, int exceptFid, bool* taken, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    if (!run(q, QStringLiteral("SELECT FID FROM Qel_ZuziZozoLoginUsers WHERE FLoginCode = ? "
-                               "AND FID <> ?"),
+    if (!run(q,
+             QStringLiteral("SELECT FID FROM Qel_ZuziZozoLoginUsers WHERE FLoginCode = ? "
+                            "AND FID <> ?"),
              {code, exceptFid}, error))
         return false;
     *taken = q.next();
@@ -88,10 +88,11 @@ bool codeTaken(const QString& code, int exceptFid, bool* taken, QString* error)
 std::optional<QString> loggedInLoginName(QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    if (!run(q, QStringLiteral("SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1 "
-                               "ORDER BY FID"),
-             {}, error)
-        || !q.next())
+    if (!run(q,
+             QStringLiteral("SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1 "
+                            "ORDER BY FID"),
+             {}, error) ||
+        !q.next())
         return std::nullopt;
     return q.value(0).toString();
 }
@@ -118,8 +119,7 @@ bool storePassword(int fid, const QString& verifier, QString* error)
                {verifier, fid}, error);
 }
 
-bool insert(const QString& loginName, const QString& userName, const QString& memo,
-            QString* error)
+bool insert(const QString& loginName, const QString& userName, const QString& memo, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     return run(q,
@@ -144,8 +144,7 @@ bool update(int fid, const QString& loginName, const QString& userName, const QS
 bool remove(int fid, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return run(q, QStringLiteral("DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = ?"), {fid},
-               error);
+    return run(q, QStringLiteral("DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = ?"), {fid}, error);
 }
 
 } // namespace OperatorAccounts

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // A row of Qel_ZuziZozoLoginUsers.
@@ -33,8 +32,7 @@ std::optional<QString> loggedInLoginName(QString* error);
 bool clearLoggedInMarks(QString* error);
 bool markLoggedIn(const QString& code, QString* error);
 bool storePassword(int fid, const QString& verifier, QString* error);
-bool insert(const QString& loginName, const QString& userName, const QString& memo,
-            QString* error);
+bool insert(const QString& loginName, const QString& userName, const QString& memo, QString* error);
 bool update(int fid, const QString& loginName, const QString& userName, const QString& memo,
             QString* error);
 bool remove(int fid, QString* error);

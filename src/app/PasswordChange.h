@@ -5,7 +5,14 @@
 // Changing (or removing, with an empty new password) the password of one
 // account, given its old password.
 namespace PasswordChange {
-enum class Outcome { Changed, Mismatch, NoAccount, WrongOldPassword, Failed };
+enum class Outcome
+{
+    Changed,
+    Mismatch,
+    NoAccount,
+    WrongOldPassword,
+    Failed
+};
 
 struct Result
 {

@@ -2,9 +2,8 @@
 
 #include "app/GetAsc.h"
 
-#include <sodium.h>
-
 #include <mutex>
+#include <sodium.h>
 
 namespace {
 void initSodium()
@@ -36,8 +35,7 @@ QString HashPassword(const QString& password)
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(out);
 }
@@ -59,8 +57,7 @@ bool CheckPassword(const QString& typed, const QString& stored)
     const QByteArray hash = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size()))
-           == 0;
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
 } // namespace PasswordVerifier

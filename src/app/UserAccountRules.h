@@ -4,11 +4,17 @@
 
 // What user management checks before it stores an account.
 namespace UserAccountRules {
-enum class Check { Ok, BlankName, TooLong, Duplicate, Failed };
+enum class Check
+{
+    Ok,
+    BlankName,
+    TooLong,
+    Duplicate,
+    Failed
+};
 
 inline const QString kBlankNameMessage = QStringLiteral("请填写登陆名称！");
-inline const QString kDuplicateMessage =
-    QStringLiteral("此登陆名称已存在，请输入其他登陆名重试!");
+inline const QString kDuplicateMessage = QStringLiteral("此登陆名称已存在，请输入其他登陆名重试!");
 inline const QString kBuiltInMessage =
     QStringLiteral("系统内设帐号不能删除，只能对其修改或添加新的用户!");
 

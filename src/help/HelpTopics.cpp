@@ -13,7 +13,8 @@ namespace HelpTopics {
 QList<Topic> all()
 {
     return {
-        {QStringLiteral("LblHelp1"), QStringLiteral("首次如何使用操作软件(请点击后按方法参照操作）"),
+        {QStringLiteral("LblHelp1"),
+         QStringLiteral("首次如何使用操作软件(请点击后按方法参照操作）"),
          QStringLiteral("首次操作步骤.chm")},
         {QStringLiteral("LblHelp2"), QStringLiteral("信封打印不准，我该怎么调打印格式？"),
          QStringLiteral("打不准如何调.chm")},
@@ -45,9 +46,8 @@ void OpenHelpTopic(QObject* parent, const QString& file)
         return;
     }
     if (!Desktop::startDetached(AppSettings::helpViewer(), {QDir::toNativeSeparators(path)}))
-        MessageBox::error(parent,
-                          QStringLiteral("不能启动帮助查看程序：") + AppSettings::helpViewer(),
-                          kCaption);
+        MessageBox::error(
+            parent, QStringLiteral("不能启动帮助查看程序：") + AppSettings::helpViewer(), kCaption);
 }
 
 } // namespace HelpTopics

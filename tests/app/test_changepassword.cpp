@@ -119,13 +119,18 @@ void TestChangePassword::refusals_data()
     QTest::addColumn<QString>("again");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("confirmation differs in case")
-        << false << "" << "Secret" << "secret" << kMismatch << "提示";
-    QTest::newRow("old typed, account has none")
-        << false << "anything" << "new" << "new" << kWrongOld << "登陆提示";
-    QTest::newRow("wrong old password") << true << "wrong" << "new" << "new" << kWrongOld
-                                        << "登陆提示";
-    QTest::newRow("old left empty") << true << "" << "" << "" << kWrongOld << "登陆提示";
+    QTest::newRow("confirmation differs in case") << false << ""
+                                                  << "Secret"
+                                                  << "secret" << kMismatch << "提示";
+    QTest::newRow("old typed, account has none") << false << "anything"
+                                                 << "new"
+                                                 << "new" << kWrongOld << "登陆提示";
+    QTest::newRow("wrong old password") << true << "wrong"
+                                        << "new"
+                                        << "new" << kWrongOld << "登陆提示";
+    QTest::newRow("old left empty") << true << ""
+                                    << ""
+                                    << "" << kWrongOld << "登陆提示";
 }
 
 void TestChangePassword::refusals()
@@ -207,8 +212,8 @@ void TestChangePassword::deletedLoggedInAccountShowsTheOperator()
 {
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoLoginUsers (FLoginName, FLoginCode) VALUES ('Li', ?)",
                     {GetAsc("Li")}));
-    const int fid = queryValue("SELECT FID FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'")
-                        .toInt();
+    const int fid =
+        queryValue("SELECT FID FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'").toInt();
     CommonVar::CurrentOperator() = {fid, "Li", "", false};
     QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0"));
     QVERIFY(execSql("DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = ?", {fid}));

@@ -18,12 +18,12 @@
 #include <QtTest>
 
 namespace {
-const QString kNoAccount = QStringLiteral(
-    "软件默认登录名为Admin，密码为空，请选择用户名为Admin后直接点击确定进入软件！"
-    "建议首次使用后在软件用户管理里设置登录密码！");
-const QString kNotExpected = QStringLiteral(
-    "软件默认登录名为Admin，密码为空，请直接点击确定进入软件！"
-    "建议首次使用后在软件用户管理里设置登录密码！");
+const QString kNoAccount =
+    QStringLiteral("软件默认登录名为Admin，密码为空，请选择用户名为Admin后直接点击确定进入软件！"
+                   "建议首次使用后在软件用户管理里设置登录密码！");
+const QString kNotExpected =
+    QStringLiteral("软件默认登录名为Admin，密码为空，请直接点击确定进入软件！"
+                   "建议首次使用后在软件用户管理里设置登录密码！");
 const QString kWrong = QStringLiteral("登陆密码输入不正确,请重新输入!");
 
 void addAccount(const QString& name, const QString& storedPassword)
@@ -114,12 +114,16 @@ void TestLogin::getAsc_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
-    QTest::newRow("Admin") << "Admin" << "410064006D0069006E00";
-    QTest::newRow("Chinese") << "张三" << "205F094E";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("Admin") << "Admin"
+                           << "410064006D0069006E00";
+    QTest::newRow("Chinese") << "张三"
+                             << "205F094E";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("low byte below 16") << QString(QChar(0x0A01)) << "010A";
     QTest::newRow("non-BMP") << QString::fromUtf8("😀") << "3DD800DE";
-    QTest::newRow("quote and percent") << "'%" << "27002500";
+    QTest::newRow("quote and percent") << "'%"
+                                       << "27002500";
     QTest::newRow("100 code units") << QString(100, 'a') << QString("6100").repeated(100);
 }
 
@@ -284,12 +288,14 @@ void TestLogin::refusedAttempts_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("wrong password") << "Zhang" << "wrong" << kWrong << "TxtPwd";
-    QTest::newRow("empty for an account with one") << "Zhang" << "" << kWrong << "TxtPwd";
-    QTest::newRow("password on account without one")
-        << "Admin" << "x" << kNotExpected << "TxtPwd";
-    QTest::newRow("another account's password")
-        << "Admin" << "zhang-pw" << kNotExpected << "TxtPwd";
+    QTest::newRow("wrong password") << "Zhang"
+                                    << "wrong" << kWrong << "TxtPwd";
+    QTest::newRow("empty for an account with one") << "Zhang"
+                                                   << "" << kWrong << "TxtPwd";
+    QTest::newRow("password on account without one") << "Admin"
+                                                     << "x" << kNotExpected << "TxtPwd";
+    QTest::newRow("another account's password") << "Admin"
+                                                << "zhang-pw" << kNotExpected << "TxtPwd";
 }
 
 void TestLogin::refusedAttempts()
@@ -345,9 +351,9 @@ void TestLogin::legacyPasswordIsUpgradedAndStillAccepted()
     }
     QCOMPARE(boxes.texts(), QStringList{kWrong});
     QCOMPARE(markedAccounts(), 1);
-    QCOMPARE(queryValue("SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1")
-                 .toString(),
-             QString("Old"));
+    QCOMPARE(
+        queryValue("SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1").toString(),
+        QString("Old"));
 }
 
 void TestLogin::oddLoginNamesWork_data()

@@ -106,9 +106,12 @@ void TestMainWindow::versionText_data()
 {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("text");
-    QTest::newRow("revision 0") << "1.0.0" << "1.0";
-    QTest::newRow("revision 4") << "1.8.4" << "1.84";
-    QTest::newRow("two parts") << "2.3" << "2.3";
+    QTest::newRow("revision 0") << "1.0.0"
+                                << "1.0";
+    QTest::newRow("revision 4") << "1.8.4"
+                                << "1.84";
+    QTest::newRow("two parts") << "2.3"
+                               << "2.3";
 }
 
 void TestMainWindow::versionText()
@@ -145,11 +148,11 @@ void TestMainWindow::menusAndToolbarAsListed()
         if (!a->isSeparator())
             QVERIFY(!a->icon().isNull());
     }
-    QCOMPARE(buttons, (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
-                                   "ToolBarPrintExpress=单个信封打印",
-                                   "ToolBarHistory=历史信封查询", "|",
-                                   "ToolBarHelp=软件操作教程", "ToolBarRodiziv=精简免费版说明",
-                                   "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
+    QCOMPARE(buttons,
+             (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
+                          "ToolBarPrintExpress=单个信封打印", "ToolBarHistory=历史信封查询", "|",
+                          "ToolBarHelp=软件操作教程", "ToolBarRodiziv=精简免费版说明",
+                          "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
     QCOMPARE(toolbar->palette().color(QPalette::Window), QColor(207, 203, 207));
     QCOMPARE(m_main->statusBar()->palette().color(QPalette::Window), QColor(207, 203, 207));
 }

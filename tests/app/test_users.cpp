@@ -43,9 +43,9 @@ struct UserWindow
     }
     bool browsing() const
     {
-        return grid->isEnabled() && !login->isEnabled() && !user->isEnabled()
-               && !memo->isEnabled() && add->text() == "增  加" && edit->text() == "修  改"
-               && close->text() == "关  闭";
+        return grid->isEnabled() && !login->isEnabled() && !user->isEnabled() &&
+               !memo->isEnabled() && add->text() == "增  加" && edit->text() == "修  改" &&
+               close->text() == "关  闭";
     }
 };
 
@@ -190,7 +190,8 @@ void TestUsers::addRefuses_data()
     QTest::newRow("empty") << "" << kBlank << "提示";
     QTest::newRow("blanks only") << "   " << kBlank << "提示";
     QTest::newRow("existing") << "Admin" << kDuplicate << "提示";
-    QTest::newRow("101 characters") << QString(101, 'z') << "GetAsc过程出错！" << "错误提示";
+    QTest::newRow("101 characters") << QString(101, 'z') << "GetAsc过程出错！"
+                                    << "错误提示";
 }
 
 void TestUsers::addRefuses()
@@ -328,9 +329,9 @@ void TestUsers::deleteAnotherAccount()
     QCOMPARE(w.grid->rowCount(), 2);
     QCOMPARE(w.cell(2, 1), QString("Wu"));
     QCOMPARE(w.login->text(), w.cell(w.grid->currentRow() + 1, 1));
-    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'")
-                 .toInt(),
-             0);
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'").toInt(),
+        0);
 }
 
 void TestUsers::noAccountsAtAll()

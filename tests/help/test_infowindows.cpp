@@ -244,7 +244,8 @@ void TestInfoWindows::aboutWindow()
     QCOMPARE(about.windowTitle(), QString("关于精简免费版 "));
     QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(),
              "欢迎使用鹭岚信封打印软件免费版V" + ProgramVersion::shortText());
-    QCOMPARE(about.findChild<QLabel*>("lblSlogan")->text(), QString("我们的努力使您的工作变得简单！"));
+    QCOMPARE(about.findChild<QLabel*>("lblSlogan")->text(),
+             QString("我们的努力使您的工作变得简单！"));
     QVERIFY(!about.findChild<QLabel*>("lblDescription")->text().isEmpty());
     auto* link = about.findChild<QLabel*>("lblWebSite");
     hover(link);

@@ -62,8 +62,8 @@ FrmChgPwd::FrmChgPwd(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(
     QString error;
     // When the logged-in account is gone (deleted in user management) the
     // operator still changes his own account by its FID; show his name.
-    m_operator->setText(OperatorAccounts::loggedInLoginName(&error)
-                            .value_or(CommonVar::CurrentOperator().loginName));
+    m_operator->setText(OperatorAccounts::loggedInLoginName(&error).value_or(
+        CommonVar::CurrentOperator().loginName));
     PaintStandardGrey(m_ok);
     PaintStandardGrey(m_cancel);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
@@ -102,12 +102,15 @@ void FrmChgPwd::change()
     case PasswordChange::Outcome::Mismatch:
         MessageBox::information(this, PasswordChange::kMismatchMessage);
         return;
-    case PasswordChange::Outcome::NoAccount: return;
+    case PasswordChange::Outcome::NoAccount:
+        return;
     case PasswordChange::Outcome::WrongOldPassword:
         MessageBox::information(this, PasswordChange::kWrongOldMessage, LoginCheck::kCaption);
         m_old->setFocus(Qt::OtherFocusReason);
         return;
-    case PasswordChange::Outcome::Failed: MessageBox::error(this, result.error); return;
+    case PasswordChange::Outcome::Failed:
+        MessageBox::error(this, result.error);
+        return;
     case PasswordChange::Outcome::Changed:
         MessageBox::information(this, PasswordChange::kChangedMessage);
         accept();

@@ -160,7 +160,8 @@ bool FrmLogin::eventFilter(QObject* watched, QEvent* event)
 
 void FrmLogin::login()
 {
-    const LoginCheck::Result result = LoginCheck::attempt(m_user->currentText(), m_password->text());
+    const LoginCheck::Result result =
+        LoginCheck::attempt(m_user->currentText(), m_password->text());
     switch (result.outcome) {
     case LoginCheck::Outcome::Accepted:
         LogIn(result.account.FID, result.account.FLoginName, result.account.FUserName,

@@ -41,11 +41,16 @@ struct ToolbarEntry
 };
 // nullptr key: separator.
 const ToolbarEntry kToolbar[] = {
-    {"ToolBarOwnInfo", u"寄信人信息"},    {"ToolBarClint", u"收信人信息"},
-    {nullptr, nullptr},                   {"ToolBarPrintExpress", u"单个信封打印"},
-    {"ToolBarHistory", u"历史信封查询"},  {nullptr, nullptr},
-    {"ToolBarHelp", u"软件操作教程"},     {"ToolBarRodiziv", u"精简免费版说明"},
-    {"ToolBarNet", u"官方网站"},          {nullptr, nullptr},
+    {"ToolBarOwnInfo", u"寄信人信息"},
+    {"ToolBarClint", u"收信人信息"},
+    {nullptr, nullptr},
+    {"ToolBarPrintExpress", u"单个信封打印"},
+    {"ToolBarHistory", u"历史信封查询"},
+    {nullptr, nullptr},
+    {"ToolBarHelp", u"软件操作教程"},
+    {"ToolBarRodiziv", u"精简免费版说明"},
+    {"ToolBarNet", u"官方网站"},
+    {nullptr, nullptr},
     {"ToolBarExitSys", u"退出系统"},
 };
 

@@ -189,7 +189,8 @@ bool FrmUserManager::checkLoginName(int exceptFid, const QString& errorCaption)
 {
     QString error;
     switch (UserAccountRules::checkLoginName(m_loginName->text(), exceptFid, &error)) {
-    case UserAccountRules::Check::Ok: return true;
+    case UserAccountRules::Check::Ok:
+        return true;
     case UserAccountRules::Check::BlankName:
         MessageBox::information(this, UserAccountRules::kBlankNameMessage, kNotice);
         break;
@@ -199,7 +200,9 @@ bool FrmUserManager::checkLoginName(int exceptFid, const QString& errorCaption)
     case UserAccountRules::Check::Duplicate:
         MessageBox::information(this, UserAccountRules::kDuplicateMessage, kNotice);
         break;
-    case UserAccountRules::Check::Failed: MessageBox::error(this, error, errorCaption); break;
+    case UserAccountRules::Check::Failed:
+        MessageBox::error(this, error, errorCaption);
+        break;
     }
     m_loginName->setFocus(Qt::OtherFocusReason);
     return false;
@@ -335,8 +338,8 @@ void FrmUserManager::reject()
 
 bool FrmUserManager::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_entry && event->type() == QEvent::MouseButtonPress && m_add->isEnabled()
-        && m_add->text() == kAdd) {
+    if (watched == m_entry && event->type() == QEvent::MouseButtonPress && m_add->isEnabled() &&
+        m_add->text() == kAdd) {
         add();
         return true;
     }

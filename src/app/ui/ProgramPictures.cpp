@@ -95,8 +95,7 @@ QIcon toolbarIcon(const QString& key)
         p.setPen(Qt::white);
         p.setFont(QFont(QStringLiteral("宋体"), 12, QFont::Bold));
         p.drawText(QRectF(7, 4, 18, 24), Qt::AlignCenter,
-                   key == QLatin1String("ToolBarHelp") ? QStringLiteral("?")
-                                                       : QStringLiteral("i"));
+                   key == QLatin1String("ToolBarHelp") ? QStringLiteral("?") : QStringLiteral("i"));
     } else if (key == QLatin1String("ToolBarNet")) {
         p.setPen(QPen(ink, 1.5));
         p.setBrush(QColor(150, 200, 250));
@@ -117,12 +116,13 @@ QImage envelopeBadge(const QSize& size)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(image.rect()).adjusted(4, size.height() * 0.2, -4, -size.height() * 0.15);
+    const QRectF r =
+        QRectF(image.rect()).adjusted(4, size.height() * 0.2, -4, -size.height() * 0.15);
     drawEnvelope(p, r, QColor(255, 250, 232), QColor(40, 80, 150));
     p.setPen(QColor(200, 40, 40));
     p.setBrush(QColor(230, 80, 80));
-    p.drawRect(QRectF(r.right() - r.width() * 0.2, r.top() + 6, r.width() * 0.14,
-                      r.width() * 0.16));
+    p.drawRect(
+        QRectF(r.right() - r.width() * 0.2, r.top() + 6, r.width() * 0.14, r.width() * 0.16));
     return image;
 }
 

@@ -20,11 +20,15 @@ QColor topicColour(int index)
 {
     switch (index) {
     case 0:
-    case 3: return QColor(255, 0, 255);
+    case 3:
+        return QColor(255, 0, 255);
     case 1:
-    case 4: return QColor(0, 192, 0);
-    case 5: return QColor(192, 64, 0);
-    default: return QColor(0, 0, 255);
+    case 4:
+        return QColor(0, 192, 0);
+    case 5:
+        return QColor(192, 64, 0);
+    default:
+        return QColor(0, 0, 255);
     }
 }
 } // namespace

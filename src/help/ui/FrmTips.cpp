@@ -112,7 +112,9 @@ bool FrmTips::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove: highlight(watched == m_picture ? nullptr : watched); break;
+    case QEvent::MouseMove:
+        highlight(watched == m_picture ? nullptr : watched);
+        break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             if (watched == m_enter) {
@@ -126,7 +128,8 @@ bool FrmTips::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -55,8 +55,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(th
 
     // Loading.
     ApplyWindowLook(this, m_skin);
-    version->setText(ProgramVersion::kProductTitle + QStringLiteral("V")
-                     + ProgramVersion::shortText());
+    version->setText(ProgramVersion::kProductTitle + QStringLiteral("V") +
+                     ProgramVersion::shortText());
     description->setText(QStringLiteral(
         "本软件用于在普通办公打印机上填写和打印标准中式信封（B6、C4、C5、C6、DL、ZL），"
         "可保存收信人通讯录、寄信人档案和历史信封。"));
