@@ -1,6 +1,9 @@
 #include "app/ui/FirstWindowReporter.h"
+#include "app/ui/FrmLogin.h"
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/Startup.h"
+#include "app/ui/WindowWiring.h"
+#include "help/ui/FrmTips.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
 
@@ -14,8 +17,14 @@ int main(int argc, char* argv[])
     FontSubstitutes::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
+    WindowWiring::install();
 
     Startup startup(QCoreApplication::applicationDirPath());
+    startup.showWelcome = [] {
+        FrmTips tips;
+        tips.exec();
+    };
+    startup.showLogin = [] { return FrmLogin::ShowLogin(true); };
     if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
         return 0;
     return app.exec();

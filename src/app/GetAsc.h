@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The lookup key of a login name (and the old stored form of a password):
+// uppercase hexadecimal of the text's UTF-16LE bytes.
+namespace LoginCode {
+// At most this many UTF-16 code units are encoded.
+inline constexpr int kMaxCodeUnits = 100;
+inline const QString kTooLongMessage = QStringLiteral("GetAsc过程出错！");
+
+// The encoding without any message; nothing for a text that is too long.
+std::optional<QString> encode(const QString& text);
+} // namespace LoginCode
+
+// The encoding as the windows use it: a text longer than 100 code units shows
+// "GetAsc过程出错！" and gives empty text; enabled = false gives empty text.
+QString GetAsc(const QString& text, bool enabled = true);

@@ -1,0 +1,63 @@
+#include "app/PasswordVerifier.h"
+
+#include "app/GetAsc.h"
+
+#include <mutex>
+#include <sodium.h>
+
+namespace {
+void initSodium()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0)
+            qFatal("libsodium could not be initialised");
+    });
+}
+} // namespace
+
+namespace PasswordVerifier {
+
+bool isEmpty(const QString& stored)
+{
+    return stored.isEmpty();
+}
+
+bool isLegacy(const QString& stored)
+{
+    return !stored.isEmpty() && !stored.startsWith(QLatin1Char('$'));
+}
+
+QString HashPassword(const QString& password)
+{
+    initSodium();
+    const QByteArray bytes = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool CheckPassword(const QString& typed, const QString& stored)
+{
+    if (stored.isEmpty())
+        return false;
+    if (isLegacy(stored)) {
+        // The old form can only hold names of up to 100 code units.
+        const auto code = LoginCode::encode(typed);
+        if (!code)
+            return false;
+        const QByteArray a = code->toLatin1();
+        const QByteArray b = stored.toUtf8();
+        return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), a.size()) == 0;
+    }
+    initSodium();
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray bytes = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
+                                    static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+} // namespace PasswordVerifier

@@ -1,0 +1,311 @@
+#include "app/ui/FrmMain.h"
+
+#include "app/CommonVar.h"
+#include "app/DateText.h"
+#include "app/OperatorAccounts.h"
+#include "app/ProgramVersion.h"
+#include "app/ui/FrmChgPwd.h"
+#include "app/ui/FrmUserManager.h"
+#include "app/ui/LoadedWindows.h"
+#include "app/ui/MainWindowCommands.h"
+#include "app/ui/ProgramPictures.h"
+#include "app/ui/WindowLook.h"
+#include "db/Database.h"
+#include "help/ui/FrmHelp.h"
+#include "help/ui/InfoLinks.h"
+#include "help/ui/frmAbout.h"
+#include "platform/AppPaths.h"
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+
+namespace {
+const QString kCaption = CommonVar::kOfflineCaption; // "鹭岚软件提示"
+constexpr int kWebPanelWidth = 251;
+
+struct ToolbarEntry
+{
+    const char* key;
+    const char16_t* caption;
+};
+// nullptr key: separator.
+const ToolbarEntry kToolbar[] = {
+    {"ToolBarOwnInfo", u"寄信人信息"},
+    {"ToolBarClint", u"收信人信息"},
+    {nullptr, nullptr},
+    {"ToolBarPrintExpress", u"单个信封打印"},
+    {"ToolBarHistory", u"历史信封查询"},
+    {nullptr, nullptr},
+    {"ToolBarHelp", u"软件操作教程"},
+    {"ToolBarRodiziv", u"精简免费版说明"},
+    {"ToolBarNet", u"官方网站"},
+    {nullptr, nullptr},
+    {"ToolBarExitSys", u"退出系统"},
+};
+
+QString programFolderText()
+{
+    QString folder = QDir::toNativeSeparators(CommonVar::AppFolder());
+    if (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith('\\')))
+        folder.chop(1);
+    return folder;
+}
+} // namespace
+
+FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), m_skin(new CaptionSkin(this))
+{
+    setObjectName(QStringLiteral("FrmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    buildWorkArea();
+
+    ApplyWindowLook(this, m_skin);
+    PaintStandardGrey(statusBar());
+    PaintStandardGrey(m_toolbar);
+    setDatePanel(DateText(Clock::today()));
+    m_panels[2]->setText(QStringLiteral("软件所在位置：") + programFolderText());
+    setWindowTitle(ProgramVersion::kProductTitle + ProgramVersion::shortText());
+    resize(1024, 700);
+}
+
+void FrmMain::buildMenus()
+{
+    auto add = [this](QMenu* menu, const char* name, const QString& text, auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QMenu* system = menuBar()->addMenu(QStringLiteral("系统设置(S)"));
+    system->setObjectName(QStringLiteral("MenuSys"));
+    add(system, "SysMenuChgPwd", QStringLiteral("更改密码"), &FrmMain::changePassword);
+    system->addSeparator();
+    add(system, "MenuSysUserManager", QStringLiteral("用户管理..."), &FrmMain::manageUsers);
+    system->addSeparator();
+    // Closes the main window like the toolbar's exit button.
+    add(system, "MenuSysExit", QStringLiteral("退出系统"), &FrmMain::close);
+
+    QMenu* print = menuBar()->addMenu(QStringLiteral("信封打印(&P)"));
+    print->setObjectName(QStringLiteral("MenuPrint"));
+    add(print, "MenuPrintPost", QStringLiteral("填写信封"), &FrmMain::fillEnvelope);
+
+    QMenu* basic = menuBar()->addMenu(QStringLiteral("基础信息维护(B)"));
+    basic->setObjectName(QStringLiteral("MenuBasic"));
+    add(basic, "MenuOweInfo", QStringLiteral("寄信人信息"), &FrmMain::openSenderProfiles);
+    add(basic, "MenuClient", QStringLiteral("收信人信息"), &FrmMain::openRecipients);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    add(help, "MenuWww", QStringLiteral("公司主页(P)"), &FrmMain::openMakerSite);
+    add(help, "MenuHelpSoft", QStringLiteral("免费版说明(R)..."), &FrmMain::openEditionNotes);
+    add(help, "MenuHelpHelp", QStringLiteral("帮助文档(H)"), &FrmMain::openHelp);
+    add(help, "MenuHelpAbout", QStringLiteral("关于本软件(A)..."), &FrmMain::openAbout);
+}
+
+void FrmMain::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("ToolbarMain"));
+    m_toolbar->setObjectName(QStringLiteral("ToolbarMain"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(32, 32));
+    for (const ToolbarEntry& entry : kToolbar) {
+        if (!entry.key) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        const QString key = QLatin1String(entry.key);
+        QAction* action = m_toolbar->addAction(ProgramPictures::toolbarIcon(key),
+                                               QString::fromUtf16(entry.caption));
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, key] { runToolbarCommand(key); });
+    }
+}
+
+void FrmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBarMain"));
+    bar->setSizeGripEnabled(false);
+    const QString names[] = {QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2"),
+                             QStringLiteral("StatusPanel3")};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(names[i]);
+        m_panels[i]->setFrameShape(QFrame::Panel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(m_panels[i], i == 2 ? 2 : 1);
+    }
+    m_panels[0]->setText(QStringLiteral("欢迎使用鹭岚信封打印软件！点击此处访问官方网站"));
+    m_panels[0]->setCursor(Qt::PointingHandCursor);
+    m_panels[0]->installEventFilter(this);
+}
+
+void FrmMain::buildWorkArea()
+{
+    m_picBox = new QWidget(this);
+    m_picBox->setObjectName(QStringLiteral("PicBox"));
+    setCentralWidget(m_picBox);
+    m_background = new QLabel(m_picBox);
+    m_background->setObjectName(QStringLiteral("ImgBak"));
+    m_background->setScaledContents(true);
+    m_background->setPixmap(QPixmap::fromImage(ProgramPictures::mainBackground({1280, 800})));
+
+    m_webPanel = new QTextBrowser(m_picBox);
+    m_webPanel->setObjectName(QStringLiteral("WebBrowser1"));
+    m_webPanel->setOpenLinks(false);
+    m_webPanel->setHtml(InfoLinks::noticePage(CommonVar::CommonSettings().FIsConnectNet));
+    connect(m_webPanel, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.scheme() == QLatin1String("help"))
+            openHelp();
+        else
+            openMakerSite();
+    });
+    // The second panel stays empty: the program fetches no page by itself.
+    m_smallBrowser = new QTextBrowser(m_picBox);
+    m_smallBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    m_smallBrowser->hide();
+    m_picBox->installEventFilter(this);
+}
+
+void FrmMain::layoutWorkArea()
+{
+    const QRect area = m_picBox->rect();
+    m_background->setGeometry(area);
+    m_webPanel->setGeometry(area.width() - kWebPanelWidth, 0, kWebPanelWidth, area.height());
+}
+
+void FrmMain::setDatePanel(const QString& text)
+{
+    m_panels[1]->setText(text);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picBox && event->type() == QEvent::Resize)
+        layoutWorkArea();
+    else if (watched == m_panels[0] && event->type() == QEvent::MouseButtonRelease)
+        openMakerSite();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMain::runToolbarCommand(const QString& key)
+{
+    CommonVar::LoadCommonSettings();
+    if (key == QLatin1String("ToolBarOwnInfo"))
+        openSenderProfiles();
+    else if (key == QLatin1String("ToolBarClint"))
+        openRecipients();
+    else if (key == QLatin1String("ToolBarPrintExpress"))
+        fillEnvelope();
+    else if (key == QLatin1String("ToolBarHistory"))
+        openHistory();
+    else if (key == QLatin1String("ToolBarHelp"))
+        openHelp();
+    else if (key == QLatin1String("ToolBarRodiziv"))
+        openEditionNotes();
+    else if (key == QLatin1String("ToolBarNet"))
+        openMakerSite();
+    else if (key == QLatin1String("ToolBarExitSys"))
+        close();
+}
+
+void FrmMain::fillEnvelope()
+{
+    if (Database::CountRows(QStringLiteral("Qel_ZuziZozoNoIDList")) == 0) {
+        MessageBox::information(this, kNoSenderMessage);
+        if (MainWindowCommands::openSenderProfiles)
+            MainWindowCommands::openSenderProfiles(this);
+        return;
+    }
+    if (MainWindowCommands::openEnvelopeForm)
+        MainWindowCommands::openEnvelopeForm(this);
+}
+
+void FrmMain::openSenderProfiles()
+{
+    if (MainWindowCommands::openSenderProfiles)
+        MainWindowCommands::openSenderProfiles(this);
+}
+
+void FrmMain::openRecipients()
+{
+    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
+    if (MainWindowCommands::openRecipientList)
+        MainWindowCommands::openRecipientList(this);
+}
+
+void FrmMain::openHistory()
+{
+    if (MainWindowCommands::openHistoryList)
+        MainWindowCommands::openHistoryList(this);
+}
+
+void FrmMain::openHelp()
+{
+    FrmHelp help(this);
+    help.exec();
+}
+
+void FrmMain::openAbout()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+void FrmMain::changePassword()
+{
+    FrmChgPwd window(this);
+    window.exec();
+}
+
+void FrmMain::manageUsers()
+{
+    FrmUserManager window(this);
+    window.exec();
+}
+
+void FrmMain::openEditionNotes()
+{
+    const QString file = CommonVar::AppFolder() + kEditionNotesFile;
+    if (!QFileInfo::exists(file)) {
+        MessageBox::information(this, kNoEditionNotesMessage, kCaption);
+        return;
+    }
+    Desktop::startDetached(AppSettings::helpViewer(), {QDir::toNativeSeparators(file)});
+}
+
+void FrmMain::openMakerSite()
+{
+    if (CommonVar::CheckOnlineForWeb(this))
+        Desktop::openUrl(AppSettings::makerSiteUrl());
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    QString error;
+    if (!OperatorAccounts::clearLoggedInMarks(&error))
+        MessageBox::error(this, error, kCaption);
+    m_skin->detach();
+    Database::close();
+    event->accept();
+    LoadedWindows::ExitProgram();
+}

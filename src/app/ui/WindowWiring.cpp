@@ -1,0 +1,23 @@
+#include "app/ui/WindowWiring.h"
+
+#include "app/ui/MainWindowCommands.h"
+#include "envelope/ui/FrmPost.h"
+#include "help/ui/FrmGuide.h"
+#include "help/ui/FrmHelp.h"
+#include "history/ui/FrmListPost.h"
+
+void WindowWiring::install()
+{
+    MainWindowCommands::openEnvelopeForm = [](QWidget* owner) { FrmPost::open(owner); };
+    MainWindowCommands::openHistoryList = [](QWidget* owner) { FrmListPost::open(owner); };
+
+    FrmPost::Windows& post = FrmPost::windows();
+    post.help = [](QWidget* owner) {
+        FrmHelp help(owner);
+        help.exec();
+    };
+    post.guide = [](QWidget* owner) {
+        FrmGuide guide(owner);
+        guide.exec();
+    };
+}

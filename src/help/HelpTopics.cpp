@@ -1,0 +1,53 @@
+#include "help/HelpTopics.h"
+
+#include "platform/AppPaths.h"
+#include "platform/AppSettings.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace HelpTopics {
+
+QList<Topic> all()
+{
+    return {
+        {QStringLiteral("LblHelp1"),
+         QStringLiteral("首次如何使用操作软件(请点击后按方法参照操作）"),
+         QStringLiteral("首次操作步骤.chm")},
+        {QStringLiteral("LblHelp2"), QStringLiteral("信封打印不准，我该怎么调打印格式？"),
+         QStringLiteral("打不准如何调.chm")},
+        {QStringLiteral("LblHelp3"), QStringLiteral("信封上已印刷好寄信人信息怎么办？"),
+         QStringLiteral("如何设置不打印.chm")},
+        {QStringLiteral("LblHelp4"), QStringLiteral("碰到地址名特别长一行打不下需要换行打怎么办？"),
+         QStringLiteral("如何换行打印.chm")},
+        {QStringLiteral("LblHelp5"), QStringLiteral("填写信封的时候如何直接录入邮编?"),
+         QStringLiteral("如何录入邮编.chm")},
+        {QStringLiteral("LblHelp6"), QStringLiteral("信封太宽如何将横向打印改为纵向打印来调？"),
+         QStringLiteral("如何更改打印方向.chm")},
+        {QStringLiteral("LblHelp7"), QStringLiteral("输入显示乱码和输入的汉字不一致怎么办？"),
+         QStringLiteral("输入显示乱码.chm")},
+    };
+}
+
+void OpenHelpTopic(QObject* parent, const QString& file)
+{
+    const QString folder = AppPaths::helpFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        MessageBox::error(parent,
+                          QStringLiteral("不能建立帮助文件夹：") + QDir::toNativeSeparators(folder),
+                          kCaption);
+        return;
+    }
+    const QString path = folder + file;
+    if (!QFileInfo(path).isFile()) {
+        MessageBox::information(parent, kMissingFileMessage, kCaption);
+        return;
+    }
+    if (!Desktop::startDetached(AppSettings::helpViewer(), {QDir::toNativeSeparators(path)}))
+        MessageBox::error(
+            parent, QStringLiteral("不能启动帮助查看程序：") + AppSettings::helpViewer(), kCaption);
+}
+
+} // namespace HelpTopics

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QObject;
+
+// The seven help topics and how one is opened.
+namespace HelpTopics {
+struct Topic
+{
+    QString label;   // objectName of the topic label
+    QString caption; // text shown
+    QString file;    // in the help folder
+};
+QList<Topic> all();
+
+inline const QString kCaption = QStringLiteral("鹭岚精简免费版提示");
+inline const QString kMissingFileMessage =
+    QStringLiteral("软件无法找到帮助文件，建议您重新安装软件尝试！");
+
+// Creates the help folder when it is missing, then starts the help viewer of
+// the settings on the file as a separate process, or reports the missing file.
+void OpenHelpTopic(QObject* parent, const QString& file);
+} // namespace HelpTopics

@@ -1,0 +1,327 @@
+#include "app/CommonVar.h"
+#include "app/ProgramVersion.h"
+#include "app/ui/FrmMain.h"
+#include "app/ui/LoadedWindows.h"
+#include "app/ui/MainWindowCommands.h"
+#include "db/Database.h"
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+const QString kOffline = QStringLiteral("您的电脑没有联上互联网，请联网后再进行操作！");
+
+QAction* action(QWidget* window, const QString& name)
+{
+    return window->findChild<QAction*>(name);
+}
+
+// Records which of the later windows the main window asked for.
+struct CommandLog
+{
+    QStringList opened;
+    CommandLog()
+    {
+        auto log = [this](const char* what) {
+            return [this, what](QWidget* owner) {
+                opened << QLatin1String(what);
+                QVERIFY(qobject_cast<FrmMain*>(owner));
+            };
+        };
+        MainWindowCommands::openEnvelopeForm = log("FrmPost");
+        MainWindowCommands::openSenderProfiles = log("FrmBankIDManager");
+        MainWindowCommands::openRecipientList = log("FrmCorp");
+        MainWindowCommands::openHistoryList = log("FrmListPost");
+    }
+    ~CommandLog()
+    {
+        MainWindowCommands::openEnvelopeForm = nullptr;
+        MainWindowCommands::openSenderProfiles = nullptr;
+        MainWindowCommands::openRecipientList = nullptr;
+        MainWindowCommands::openHistoryList = nullptr;
+    }
+};
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void versionText_data();
+    void versionText();
+    void menusAndToolbarAsListed();
+    void captionAndStatusPanels();
+    void fillEnvelopeNeedsASenderProfile();
+    void recipientsSetTheMaintenanceMode();
+    void webCommands_data();
+    void webCommands();
+    void toolbarReloadsSettingsFirst();
+    void editionNotes();
+    void backgroundFillsTheWorkArea();
+    void closingClearsMarksAndEnds_data();
+    void closingClearsMarksAndEnds();
+
+private:
+    TestAppFolder* m_app = nullptr;
+    FrmMain* m_main = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_app = new TestAppFolder;
+    QVERIFY(m_app->openDatabase());
+    Clock::setFixed(QDateTime(QDate(2021, 5, 3), QTime(23, 59)));
+    CommonVar::LoadCommonSettings();
+    m_main = new FrmMain;
+    m_main->show();
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_main; // a test that closes it sets it to nullptr
+    m_main = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Clock::useSystem();
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestMainWindow::versionText_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("revision 0") << "1.0.0"
+                                << "1.0";
+    QTest::newRow("revision 4") << "1.8.4"
+                                << "1.84";
+    QTest::newRow("two parts") << "2.3"
+                               << "2.3";
+}
+
+void TestMainWindow::versionText()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, text);
+    QCOMPARE(ProgramVersion::shortText(version), text);
+}
+
+void TestMainWindow::menusAndToolbarAsListed()
+{
+    QStringList menus;
+    for (QAction* a : m_main->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"系统设置(S)", "信封打印(&P)", "基础信息维护(B)", "帮助(&H)"}));
+
+    QStringList items;
+    for (QAction* top : m_main->menuBar()->actions())
+        for (QAction* a : top->menu()->actions()) {
+            items << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
+            QVERIFY(a->shortcut().isEmpty());
+        }
+    QCOMPARE(items, (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...",
+                                 "-", "MenuSysExit=退出系统", "MenuPrintPost=填写信封",
+                                 "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
+                                 "MenuWww=公司主页(P)", "MenuHelpSoft=免费版说明(R)...",
+                                 "MenuHelpHelp=帮助文档(H)", "MenuHelpAbout=关于本软件(A)..."}));
+
+    auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
+    QVERIFY(toolbar);
+    QStringList buttons;
+    for (QAction* a : toolbar->actions()) {
+        buttons << (a->isSeparator() ? QString("|") : a->objectName() + "=" + a->text());
+        if (!a->isSeparator())
+            QVERIFY(!a->icon().isNull());
+    }
+    QCOMPARE(buttons,
+             (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
+                          "ToolBarPrintExpress=单个信封打印", "ToolBarHistory=历史信封查询", "|",
+                          "ToolBarHelp=软件操作教程", "ToolBarRodiziv=精简免费版说明",
+                          "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
+    QCOMPARE(toolbar->palette().color(QPalette::Window), QColor(207, 203, 207));
+    QCOMPARE(m_main->statusBar()->palette().color(QPalette::Window), QColor(207, 203, 207));
+}
+
+void TestMainWindow::captionAndStatusPanels()
+{
+    QCOMPARE(m_main->windowTitle(), QString("欢迎使用鹭岚信封打印软件免费版") +
+                                        ProgramVersion::shortText(QStringLiteral(QEL_VERSION)));
+    QCOMPARE(m_main->findChild<QLabel*>("StatusPanel2")->text(),
+             QString("当前日期：2021年5月3日 星期一"));
+    QString folder = QDir::toNativeSeparators(m_app->path());
+    folder.chop(1);
+    QCOMPARE(m_main->findChild<QLabel*>("StatusPanel3")->text(), "软件所在位置：" + folder);
+    QVERIFY(!m_main->findChild<QLabel*>("StatusPanel1")->text().isEmpty());
+    // The date stays that of the login after midnight.
+    Clock::setFixed(QDateTime(QDate(2021, 5, 4), QTime(0, 1)));
+    m_main->runToolbarCommand("ToolBarHistory");
+    QCOMPARE(m_main->findChild<QLabel*>("StatusPanel2")->text(),
+             QString("当前日期：2021年5月3日 星期一"));
+}
+
+void TestMainWindow::fillEnvelopeNeedsASenderProfile()
+{
+    CommandLog log;
+    RecordingMessageBoxes boxes;
+    action(m_main, "MenuPrintPost")->trigger();
+    QCOMPARE(boxes.texts(), QStringList{FrmMain::kNoSenderMessage});
+    QCOMPARE(boxes.last().caption, QString("提示"));
+    QCOMPARE(log.opened, QStringList{"FrmBankIDManager"});
+
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, ?)",
+                    {QString("C5号信封")}));
+    boxes.clear();
+    log.opened.clear();
+    action(m_main, "ToolBarPrintExpress")->trigger();
+    action(m_main, "ToolBarOwnInfo")->trigger();
+    action(m_main, "MenuOweInfo")->trigger();
+    action(m_main, "ToolBarHistory")->trigger();
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(log.opened,
+             (QStringList{"FrmPost", "FrmBankIDManager", "FrmBankIDManager", "FrmListPost"}));
+}
+
+void TestMainWindow::recipientsSetTheMaintenanceMode()
+{
+    CommandLog log;
+    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
+    action(m_main, "ToolBarClint")->trigger();
+    QCOMPARE(CommonVar::RecipientListMode(), QString("收信人信息设置"));
+    CommonVar::RecipientListMode().clear();
+    action(m_main, "MenuClient")->trigger();
+    QCOMPARE(CommonVar::RecipientListMode(), QString("收信人信息设置"));
+    QCOMPARE(log.opened, (QStringList{"FrmCorp", "FrmCorp"}));
+}
+
+void TestMainWindow::webCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("menu") << "MenuWww";
+    QTest::newRow("toolbar") << "ToolBarNet";
+    QTest::newRow("status panel") << "StatusPanel1";
+}
+
+void TestMainWindow::webCommands()
+{
+    QFETCH(QString, command);
+    RecordingMessageBoxes boxes;
+    RecordingDesktop desktop;
+    auto run = [&] {
+        if (QAction* a = action(m_main, command))
+            a->trigger();
+        else
+            QTest::mouseClick(m_main->findChild<QLabel*>(command), Qt::LeftButton);
+    };
+    run();
+    QCOMPARE(boxes.texts(), QStringList{kOffline});
+    QCOMPARE(boxes.last().caption, QString("鹭岚软件提示"));
+    QVERIFY(desktop.urls.isEmpty());
+
+    AppSettings::setValue("Web/MakerSite", "https://maker.example.org/");
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoCommonSet SET FIsConnectNet = 1"));
+    CommonVar::LoadCommonSettings();
+    run();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(desktop.urls, QStringList{"https://maker.example.org/"});
+}
+
+void TestMainWindow::toolbarReloadsSettingsFirst()
+{
+    RecordingDesktop desktop;
+    RecordingMessageBoxes boxes;
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoCommonSet SET FIsConnectNet = 1"));
+    action(m_main, "ToolBarNet")->trigger();
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(desktop.urls.size(), 1);
+}
+
+void TestMainWindow::editionNotes()
+{
+    RecordingMessageBoxes boxes;
+    RecordingDesktop desktop;
+    action(m_main, "ToolBarRodiziv")->trigger();
+    QCOMPARE(boxes.texts(), QStringList{"没有找到精简免费版说明文件！"});
+    QCOMPARE(boxes.last().caption, QString("鹭岚软件提示"));
+    QVERIFY(desktop.started.isEmpty());
+
+    // A name a shell would mangle reaches the viewer as one argument.
+    AppSettings::setValue("Help/Viewer", "my viewer; rm -rf");
+    QFile notes(m_app->path() + "精简免费版说明.chm");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    action(m_main, "MenuHelpSoft")->trigger();
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(desktop.started.size(), 1);
+    QCOMPARE(desktop.started[0],
+             (QStringList{"my viewer; rm -rf",
+                          QDir::toNativeSeparators(m_app->path() + "精简免费版说明.chm")}));
+}
+
+void TestMainWindow::backgroundFillsTheWorkArea()
+{
+    auto* picBox = m_main->findChild<QWidget*>("PicBox");
+    auto* background = m_main->findChild<QLabel*>("ImgBak");
+    auto* web = m_main->findChild<QTextBrowser*>("WebBrowser1");
+    auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
+    QVERIFY(!web->toPlainText().isEmpty());
+    for (const QSize size : {QSize(900, 600), QSize(1300, 820), QSize(700, 500)}) {
+        m_main->resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(background->geometry(), picBox->rect());
+        QVERIFY(!background->pixmap().isNull());
+        QCOMPARE(picBox->width(), m_main->width());
+        QVERIFY(picBox->y() >= toolbar->geometry().bottom());
+        QVERIFY(picBox->geometry().bottom() < m_main->statusBar()->y());
+        QCOMPARE(web->geometry(), QRect(picBox->width() - 251, 0, 251, picBox->height()));
+    }
+}
+
+void TestMainWindow::closingClearsMarksAndEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("toolbar") << "ToolBarExitSys";
+    QTest::newRow("menu") << "MenuSysExit";
+    QTest::newRow("close box") << "";
+}
+
+void TestMainWindow::closingClearsMarksAndEnds()
+{
+    QFETCH(QString, how);
+    RecordingMessageBoxes boxes;
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1"));
+    QPointer<FrmMain> main = m_main;
+    QVERIFY(LoadedWindows::all().contains(m_main));
+    if (how.isEmpty())
+        m_main->close();
+    else
+        action(m_main, how)->trigger();
+    QVERIFY(boxes.shown.isEmpty()); // no question
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(LoadedWindows::all().isEmpty());
+    QVERIFY(!Database::isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isNull());
+    m_main = nullptr;
+    QVERIFY(m_app->openDatabase());
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1").toInt(),
+             0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
