@@ -10,17 +10,17 @@ namespace SampleRows {
 
 inline const QStringList& captions()
 {
-    static const QStringList c{"收信人编号", "收信人姓名", "收信人助记码", "收信人称呼",
-                               "收信人单位名称", "单位助记码", "收信人地址", "联系电话",
-                               "邮政编码", "FID"};
+    static const QStringList c{"收信人编号",     "收信人姓名", "收信人助记码", "收信人称呼",
+                               "收信人单位名称", "单位助记码", "收信人地址",   "联系电话",
+                               "邮政编码",       "FID"};
     return c;
 }
 
 inline QStringList row(int i)
 {
     static const QStringList surnames{"张", "王", "李", "赵", "刘", "陈", "杨", "黄", "周", "吴"};
-    static const QStringList given{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "洋", "艳",
-                                   "勇", "军", "杰", "娟", "涛"};
+    static const QStringList given{"伟", "芳", "娜", "敏", "静", "丽", "强", "磊",
+                                   "洋", "艳", "勇", "军", "杰", "娟", "涛"};
     static const QStringList cities{"北京市", "上海市", "广州市", "深圳市", "厦门市", "杭州市"};
     static const QStringList corps{"科技有限公司", "贸易公司", "Software Ltd.", "进出口公司",
                                    "International Co."};

@@ -133,8 +133,7 @@ int main(int argc, char** argv)
     std::printf("sort by caption click, names descending: %lld ms\n",
                 static_cast<long long>(sortNameDesc));
     std::printf("sort by caption click, numbers: %lld ms\n", static_cast<long long>(sortNumber));
-    std::printf("sort by caption click, addresses: %lld ms\n",
-                static_cast<long long>(sortAddress));
+    std::printf("sort by caption click, addresses: %lld ms\n", static_cast<long long>(sortAddress));
     std::printf("first row after the last sort: %s\n",
                 qPrintable(grid.model()->rowTexts(1).join(QStringLiteral(" | "))));
     delete query;

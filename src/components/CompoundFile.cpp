@@ -1,8 +1,8 @@
 #include "components/CompoundFile.h"
 
-#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 namespace {
@@ -33,8 +33,7 @@ QByteArray CompoundFile::withStream(const QString& streamName, const QByteArray&
     if (!ole) {
         problem = takeError(sink);
     } else {
-        GsfOutput* stream =
-            gsf_outfile_new_child(ole, streamName.toUtf8().constData(), FALSE);
+        GsfOutput* stream = gsf_outfile_new_child(ole, streamName.toUtf8().constData(), FALSE);
         if (!stream) {
             problem = QStringLiteral("cannot create stream");
         } else {

@@ -241,8 +241,7 @@ void GridModel::showQuery(QSqlQuery& query)
     });
 }
 
-void GridModel::showRows(const QStringList& captions,
-                         const std::function<bool(QStringList&)>& next)
+void GridModel::showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next)
 {
     beginResetModel();
     const int columns = int(captions.size());

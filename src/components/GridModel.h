@@ -71,7 +71,10 @@ public:
 
     // Direct read access for fast readers (exports): 0-based row and column,
     // valid until the model next changes.
-    QStringView cell(int rowIndex, int columnIndex) const { return m_cells.text(rowIndex, columnIndex); }
+    QStringView cell(int rowIndex, int columnIndex) const
+    {
+        return m_cells.text(rowIndex, columnIndex);
+    }
 
 Q_SIGNALS:
     // `column` from 1, as everywhere in the grid numbering.

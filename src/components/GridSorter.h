@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Qt>
 #include <QStringView>
+#include <Qt>
 #include <vector>
 
 class CellStore;
@@ -13,7 +13,12 @@ class CellStore;
 class GridSorter
 {
 public:
-    enum class Kind { Text, Number, Date };
+    enum class Kind
+    {
+        Text,
+        Number,
+        Date
+    };
 
     static Kind columnKind(const CellStore& cells, int column);
     // order[i] is the row that is to become row i.

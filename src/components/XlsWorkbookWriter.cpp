@@ -8,7 +8,8 @@
 #include <vector>
 
 namespace {
-enum Record : quint16 {
+enum Record : quint16
+{
     Bof = 0x0809,
     Eof = 0x000A,
     Codepage = 0x0042,
@@ -42,14 +43,14 @@ void writeBof(BiffStream& out, quint16 kind)
 void writeFont(BiffStream& out, bool bold)
 {
     out.beginRecord(Font);
-    out.u16(240);             // 12 points, in twentieths
-    out.u16(0);               // no italic, strike-out...
-    out.u16(0x7FFF);          // automatic colour
+    out.u16(240);              // 12 points, in twentieths
+    out.u16(0);                // no italic, strike-out...
+    out.u16(0x7FFF);           // automatic colour
     out.u16(bold ? 700 : 400); // weight
-    out.u16(0);               // no super- or subscript
-    out.u8(0);                // no underline
-    out.u8(0);                // family
-    out.u8(134);              // GB2312 character set
+    out.u16(0);                // no super- or subscript
+    out.u8(0);                 // no underline
+    out.u8(0);                 // family
+    out.u8(134);               // GB2312 character set
     out.u8(0);
     out.shortString(u"宋体");
     out.endRecord();

@@ -49,10 +49,14 @@ DataGrid::DataGrid(QWidget* parent)
             &DataGrid::captionClicked);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int section) { Q_EMIT cellDoubleClicked(section + 1, 0); });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                Q_EMIT currentRowChanged(current.isValid() ? current.row() + 1 : 0);
-            });
+    // The active cell's row number also changes when rows move under it
+    // (sorting, inserting, deleting): every change is reported.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::reportCurrentRow);
 }
 
 void DataGrid::showQuery(QSqlQuery& query)
@@ -63,11 +67,26 @@ void DataGrid::showQuery(QSqlQuery& query)
     m_view->resizeColumnsToContents();
 }
 
-int DataGrid::rows() const { return m_model->rows(); }
-void DataGrid::setRows(int rows) { m_model->setRows(rows); }
-int DataGrid::columns() const { return m_model->columns(); }
-void DataGrid::setColumns(int columns) { m_model->setColumns(columns); }
-QString DataGrid::text(int column, int row) const { return m_model->text(column, row); }
+int DataGrid::rows() const
+{
+    return m_model->rows();
+}
+void DataGrid::setRows(int rows)
+{
+    m_model->setRows(rows);
+}
+int DataGrid::columns() const
+{
+    return m_model->columns();
+}
+void DataGrid::setColumns(int columns)
+{
+    m_model->setColumns(columns);
+}
+QString DataGrid::text(int column, int row) const
+{
+    return m_model->text(column, row);
+}
 
 void DataGrid::setText(int column, int row, const QString& text)
 {
@@ -79,11 +98,26 @@ void DataGrid::setRowTexts(int row, int firstColumn, const QStringList& texts)
     m_model->setRowTexts(row, firstColumn, texts);
 }
 
-QString DataGrid::caption(int column) const { return m_model->caption(column); }
-void DataGrid::setCaptions(const QStringList& captions) { m_model->setCaptions(captions); }
-void DataGrid::insertRowAt(int row) { m_model->insertRowAt(row); }
-void DataGrid::deleteRowAt(int row) { m_model->deleteRowAt(row); }
-bool DataGrid::isColumnHidden(int column) const { return m_model->isColumnHidden(column); }
+QString DataGrid::caption(int column) const
+{
+    return m_model->caption(column);
+}
+void DataGrid::setCaptions(const QStringList& captions)
+{
+    m_model->setCaptions(captions);
+}
+void DataGrid::insertRowAt(int row)
+{
+    m_model->insertRowAt(row);
+}
+void DataGrid::deleteRowAt(int row)
+{
+    m_model->deleteRowAt(row);
+}
+bool DataGrid::isColumnHidden(int column) const
+{
+    return m_model->isColumnHidden(column);
+}
 
 void DataGrid::setColumnHidden(int column, bool hidden)
 {
@@ -127,7 +161,7 @@ void DataGrid::captionClicked(int section)
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
+    if (watched == m_view && event->type() == QEvent::KeyPress && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Tab still moves the focus; every other character goes to the window
@@ -138,6 +172,15 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::reportCurrentRow()
+{
+    const int row = currentRow();
+    if (row == m_reportedRow)
+        return;
+    m_reportedRow = row;
+    Q_EMIT currentRowChanged(row);
 }
 
 void DataGrid::syncHiddenColumns()

@@ -67,8 +67,10 @@ private:
     void syncHiddenColumns();
     void makeFirstRowCurrent();
     void captionClicked(int section);
+    void reportCurrentRow();
 
     GridModel* m_model;
     QTableView* m_view;
     bool m_captionSorting = false;
+    int m_reportedRow = 0;
 };
