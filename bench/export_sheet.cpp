@@ -1,0 +1,58 @@
+// export_sheet ROWS PATH [CSV]: exports ROWS rows x 10 columns (last column
+// hidden) to an .xls file and prints the time taken and the peak memory. With
+// CSV the same rows are also written there (untimed), for comparisons.
+#include "SampleRows.h"
+#include "components/GridModel.h"
+#include "components/SheetExport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    bool ok = false;
+    const int rows = args.value(1).toInt(&ok);
+    if (args.size() < 3 || args.size() > 4 || !ok || rows < 0) {
+        std::fprintf(stderr, "usage: export_sheet ROWS PATH [CSV]\n");
+        return 2;
+    }
+    GridModel grid;
+    int next = 0;
+    grid.showRows(SampleRows::captions(), [&](QStringList& row) {
+        if (next >= rows)
+            return false;
+        row = SampleRows::row(next++);
+        return true;
+    });
+    grid.setColumnHidden(grid.columns(), true);
+
+    if (args.size() == 4) {
+        QFile csv(args.at(3));
+        if (!csv.open(QIODevice::WriteOnly))
+            return 2;
+        for (int r = 1; r <= grid.rows(); ++r) {
+            QStringList fields = grid.rowTexts(r);
+            for (QString& f : fields)
+                f = '"' + QString(f).replace('"', "\"\"") + '"';
+            csv.write(fields.join(',').toUtf8() + "\n");
+        }
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    QString reason;
+    const bool exported = ExportGridToSheet(grid, args.at(2), QStringLiteral("Sheet 1"), &reason);
+    const qint64 ms = timer.elapsed();
+    std::printf("export of %d rows x %d columns: %lld ms\n", rows, grid.columns(),
+                static_cast<long long>(ms));
+    std::printf("peak memory: %.1f MiB\n", SampleRows::peakMemoryMiB());
+    if (!exported) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(reason));
+        return 1;
+    }
+    return 0;
+}

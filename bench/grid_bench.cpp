@@ -1,0 +1,141 @@
+// grid_bench [ROWS] [--query]: how long the grid takes to show ROWS rows x 10
+// columns (offscreen, until painted) and to sort them by a caption click, and
+// the peak memory. With --query the rows come from an SQLite query.
+#include "SampleRows.h"
+#include "components/GridModel.h"
+#include "components/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <cstdio>
+
+namespace {
+class PaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void waitForPaint(PaintWatcher& watcher, QWidget* viewport)
+{
+    watcher.painted = false;
+    viewport->update();
+    while (!watcher.painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+qint64 clickCaption(DataGrid& grid, PaintWatcher& watcher, int column)
+{
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column - 1) + 5, header->height() / 2);
+    QElapsedTimer timer;
+    timer.start();
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+    waitForPaint(watcher, grid.view()->viewport());
+    return timer.elapsed();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rows = args.size() > 1 && !args.at(1).startsWith("--") ? args.at(1).toInt() : 100000;
+    const bool fromQuery = args.contains(QStringLiteral("--query"));
+
+    QSqlQuery* query = nullptr;
+    if (fromQuery) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open();
+        QSqlQuery create(db);
+        create.exec("CREATE TABLE t (a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, f TEXT, g TEXT, "
+                    "h TEXT, i TEXT, id INTEGER PRIMARY KEY)");
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare("INSERT INTO t VALUES (?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 0; i < rows; ++i) {
+            const QStringList r = SampleRows::row(i);
+            for (int c = 0; c < 10; ++c)
+                insert.bindValue(c, c == 9 ? QVariant(i + 1) : QVariant(r.at(c)));
+            insert.exec();
+        }
+        db.commit();
+        query = new QSqlQuery(db);
+        query->setForwardOnly(true);
+    }
+
+    DataGrid grid;
+    grid.resize(1280, 800);
+    PaintWatcher watcher;
+    grid.view()->viewport()->installEventFilter(&watcher);
+    // Fonts and the platform are set up once per program, not per list: show
+    // the empty grid first so that the timing below is the list's alone.
+    grid.setCaptions(SampleRows::captions());
+    grid.show();
+    waitForPaint(watcher, grid.view()->viewport());
+    const double memoryBefore = SampleRows::peakMemoryMiB();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (query) {
+        query->exec("SELECT a as 收信人编号, b as 收信人姓名, c as 收信人助记码, d as 收信人称呼, "
+                    "e as 收信人单位名称, f as 单位助记码, g as 收信人地址, h as 联系电话, "
+                    "i as 邮政编码, id as FID FROM t ORDER BY id");
+        grid.showQuery(*query);
+    } else {
+        int next = 0;
+        grid.model()->showRows(SampleRows::captions(), [&](QStringList& row) {
+            if (next >= rows)
+                return false;
+            row = SampleRows::row(next++);
+            return true;
+        });
+    }
+    grid.setColumnHidden(10, true);
+    const qint64 loadMs = timer.elapsed();
+    waitForPaint(watcher, grid.view()->viewport());
+    const qint64 showMs = timer.elapsed();
+    const double memoryShown = SampleRows::peakMemoryMiB();
+
+    grid.setCaptionSorting(true);
+    const qint64 sortName = clickCaption(grid, watcher, 2);     // Chinese names, pinyin order
+    const qint64 sortNameDesc = clickCaption(grid, watcher, 2); // second click: descending
+    const qint64 sortNumber = clickCaption(grid, watcher, 1);   // numbers by value
+    const qint64 sortAddress = clickCaption(grid, watcher, 7);  // mixed text
+
+    std::printf("rows: %d x %d columns (%s)\n", grid.rows(), grid.columns(),
+                fromQuery ? "from an SQLite query" : "generated in memory");
+    std::printf("show until painted: %lld ms (rows into the grid %lld ms, then painting %lld ms)\n",
+                static_cast<long long>(showMs), static_cast<long long>(loadMs),
+                static_cast<long long>(showMs - loadMs));
+    std::printf("peak memory: %.1f MiB (%.1f MiB before filling)\n", memoryShown, memoryBefore);
+    std::printf("sort by caption click, names ascending: %lld ms\n",
+                static_cast<long long>(sortName));
+    std::printf("sort by caption click, names descending: %lld ms\n",
+                static_cast<long long>(sortNameDesc));
+    std::printf("sort by caption click, numbers: %lld ms\n", static_cast<long long>(sortNumber));
+    std::printf("sort by caption click, addresses: %lld ms\n", static_cast<long long>(sortAddress));
+    std::printf("first row after the last sort: %s\n",
+                qPrintable(grid.model()->rowTexts(1).join(QStringLiteral(" | "))));
+    delete query;
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "components/CellStore.h"
+
+#include <QStringList>
+#include <algorithm>
+
+void CellStore::resize(int rows, int columns)
+{
+    rows = std::max(rows, 0);
+    columns = std::max(columns, 0);
+    if (columns == m_columns) {
+        for (int r = rows; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c)
+                m_unused += m_cells[index(r, c)].length;
+        m_cells.resize(size_t(rows) * columns);
+    } else {
+        std::vector<Slice> cells(size_t(rows) * columns);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_columns; ++c) {
+                const Slice s = m_cells[index(r, c)];
+                if (r < rows && c < columns)
+                    cells[size_t(r) * columns + c] = s;
+                else
+                    m_unused += s.length;
+            }
+        m_cells = std::move(cells);
+    }
+    m_rows = rows;
+    m_columns = columns;
+    compactIfWasteful();
+}
+
+void CellStore::clear()
+{
+    m_chars.clear();
+    m_cells.clear();
+    m_rows = m_columns = 0;
+    m_unused = 0;
+}
+
+void CellStore::clearTexts()
+{
+    m_chars.clear();
+    std::fill(m_cells.begin(), m_cells.end(), Slice{});
+    m_unused = 0;
+}
+
+CellStore::Slice CellStore::store(QStringView text)
+{
+    Slice s;
+    s.start = quint32(m_chars.size());
+    s.length = quint32(text.size());
+    m_chars.append(text);
+    return s;
+}
+
+void CellStore::setText(int row, int column, QStringView text)
+{
+    Slice& cell = m_cells[index(row, column)];
+    // A text taken from this store would move when the buffer grows.
+    const bool fromHere = !m_chars.isEmpty() && text.data() >= m_chars.constData() &&
+                          text.data() < m_chars.constData() + m_chars.size();
+    if (fromHere) {
+        const QString copy = text.toString();
+        setText(row, column, copy);
+        return;
+    }
+    if (text.size() <= qsizetype(cell.length)) {
+        std::copy(text.begin(), text.end(), m_chars.data() + cell.start);
+        m_unused += cell.length - text.size();
+        cell.length = quint32(text.size());
+        return;
+    }
+    m_unused += cell.length;
+    cell = store(text);
+    compactIfWasteful();
+}
+
+void CellStore::appendRow(const QStringList& texts)
+{
+    m_cells.resize(m_cells.size() + m_columns);
+    const int row = m_rows++;
+    for (int c = 0; c < m_columns && c < texts.size(); ++c)
+        m_cells[index(row, c)] = store(texts.at(c));
+}
+
+void CellStore::insertRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    m_cells.insert(m_cells.begin() + index(row, 0), size_t(count) * m_columns, Slice{});
+    m_rows += count;
+}
+
+void CellStore::removeRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    for (auto it = m_cells.begin() + index(row, 0); it != m_cells.begin() + index(row + count, 0);
+         ++it)
+        m_unused += it->length;
+    m_cells.erase(m_cells.begin() + index(row, 0), m_cells.begin() + index(row + count, 0));
+    m_rows -= count;
+    compactIfWasteful();
+}
+
+void CellStore::reorderRows(const std::vector<int>& order)
+{
+    std::vector<Slice> cells(m_cells.size());
+    for (int r = 0; r < m_rows; ++r)
+        std::copy_n(m_cells.begin() + index(order[r], 0), m_columns, cells.begin() + index(r, 0));
+    m_cells = std::move(cells);
+}
+
+void CellStore::reserve(int rows, qsizetype characters)
+{
+    m_cells.reserve(size_t(rows) * m_columns);
+    m_chars.reserve(characters);
+}
+
+void CellStore::compactIfWasteful()
+{
+    if (m_unused < 64 * 1024 || m_unused * 2 < m_chars.size())
+        return;
+    QString chars;
+    chars.reserve(m_chars.size() - m_unused);
+    for (Slice& s : m_cells) {
+        const quint32 start = quint32(chars.size());
+        chars.append(QStringView(m_chars.constData() + s.start, s.length));
+        s.start = start;
+    }
+    m_chars = std::move(chars);
+    m_unused = 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "components/CellStore.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QSqlQuery;
+
+// The rows of a list window's grid. Besides the usual model interface (rows
+// and columns from 0) it offers the grid's own numbering: rows and columns
+// count from 1 and row 0 is the caption row. Whether a column is hidden is
+// kept here too, so that exports and other plain code see it without a view.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Reorders the rows in place; persistent indexes follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Grid numbering from here on: column and row from 1, row 0 = captions.
+    int rows() const { return m_cells.rowCount(); }
+    void setRows(int rows);
+    int columns() const { return m_cells.columnCount(); }
+    void setColumns(int columns);
+
+    QString text(int column, int row) const;
+    void setText(int column, int row, const QString& text);
+    // Writes texts into one row from firstColumn on (a block of cells).
+    void setRowTexts(int row, int firstColumn, const QStringList& texts);
+    QStringList rowTexts(int row) const;
+    // Empties every data cell; sizes, captions and hidden columns stay.
+    void clearTexts();
+
+    QString caption(int column) const;
+    void setCaption(int column, const QString& caption);
+    QStringList captions() const { return m_captions; }
+    void setCaptions(const QStringList& captions);
+
+    // A new empty row at `row`; that row and the ones after it move down.
+    void insertRowAt(int row);
+    // Removes `row`; the rows after it move up.
+    void deleteRowAt(int row);
+
+    bool isColumnHidden(int column) const;
+    void setColumnHidden(int column, bool hidden);
+
+    // Shows a query's result: one column per result column, captioned with
+    // its name (the alias given with "as"), and exactly one row per result
+    // row. The query must be active. Hidden columns stay hidden.
+    void showQuery(QSqlQuery& query);
+    // Replaces the whole contents: next(row) fills one row's texts and
+    // returns false when there are no more rows.
+    void showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next);
+
+    // A click on a caption: ascending the first time a column is clicked,
+    // then alternating. Returns the order used.
+    Qt::SortOrder sortByCaption(int column);
+
+    // Direct read access for fast readers (exports): 0-based row and column,
+    // valid until the model next changes.
+    QStringView cell(int rowIndex, int columnIndex) const
+    {
+        return m_cells.text(rowIndex, columnIndex);
+    }
+
+Q_SIGNALS:
+    // `column` from 1, as everywhere in the grid numbering.
+    void columnHiddenChanged(int column, bool hidden);
+
+private:
+    bool validCell(int column, int row) const;
+
+    CellStore m_cells;
+    QStringList m_captions;
+    QList<bool> m_hidden;
+    QList<Qt::SortOrder> m_nextCaptionSort;
+};

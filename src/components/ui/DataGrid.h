@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class GridModel;
+class QSqlQuery;
+class QTableView;
+
+// The spreadsheet-like grid of every list window (object name
+// "FpSpreadMain"). Rows and columns count from 1 and row 0 is the caption
+// row; the rows live in a GridModel that plain code can use directly. Cells
+// are written by the program, never typed into.
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    GridModel* model() const { return m_model; }
+    QTableView* view() const { return m_view; }
+
+    // Shows a query's result with its column names as captions; the row
+    // count becomes the number of result rows and row 1 becomes current.
+    void showQuery(QSqlQuery& query);
+
+    int rows() const;
+    void setRows(int rows);
+    int columns() const;
+    void setColumns(int columns);
+
+    QString text(int column, int row) const;
+    void setText(int column, int row, const QString& text);
+    void setRowTexts(int row, int firstColumn, const QStringList& texts);
+    QString caption(int column) const;
+    void setCaptions(const QStringList& captions);
+
+    void insertRowAt(int row);
+    void deleteRowAt(int row);
+
+    bool isColumnHidden(int column) const;
+    void setColumnHidden(int column, bool hidden);
+
+    // The row and column of the active cell; 0 when there is none.
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int column, int row);
+
+    // Sorting by a click on a caption: off until switched on.
+    void setCaptionSorting(bool enabled);
+    bool captionSorting() const { return m_captionSorting; }
+
+Q_SIGNALS:
+    // Clicks on a caption come with row 0.
+    void cellClicked(int column, int row);
+    void cellDoubleClicked(int column, int row);
+    // A key that produces a character, with the character's code (Enter 13).
+    void characterTyped(int code);
+    // The active cell moved to another row (0: no row any more).
+    void currentRowChanged(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void syncHiddenColumns();
+    void makeFirstRowCurrent();
+    void captionClicked(int section);
+    void reportCurrentRow();
+
+    GridModel* m_model;
+    QTableView* m_view;
+    bool m_captionSorting = false;
+    int m_reportedRow = 0;
+};
