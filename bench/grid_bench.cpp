@@ -94,12 +94,31 @@ int main(int argc, char** argv)
     waitForPaint(watcher, grid.view()->viewport());
     const double memoryBefore = SampleRows::peakMemoryMiB();
 
+    const QString select = QStringLiteral(
+        "SELECT a as 收信人编号, b as 收信人姓名, c as 收信人助记码, d as 收信人称呼, "
+        "e as 收信人单位名称, f as 单位助记码, g as 收信人地址, h as 联系电话, "
+        "i as 邮政编码, id as FID FROM t ORDER BY id");
+    // What reading the rows costs without any grid, for comparison.
+    qint64 sourceMs = 0;
+    {
+        QElapsedTimer source;
+        source.start();
+        if (query) {
+            query->exec(select);
+            while (query->next())
+                for (int c = 0; c < 10; ++c)
+                    query->value(c).toString();
+        } else {
+            for (int i = 0; i < rows; ++i)
+                SampleRows::row(i);
+        }
+        sourceMs = source.elapsed();
+    }
+
     QElapsedTimer timer;
     timer.start();
     if (query) {
-        query->exec("SELECT a as 收信人编号, b as 收信人姓名, c as 收信人助记码, d as 收信人称呼, "
-                    "e as 收信人单位名称, f as 单位助记码, g as 收信人地址, h as 联系电话, "
-                    "i as 邮政编码, id as FID FROM t ORDER BY id");
+        query->exec(select);
         grid.showQuery(*query);
     } else {
         int next = 0;
@@ -127,6 +146,8 @@ int main(int argc, char** argv)
     std::printf("show until painted: %lld ms (rows into the grid %lld ms, then painting %lld ms)\n",
                 static_cast<long long>(showMs), static_cast<long long>(loadMs),
                 static_cast<long long>(showMs - loadMs));
+    std::printf("reading the same rows without a grid: %lld ms\n",
+                static_cast<long long>(sourceMs));
     std::printf("peak memory: %.1f MiB (%.1f MiB before filling)\n", memoryShown, memoryBefore);
     std::printf("sort by caption click, names ascending: %lld ms\n",
                 static_cast<long long>(sortName));

@@ -11,9 +11,9 @@ void CellStore::resize(int rows, int columns)
         for (int r = rows; r < m_rows; ++r)
             for (int c = 0; c < m_columns; ++c)
                 m_unused += m_cells[index(r, c)].length;
-        m_cells.resize(size_t(rows) * columns);
+        m_cells.resize(qsizetype(rows) * columns);
     } else {
-        std::vector<Slice> cells(size_t(rows) * columns);
+        QList<Slice> cells(qsizetype(rows) * columns);
         for (int r = 0; r < m_rows; ++r)
             for (int c = 0; c < m_columns; ++c) {
                 const Slice s = m_cells[index(r, c)];
@@ -87,7 +87,7 @@ void CellStore::insertRows(int row, int count)
 {
     if (count <= 0)
         return;
-    m_cells.insert(m_cells.begin() + index(row, 0), size_t(count) * m_columns, Slice{});
+    m_cells.insert(qsizetype(index(row, 0)), qsizetype(count) * m_columns, Slice{});
     m_rows += count;
 }
 
@@ -105,7 +105,7 @@ void CellStore::removeRows(int row, int count)
 
 void CellStore::reorderRows(const std::vector<int>& order)
 {
-    std::vector<Slice> cells(m_cells.size());
+    QList<Slice> cells(m_cells.size());
     for (int r = 0; r < m_rows; ++r)
         std::copy_n(m_cells.begin() + index(order[r], 0), m_columns, cells.begin() + index(r, 0));
     m_cells = std::move(cells);
@@ -113,7 +113,7 @@ void CellStore::reorderRows(const std::vector<int>& order)
 
 void CellStore::reserve(int rows, qsizetype characters)
 {
-    m_cells.reserve(size_t(rows) * m_columns);
+    m_cells.reserve(qsizetype(rows) * m_columns);
     m_chars.reserve(characters);
 }
 

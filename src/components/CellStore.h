@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -48,7 +49,9 @@ private:
     void compactIfWasteful();
 
     QString m_chars;
-    std::vector<Slice> m_cells;
+    // QList rather than std::vector: it grows with realloc, which moves the
+    // pages of a large block instead of copying them.
+    QList<Slice> m_cells;
     int m_rows = 0;
     int m_columns = 0;
     qsizetype m_unused = 0; // characters no cell refers to any more
