@@ -132,8 +132,9 @@ void TestFrmListPost::typingIgnoresTheDateRange()
     w.findChild<QComboBox*>("CmbConditions")->setCurrentText("按收信人姓名过滤");
     w.findChild<QLineEdit*>("TxtConditions")->setText("张");
     QCOMPARE(w.grid()->rows(), 2);
-    QCOMPARE(QSet<QString>(column(w, 4).begin(), column(w, 4).end()),
-             (QSet<QString>{"张三", "张小明"}));
+    QStringList names = column(w, 4);
+    names.sort();
+    QCOMPARE(names, (QStringList{"张三", "张小明"}));
     // Switching the check box off and on applies both conditions.
     w.findChild<QCheckBox*>("Check1")->setChecked(false);
     QCOMPARE(w.grid()->rows(), 2);
