@@ -116,8 +116,8 @@ QList<Item> items(const Type& type)
                      recipientWidth, 12, recipientWidth);
     list << textItem(QStringLiteral("CmbClientName"), QStringLiteral("收信单位"), 20, 41,
                      recipientWidth, 14, recipientWidth);
-    list << textItem(QStringLiteral("TxtQinJi"), QStringLiteral("请寄"), 20, nameY + 1, 22, 12,
-                     22);
+    list << textItem(QStringLiteral("TxtQinJi"), QStringLiteral("请寄"), 20, nameY + 1, 32, 12,
+                     32);
     list << textItem(QStringLiteral("TxtClientName"), QStringLiteral("收信人姓名"), nameX, nameY,
                      48, 16, 48);
     list << textItem(QStringLiteral("TxtShou"), QStringLiteral("收"), nameX + 50, nameY, 12, 16,
