@@ -22,5 +22,9 @@ run: deps build
 test: test-deps build
 	bash scripts/test-env.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+# Every benchmark, one table; `make bench RESULTS=1` also writes bench/RESULTS.md.
+bench: test-deps build
+	bash bench/run_all.sh $(BUILD_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,5 +1,6 @@
 // Prints the time to back up and to restore a database of about 100 MB
 // (targets: at most 2 s each).
+#include "BenchReport.h"
 #include "db/Database.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "platform/AppPaths.h"
@@ -62,5 +63,9 @@ int main(int argc, char* argv[])
     std::printf("restore of a %.0f MB database (check, safety copy, copy, reopen): %.0f ms "
                 "(target <= 2000 ms)\n",
                 mb, restoreMs);
+    BenchReport::timeAtMost(QStringLiteral("backup of a %1 MB database").arg(mb, 0, 'f', 0), backupMs,
+                            2000);
+    BenchReport::timeAtMost(QStringLiteral("restore of a %1 MB database").arg(mb, 0, 'f', 0),
+                            restoreMs, 2000);
     return 0;
 }

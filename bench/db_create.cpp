@@ -1,5 +1,6 @@
 // Prints how long creating a new database with its seed rows takes
 // (target: under 200 ms).
+#include "BenchReport.h"
 #include "db/Database.h"
 
 #include <QCoreApplication>
@@ -30,5 +31,7 @@ int main(int argc, char* argv[])
     std::sort(times.begin(), times.end());
     std::printf("database creation with seed: median %.1f ms, max %.1f ms (target < 200 ms)\n",
                 times[times.size() / 2], times.back());
+    BenchReport::timeAtMost(QStringLiteral("new database with seed rows (median)"),
+                            times[times.size() / 2], 200);
     return 0;
 }

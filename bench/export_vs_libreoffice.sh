@@ -8,7 +8,7 @@ rows=${2:-65535}
 work=$(mktemp -d /tmp/export-vs-lo.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/export_sheet" "$rows" "$work/ours.xls" "$work/rows.csv"
+"$build/bench/export_sheet" "$rows" "$work/ours.xls" "$work/rows.csv" | tee "$work/ours.log"
 
 mkdir -p "$work/lo"
 # A first run creates LibreOffice's profile; the timed run starts warm.
@@ -21,3 +21,9 @@ soffice -env:UserInstallation="file://$work/profile" --headless \
 end=$(date +%s%N)
 test -s "$work/lo/rows.xls"
 echo "LibreOffice (soffice --headless --convert-to xls) on the same $rows rows: $(( (end - start) / 1000000 )) ms"
+ours=$(sed -n 's/^export of .*: \([0-9]*\) ms$/\1/p' "$work/ours.log")
+lo=$(( (end - start) / 1000000 ))
+verdict="FALL SHORT"
+[ "$ours" -lt "$lo" ] && verdict=PASS
+ratio=$(awk -v a="$ours" -v b="$lo" 'BEGIN { printf "%.2f", a / b }')
+echo "RESULT|export of $rows rows vs LibreOffice CSV→xls|faster than LibreOffice|$ours ms (LibreOffice $lo ms)|$ratio|$verdict"

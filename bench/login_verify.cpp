@@ -1,5 +1,6 @@
 // Times a login against an account whose password is stored as a hash: the
 // lookup by login code, the password verification and the logged-in mark.
+#include "BenchReport.h"
 #include "app/GetAsc.h"
 #include "app/LoginCheck.h"
 #include "app/PasswordVerifier.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[])
     std::printf("login with hashed password over %d runs: best %.3f s, mean %.3f s, "
                 "worst %.3f s (target <= 0.5 s)\n",
                 kRuns, best, total / kRuns, worst);
+    BenchReport::timeAtMost(QStringLiteral("login with a hashed password (mean)"),
+                            total / kRuns * 1000, 500);
     Database::close();
     return 0;
 }

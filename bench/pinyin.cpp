@@ -5,6 +5,7 @@
 //   pinyin --bench    prints the throughput of GetPYCode beside a plain
 //                     per-character iconv conversion of the same texts
 
+#include "BenchReport.h"
 #include "addressbook/GbkEncoder.h"
 #include "addressbook/PinyinCode.h"
 
@@ -137,6 +138,13 @@ int bench()
     std::printf("per-character iconv          %10.1f million characters/s\n", iconvRate / 1e6);
     std::printf("speed-up                     %10.1f x\n", tableRate / iconvRate);
     std::printf("codes agree                  %10s\n", same ? "yes" : "NO");
+    BenchReport::line(QStringLiteral("GetPYCode throughput"),
+                      QStringLiteral("≥ 50 M characters/s and ≥ 10× per-character iconv"),
+                      QStringLiteral("%1 M characters/s (iconv %2 M/s)")
+                          .arg(tableRate / 1e6, 0, 'f', 0)
+                          .arg(iconvRate / 1e6, 0, 'f', 1),
+                      QStringLiteral("%1").arg(tableRate / iconvRate, 0, 'f', 1),
+                      same && tableRate >= 50e6 && tableRate >= 10 * iconvRate);
     return same ? 0 : 1;
 }
 

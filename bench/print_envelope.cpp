@@ -3,6 +3,7 @@
 //   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N]
 // A missing DATABASE is created with the seed of a fresh installation.
 
+#include "BenchReport.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/EnvelopePrintEngine.h"
@@ -139,5 +140,9 @@ int main(int argc, char** argv)
         << " (target <= 50 ms)\n";
     out << "print to PDF: median " << median(prints) << " ms of " << times
         << " (target <= 100 ms), first " << prints.first() << " ms\n";
+    out.flush();
+    BenchReport::timeAtMost(QStringLiteral("layout load and picture"), median(loads), 50);
+    BenchReport::timeAtMost(QStringLiteral("one envelope printed to PDF (median of %1)").arg(times),
+                            median(prints), 100);
     return 0;
 }

@@ -2,6 +2,8 @@
 // program (started from a copy of its program folder with an existing
 // database) and, side by side, for an empty Qt Widgets program.
 // Target: at most 1.5 times the empty program.
+#include "BenchReport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,10 +87,17 @@ int main(int argc, char* argv[])
     if (programMs < 0 || emptyMs < 0) {
         std::printf("start-up: no window was shown (program %.1f ms, empty %.1f ms)\n", programMs,
                     emptyMs);
+        BenchReport::line(QStringLiteral("start-up to first window"),
+                          QStringLiteral("≤ 1.5× an empty Qt program"), QStringLiteral("no window"),
+                          QString(), false);
         return 1;
     }
     std::printf("start-up to first window: program %.1f ms, empty Qt program %.1f ms, "
                 "ratio %.2f (target <= 1.50)\n",
                 programMs, emptyMs, programMs / emptyMs);
+    BenchReport::line(QStringLiteral("start-up to first window"),
+                      QStringLiteral("≤ 1.5× an empty Qt program"),
+                      QStringLiteral("%1 ms (empty program %2 ms)").arg(programMs, 0, 'f', 1).arg(emptyMs, 0, 'f', 1),
+                      QStringLiteral("%1").arg(programMs / emptyMs, 0, 'f', 2), programMs <= 1.5 * emptyMs);
     return 0;
 }

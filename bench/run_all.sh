@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table: figure, target, measured value,
+# ratio to its side-by-side baseline, PASS or FALL SHORT.
+# Usage: bench/run_all.sh [BUILD_DIR] [--markdown FILE]
+set -uo pipefail
+build=${1:-build}
+markdown=""
+if [ "${2:-}" = "--markdown" ]; then
+  markdown=${3:-bench/RESULTS.md}
+fi
+bench="$build/bench"
+work=$(mktemp -d /tmp/envelope-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+results="$work/results"
+: > "$results"
+
+run() { # title, command...
+  local title=$1
+  shift
+  echo "== $title" >&2
+  if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then
+    echo "RESULT|$title|-|not built|-|FALL SHORT" >> "$results"
+    return
+  fi
+  local out="$work/out"
+  "$@" > "$out" 2>&1
+  local rc=$?
+  cat "$out" >&2
+  if grep -q '^RESULT|' "$out"; then
+    grep '^RESULT|' "$out" >> "$results"
+  else
+    echo "RESULT|$title|-|failed (exit $rc)|-|FALL SHORT" >> "$results"
+  fi
+}
+
+run "start-up time" "$bench/startup_time"
+run "database creation" "$bench/db_create"
+run "login verify" "$bench/login_verify"
+run "pinyin mnemonic code" "$bench/pinyin" --bench
+run "grid from memory" "$bench/grid_bench" 100000
+run "grid from a query" "$bench/grid_bench" 100000 --query
+run "export vs LibreOffice" bash bench/export_vs_libreoffice.sh "$build" 65535
+run "print an envelope" "$bench/print_envelope" "$work/seed.mdb" "DL号信封" "$work/envelope.pdf" --times 20
+if [ -x "$bench/envelope_form_bench" ]; then
+  run "envelope form" "$bench/envelope_form_bench"
+fi
+if [ -x "$bench/make_recipients_db" ]; then
+  "$bench/make_recipients_db" "$work/recipients.mdb" 100000 >&2
+  for b in "$bench"/recipients_*; do
+    [ -x "$b" ] && run "$(basename "$b")" "$b" "$work/recipients.mdb"
+  done
+fi
+if [ -x "$bench/history_bench" ]; then
+  "$bench/make_history_db" "$work/history.mdb" 200000 >&2
+  run "history list" "$bench/history_bench" "$work/history.mdb"
+fi
+run "backup and restore" "$bench/backup_restore"
+
+# The table.
+print_table() {
+  awk -F'|' '
+    { fig[NR]=$2; tgt[NR]=$3; val[NR]=$4; rat[NR]=$5; ok[NR]=$6
+      if (length($2) > w1) w1 = length($2); if (length($3) > w2) w2 = length($3)
+      if (length($4) > w3) w3 = length($4) }
+    END {
+      printf "%-" w1 "s  %-" w2 "s  %-" w3 "s  %-6s  %s\n", "figure", "target", "measured", "ratio", "verdict"
+      for (i = 1; i <= NR; i++)
+        printf "%-" w1 "s  %-" w2 "s  %-" w3 "s  %-6s  %s\n", fig[i], tgt[i], val[i], rat[i], ok[i]
+    }' "$results"
+}
+echo
+print_table
+
+if [ -n "$markdown" ]; then
+  {
+    echo "# Benchmark results"
+    echo
+    echo "Made by \`make bench RESULTS=1\` on $(date -u +%Y-%m-%d) ($(nproc) cores, $(uname -m))."
+    echo
+    echo "| figure | target | measured | ratio to baseline | verdict |"
+    echo "|---|---|---|---|---|"
+    awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6 }' "$results"
+  } > "$markdown"
+  echo "written to $markdown"
+fi
+grep -q 'FALL SHORT' "$results" && exit 1
+exit 0
