@@ -1,8 +1,9 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 JOBS ?= 2
+PREFIX ?= $(HOME)/.local
 
-.PHONY: deps test-deps configure build run test bench clean
+.PHONY: deps test-deps configure build run test bench install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -11,7 +12,7 @@ test-deps:
 	bash scripts/install-deps.sh --test
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -25,6 +26,10 @@ test: test-deps build
 # Every benchmark, one table; `make bench RESULTS=1` also writes bench/RESULTS.md.
 bench: test-deps build
 	bash bench/run_all.sh $(BUILD_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
+
+# Installs the program folder, desktop entries and icon below PREFIX.
+install: deps build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR)
