@@ -25,9 +25,11 @@ void copyFolder(const QString& from, const QString& to)
     for (const QFileInfo& info :
          QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = to + '/' + info.fileName();
+        if (info.fileName() == "QelData" || info.fileName() == "Backup")
+            continue; // data of the build folder's own runs
         if (info.isDir())
             copyFolder(info.filePath(), target);
-        else if (info.fileName() != "QelData")
+        else
             QFile::copy(info.filePath(), target);
     }
 }
