@@ -63,7 +63,9 @@ void TestInstall::installedProgramStarts()
     for (const char* file : {"envelope-printer", "envelope-maintenance", "Picture/DL.png",
                              "Help/首次操作步骤.chm", "精简免费版说明.chm"})
         QVERIFY2(QFile::exists(folder + '/' + QString::fromUtf8(file)), file);
-    QVERIFY(QFile::exists(prefix.path() + "/share/applications/envelope-printer.desktop"));
+    QFile desktop(prefix.path() + "/share/applications/envelope-printer.desktop");
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(desktop.readAll().contains(("Exec=" + folder + "/envelope-printer").toUtf8()));
     QVERIFY(QFile::exists(prefix.path() + "/share/icons/hicolor/scalable/apps/envelope-printer.svg"));
     QVERIFY(startsAndShowsAWindow(folder));
 }
