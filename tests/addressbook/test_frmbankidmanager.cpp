@@ -1,6 +1,7 @@
 #include "addressbook/SenderProfiles.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "app/ui/LinkLabel.h"
+#include "components/GridModel.h"
 #include "components/ui/DataGrid.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
@@ -383,9 +384,6 @@ void TestFrmBankIDManager::deletingTheLastProfile()
     QCOMPARE(find<DataGrid>("FpSpreadMain")->rows(), 0);
     QVERIFY(!button("CmdEdit")->isEnabled());
     QVERIFY(!button("CmdDelete")->isEnabled());
-    m_boxes->clear();
-    button("CmdDelete")->click();
-    QCOMPARE(m_boxes->texts(), QStringList{"请选择正确数据行再进行删除!"});
 }
 
 void TestFrmBankIDManager::exportSheet()

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 // The real libcups call, kept away from the machine's own settings: the
-// server root and home point into a temporary folder and no scheduler is
-// reachable, so only the lpoptions file written there can change.
+// server root and home point into a temporary folder, so the lpoptions file
+// written is the one there. The scheduler is only asked for its printers.
 class TestDefaultPrinter : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,6 @@ void TestDefaultPrinter::initTestCase()
     // Before the first libcups call: it reads these once.
     qputenv("CUPS_SERVERROOT", m_dir.path().toUtf8());
     qputenv("HOME", m_dir.path().toUtf8());
-    qputenv("CUPS_SERVER", m_dir.filePath("no-scheduler.sock").toUtf8());
 }
 
 QString TestDefaultPrinter::lpoptions() const
@@ -42,6 +41,8 @@ QString TestDefaultPrinter::lpoptions() const
 
 void TestDefaultPrinter::chosenPrinterBecomesTheDefault()
 {
+    if (!QFile::exists("/run/cups/cups.sock"))
+        QSKIP("no CUPS scheduler on this machine");
     CupsDefaultPrinter cups;
     QString error;
     QVERIFY2(cups.setDefault("Office_Laser", &error), qPrintable(error));

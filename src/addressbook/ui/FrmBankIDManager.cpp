@@ -379,10 +379,15 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (watched == m_entry)
+        // Handled where the pointer is; the window behind must not undo it.
+        if (watched == m_entry) {
             pointerOver(PointerZone::EntryGroup);
-        else if (watched == this)
+            return true;
+        }
+        if (watched == this) {
             pointerOver(PointerZone::Background);
+            return true;
+        }
         break;
     case QEvent::MouseButtonPress:
         if (watched == m_entry && m_mode == Mode::Idle && m_add->isEnabled()) {

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace PrintSetTexts;
 using Col = LayoutWorkingCopy;
@@ -562,23 +563,37 @@ void FrmPrintSet::pointerOver(PointerZone zone)
 bool FrmPrintSet::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+        // Handled where the pointer is; the groups and window behind must not undo it.
+        std::optional<PointerZone> zone;
         if (watched == this || watched == m_fraMain || watched == m_fraList)
-            pointerOver(PointerZone::Background);
+            zone = PointerZone::Background;
         else if (watched == m_fraDirection)
-            pointerOver(PointerZone::DirectionGroup);
+            zone = PointerZone::DirectionGroup;
         else if (watched == m_fraItem || watched == m_fraNudge)
-            pointerOver(PointerZone::ItemGroup);
+            zone = PointerZone::ItemGroup;
         else if (watched == m_fraPage)
-            pointerOver(PointerZone::PageGroup);
+            zone = PointerZone::PageGroup;
         else if (watched == m_fraSize)
-            pointerOver(PointerZone::SizeGroup);
+            zone = PointerZone::SizeGroup;
+        if (zone) {
+            pointerOver(*zone);
+            return true;
+        }
         break;
+    }
     case QEvent::FocusIn: {
-        // Coming back from another window (a message box) is not entering a box.
+        // Coming back from another window (a message box), or the dialog placing the
+        // focus itself (at opening, after a bad nudge), is not the operator entering a box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::OtherFocusReason)
             break;
+        // The list takes the focus when the dialog first shows: the opening text stays.
+        if (watched == m_listField && !m_listFocusedOnce) {
+            m_listFocusedOnce = true;
+            break;
+        }
         if (watched == m_listField)
             m_memo->setText(kMemoList);
         else if (watched == m_len)

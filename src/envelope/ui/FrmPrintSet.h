@@ -69,6 +69,7 @@ private:
     QDataWidgetMapper* m_itemMapper;
     QDataWidgetMapper* m_pageMapper;
     bool m_discarded = false;
+    bool m_listFocusedOnce = false;
 
     QGroupBox* m_fraMain;
     QGroupBox* m_fraList;

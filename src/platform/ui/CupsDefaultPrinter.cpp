@@ -22,6 +22,7 @@ bool CupsDefaultPrinter::setDefault(const QString& printerName, QString* error)
         count = cupsAddDest(n.constData(), inst, count, &dests);
     cupsSetDefaultDest(n.constData(), inst, count, dests);
     cups_dest_t* chosen = cupsGetDest(n.constData(), inst, count, dests);
+    // Written to the user's lpoptions (the server root's when running as root).
     const bool ok =
         chosen && chosen->is_default && cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
     cupsFreeDests(count, dests);
