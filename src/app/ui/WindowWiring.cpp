@@ -1,7 +1,9 @@
 #include "app/ui/WindowWiring.h"
 
+#include "addressbook/ui/FrmBankIDManager.h"
 #include "app/ui/MainWindowCommands.h"
 #include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPrintSet.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "history/ui/FrmListPost.h"
@@ -10,8 +12,11 @@ void WindowWiring::install()
 {
     MainWindowCommands::openEnvelopeForm = [](QWidget* owner) { FrmPost::open(owner); };
     MainWindowCommands::openHistoryList = [](QWidget* owner) { FrmListPost::open(owner); };
+    MainWindowCommands::openSenderProfiles = [](QWidget* owner) { FrmBankIDManager::open(owner); };
 
     FrmPost::Windows& post = FrmPost::windows();
+    post.printSettings = [](FrmPost* form) { FrmPrintSet::SetParentFrm(form); };
+    post.senderProfiles = [](FrmPost* form) { FrmBankIDManager::open(form); };
     post.help = [](QWidget* owner) {
         FrmHelp help(owner);
         help.exec();

@@ -3,6 +3,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterChooser.h"
+#include "platform/ui/CupsDefaultPrinter.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,6 +81,7 @@ public:
 QtMessageBoxes messageBoxes;
 QtFileDialogs fileDialogs;
 QtPrinterChooser printerChooser;
+CupsDefaultPrinter cupsDefaultPrinter;
 } // namespace
 
 void QtBackends::install()
@@ -87,4 +89,5 @@ void QtBackends::install()
     MessageBox::setBackend(&messageBoxes);
     FileDialog::setBackend(&fileDialogs);
     PrinterChooser::setBackend(&printerChooser);
+    DefaultPrinter::setBackend(&cupsDefaultPrinter);
 }

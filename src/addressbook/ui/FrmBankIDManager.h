@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+
+class DataGrid;
+class LinkLabel;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "寄信人档案信息维护": the sender profiles, which also decide which envelope
+// types the envelope form offers. Add and edit are two-step buttons.
+class FrmBankIDManager : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit FrmBankIDManager(QWidget* parent = nullptr);
+    static void open(QWidget* parent);
+
+    enum class Mode
+    {
+        Idle,
+        Adding,
+        Editing
+    };
+    Mode mode() const { return m_mode; }
+    DataGrid* grid() const { return m_grid; }
+
+    enum class PointerZone
+    {
+        Background,
+        EntryGroup
+    };
+    void pointerOver(PointerZone zone);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillTypes();
+    void reloadGrid();
+    void showRow(int row);
+    void setMode(Mode mode);
+    void firstButton();
+    void secondButton();
+    void remove();
+    void exportSheet();
+    bool saveChecked();
+    void saveAdding();
+    void saveEditing();
+    bool isDataRow(int row) const;
+
+    Mode m_mode = Mode::Idle;
+    QGroupBox* m_entry;
+    QComboBox* m_types;
+    QLineEdit* m_corp;
+    QLineEdit* m_address;
+    QLineEdit* m_code;
+    QLineEdit* m_name;
+    QLineEdit* m_tel;
+    QLineEdit* m_id;
+    LinkLabel* m_link;
+    QLabel* m_explanation;
+    QPushButton* m_add;
+    QPushButton* m_edit;
+    QPushButton* m_delete;
+    QPushButton* m_export;
+    QPushButton* m_close;
+    QGroupBox* m_listGroup;
+    DataGrid* m_grid;
+};

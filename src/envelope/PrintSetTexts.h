@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+// The print position settings dialog's explanations: the adjustment help
+// box, the function notes that follow the focus, the tooltips and the
+// dialog's messages.
+namespace PrintSetTexts {
+
+QString adjustmentHelp();
+
+inline const QString kMemoOpening = QStringLiteral(
+    "打印设置包括信封打印定位设置和信封打印模板。点击界面上方的信封打印定位设置或信封打印模板设置功"
+    "能键进入各自界面。如果要了解各个功能的具体使用方法请将光标定位在要了解的内容上停留一会，或者选"
+    "中要了解的功能，功能说明中会出现相应的操作说明。");
+inline const QString kMemoList = QStringLiteral("打印明细项目是指对每一个要打印字段的打印输出进行定"
+                                                "义；可通过设置来调整每项的打印定位及相关属性。");
+inline const QString kMemoLen = QStringLiteral("当超过设定的字数后系统自动换到第二行开始打印。");
+inline const QString kMemoSpacing =
+    QStringLiteral("邮政编码之间间距：特指邮政编码之间的方框间距。是指容纳邮政编码数字的任何一个方"
+                   "框的大小，用尺量后填入精确值即可。");
+inline const QString kMemoFontName = QStringLiteral(
+    "打印字体设置：对打印出的内容的字体进行设置，使用者可根据各种不同的信封实际打印情况进行调整。");
+inline const QString kMemoFontSize = QStringLiteral(
+    "打印字号设置：对打印出的内容的字号进行设置，使用者可根据各种不同的信封实际打印情况进行调整。");
+inline const QString kMemoPrint =
+    QStringLiteral("通过设置此项中的打印和不打印可控制该项目在打印信封时是否在信封上打印。");
+inline const QString kMemoDirection =
+    QStringLiteral("打印方向：本系统提供横向和纵向两种打印方式，请根据使用的打印机选择合适的打印方"
+                   "向。点击如何在打印机上放置查看信封横向纵向的放置。");
+inline const QString kMemoWidth = QStringLiteral("宽度是指当前要打印信封的宽度。");
+inline const QString kMemoHeight = QStringLiteral("高度是指当前要打印信封的高度。");
+
+inline const QString kTipPrintOfY = QStringLiteral(
+    "距顶端数字变小打印内容向上移动，数字变大打印内容向下移动！请点击如何进行位置微调查看！");
+inline const QString kTipPrintOfX = QStringLiteral(
+    "距左端数字变小打印内容向左移动，数字变大打印内容向右移动！请点击如何进行位置微调查看！");
+inline const QString kTipPrintOfJJ = QStringLiteral("容纳邮政编码数字的任何一个方框的大小！");
+inline const QString kTipPageSetLeft =
+    QStringLiteral("数值变小所有打印内容整体向左移动，数值变大所有打印内容整体向右移动。请点击如何"
+                   "进行信封打印整体偏移设置参看！");
+inline const QString kTipPageSetTop =
+    QStringLiteral("数字变小所有打印内容整体向上移动，数字变大所有打印内容整体向下移动。请点击如何"
+                   "进行信封打印整体偏移设置参看！");
+inline const QString kTipList =
+    QStringLiteral("点击打印项目明细列表中的某项后，在相应设置信息中立即出现该项的相关信息。根据实"
+                   "际情况在各个设置中设置该项信息。");
+inline const QString kTipFontSize =
+    QStringLiteral("通过改变此处的值来改变该项在信封上打印出的字体大小！");
+inline const QString kTipFontName =
+    QStringLiteral("通过改变此处的值来改变该项在信封上打印出的字体！");
+inline const QString kTipLen = QStringLiteral("当超过设定的字数后系统自动换到第二行开始打印！");
+inline const QString kTipPrint =
+    QStringLiteral("通过设置此项中的打印和不打印可控制该项目在打印信封时是否在信封上打印！");
+inline const QString kTipOk = QStringLiteral(
+    "所有项目可以逐项设置逐项点击保存生效，也可以设置好多个项目后点击保存使多个项目同时生效。");
+inline const QString kTipLabel11 = QStringLiteral("点击此处查看如何在打印机上放置信封的示意图");
+inline const QString kTipLabel18 = QStringLiteral("点击此处查看如何进行位置微调");
+inline const QString kTipLabel21 = QStringLiteral("点击此处查看如何进行票据整体偏移设置");
+
+inline const QString kBadNudge = QStringLiteral("输入的数据不规范，请重新输入！");
+inline const QString kSelectFirst = QStringLiteral(
+    "您还没有选择要调整的项目，请先在左侧打印明细项目列表中选择要设置的项目再进行打印位置！");
+inline const QString kAdviceLandscape =
+    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。建议您在将打印方向改为横向后用白"
+                   "纸打印一张测试页，如果发现所有打印内容在白纸的靠下方或白纸上无打印内容，请将打"
+                   "印整体偏移中的垂直移动（上下）值改为0后再进行打印调整！");
+inline const QString kAdvicePortrait =
+    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。建议您在将打印方向改为纵向后用白"
+                   "纸打印一张测试页，如果发现所有打印内容在白纸的最上方或白纸上无打印内容，请将打"
+                   "印整体偏移中的垂直移动（上下）值改为80后再进行打印调整！");
+inline const QString kSaveFailed = QStringLiteral("请检查是否存在空项！");
+QString saveDone();
+QString printerWarning();
+inline const QString kFreeCaption = QStringLiteral("鹭岚精简免费版提示");
+inline const QString kSoftCaption = QStringLiteral("鹭岚软件提示");
+
+} // namespace PrintSetTexts
