@@ -1,5 +1,6 @@
 #include "app/ui/WindowWiring.h"
 
+#include "addressbook/ui/FrmCorp.h"
 #include "app/ui/MainWindowCommands.h"
 #include "envelope/ui/FrmPost.h"
 #include "help/ui/FrmGuide.h"
@@ -10,8 +11,14 @@ void WindowWiring::install()
 {
     MainWindowCommands::openEnvelopeForm = [](QWidget* owner) { FrmPost::open(owner); };
     MainWindowCommands::openHistoryList = [](QWidget* owner) { FrmListPost::open(owner); };
+    MainWindowCommands::openRecipientList = [](QWidget* owner) { FrmCorp::open(owner); };
 
     FrmPost::Windows& post = FrmPost::windows();
+    post.recipientPicker = [](FrmPost* form) {
+        FrmCorp::open(form, [form](const Recipient& r) {
+            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode);
+        });
+    };
     post.help = [](QWidget* owner) {
         FrmHelp help(owner);
         help.exec();
