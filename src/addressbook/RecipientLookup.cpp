@@ -24,8 +24,10 @@ bool fill(const char* sql, const QString& value, Fill* f, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    // A Null column counts as an empty text, so an empty entry finds it.
-    if (!Sql::exec(q, sql, {value, value}, error))
+    // A Null column counts as an empty text, so an empty entry finds it. The
+    // entry's text may itself be a null string, which would bind as Null.
+    const QString text = value.isNull() ? QStringLiteral("") : value;
+    if (!Sql::exec(q, sql, {text, text}, error))
         return false;
     *f = Fill();
     while (q.next()) {

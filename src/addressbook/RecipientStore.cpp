@@ -8,10 +8,17 @@
 namespace RecipientStore {
 
 namespace {
+// An empty box is stored as an empty text, never as Null.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QVariantList nineValues(const Recipient& r)
 {
-    return {r.clientId,         r.name,    r.nameCode, r.formOfAddress, r.organisation,
-            r.organisationCode, r.address, r.phone,    r.postalCode};
+    return {text(r.clientId),      text(r.name),         text(r.nameCode),
+            text(r.formOfAddress), text(r.organisation), text(r.organisationCode),
+            text(r.address),       text(r.phone),        text(r.postalCode)};
 }
 } // namespace
 
