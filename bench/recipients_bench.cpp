@@ -22,13 +22,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -203,7 +203,9 @@ int main(int argc, char** argv)
                 org->setEditText(typed);
                 QElapsedTimer t;
                 t.start();
-                QTest::keyClick(org->lineEdit(), Qt::Key_Return);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                QStringLiteral("\r"));
+                QApplication::sendEvent(org->lineEdit(), &enter);
                 QCoreApplication::processEvents();
                 times << t.nsecsElapsed() / 1e6;
                 found = org->count();
