@@ -24,7 +24,10 @@ bool fill(const char* sql, const QString& value, Fill* f, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    if (!Sql::exec(q, sql, {value}, error))
+    // A Null column counts as an empty text, so an empty entry finds it. The
+    // entry's text may itself be a null string, which would bind as Null.
+    const QString text = value.isNull() ? QStringLiteral("") : value;
+    if (!Sql::exec(q, sql, {text, text}, error))
         return false;
     *f = Fill();
     while (q.next()) {
@@ -69,14 +72,16 @@ bool distinctAddresses(QStringList* values, QString* error)
 bool fillFromOrganisation(const QString& organisation, Fill* f, QString* error)
 {
     return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian "
-                "FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ? ORDER BY FID",
+                "FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ? "
+                "OR (FClientCorpName IS NULL AND ? = '') ORDER BY FID",
                 organisation, f, error);
 }
 
 bool fillFromAddress(const QString& address, Fill* f, QString* error)
 {
     return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian "
-                "FROM Qel_ZuziZozoClientList WHERE FClientAdd = ? ORDER BY FID",
+                "FROM Qel_ZuziZozoClientList WHERE FClientAdd = ? "
+                "OR (FClientAdd IS NULL AND ? = '') ORDER BY FID",
                 address, f, error);
 }
 

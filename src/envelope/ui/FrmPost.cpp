@@ -533,6 +533,15 @@ void FrmPost::addressEnter(bool* consumed)
     focusNextChild();
 }
 
+void FrmPost::pickRecipient(const QString& name, const QString& organisation,
+                            const QString& address, const QString& postalCode)
+{
+    m_txtClientName->setText(name);
+    m_clientName->setEditText(organisation);
+    m_clientAdd->setEditText(address);
+    m_input1->setText(postalCode);
+}
+
 void FrmPost::saveEnvelope()
 {
     EnvelopeFields f;

@@ -53,6 +53,11 @@ public:
     void printEnvelope();
     void printSettings();
 
+    // A recipient chosen in the recipient list: its texts go into the
+    // recipient fields as they are, without looking anything up.
+    void pickRecipient(const QString& name, const QString& organisation, const QString& address,
+                       const QString& postalCode);
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,65 @@
+// Makes a program database holding ROWS recipients (default 100,000) with
+// their mnemonic codes, and one sender profile so the envelope form opens:
+//   make_recipients_db PATH [ROWS]
+#include "SampleNames.h"
+#include "addressbook/PinyinCode.h"
+#include "db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_recipients_db PATH [ROWS]\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int rows = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
+    QFile::remove(path);
+    QString error;
+    if (!Database::open(path, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase db = Database::SharedConnection();
+    db.transaction();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, "
+                          "FOwnAdd, FOwnZipCode) VALUES (1, 'B6号信封', '鹭岛文具有限公司', "
+                          "'厦门市思明区湖滨南路88号', '361000')"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
+        "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
+        "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QStringList forms{QStringLiteral("先生"), QStringLiteral("女士"), QStringLiteral("经理"),
+                            QString()};
+    for (int i = 0; i < rows; ++i) {
+        const QString name = SampleNames::personName(i);
+        const QString organisation = SampleNames::organisation(i);
+        q.addBindValue(QStringLiteral("K%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+        q.addBindValue(name);
+        q.addBindValue(GetPYCode(name));
+        q.addBindValue(forms[int(SampleNames::mix(i, 6) % 4)]);
+        q.addBindValue(organisation);
+        q.addBindValue(GetPYCode(organisation));
+        q.addBindValue(SampleNames::address(i));
+        q.addBindValue(SampleNames::phone(i));
+        q.addBindValue(SampleNames::postalCode(i));
+        if (!q.exec()) {
+            std::fprintf(stderr, "insert failed\n");
+            return 1;
+        }
+    }
+    db.commit();
+    Database::close();
+    std::printf("%d recipients written to %s in %.1f s\n", rows, qPrintable(path),
+                t.elapsed() / 1000.0);
+    return 0;
+}

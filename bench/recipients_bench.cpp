@@ -1,0 +1,254 @@
+// The address book with many recipients: opening the list, one keystroke of
+// filtering (beside the sqlite3 tool running the same LIKE query on the same
+// file), Enter in the envelope form's organisation list, and the export.
+//   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE
+// DATABASE is made by make_recipients_db (100,000 recipients by default).
+#include "SampleNames.h"
+#include "addressbook/PinyinCode.h"
+#include "addressbook/ui/FrmCorp.h"
+#include "app/CommonVar.h"
+#include "components/GridModel.h"
+#include "components/ui/DataGrid.h"
+#include "components/ui/DropDownList.h"
+#include "db/Database.h"
+#include "envelope/ui/FrmPost.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+struct Boxes : MessageBoxBackend
+{
+    QStringList texts;
+    MsgAnswer show(QObject*, const MessageShown& m) override
+    {
+        texts << m.text;
+        return m.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    }
+};
+
+struct Files : FileDialogBackend
+{
+    QString answer;
+    QString ask(QObject*, const FileDialogRequest&) override { return answer; }
+};
+
+double statusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// The sqlite3 tool's own timing of a query ("Run Time: real"), in ms.
+double sqliteCliMs(const QString& file, const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file});
+    p.write(QStringLiteral(".timer on\n.output /dev/null\n%1;\n").arg(sql).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
+}
+
+QString likeSql(const QString& column, const QString& text)
+{
+    return QStringLiteral(
+               "SELECT FClientID AS 收信人编号, FClientName AS 收信人姓名, FClientNameZJF AS "
+               "收信人助记码, FClientChengHu AS 收信人称呼, FClientCorpName AS 收信人单位名称, "
+               "FClientCorpZJF AS 收信人单位助记码, FClientAdd AS 收信人地址, FClientPhone AS "
+               "联系电话, FClientYouBian AS 邮政编码, FID FROM Qel_ZuziZozoClientList WHERE %1 "
+               "LIKE '%%2%' ESCAPE '\\' ORDER BY FID")
+        .arg(column, text);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: recipients_bench DATABASE\n");
+        return 2;
+    }
+    const QString file = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    AppPaths::setAppFolder(QDir::cleanPath(app.applicationDirPath() + QStringLiteral("/../app")) +
+                           QLatin1Char('/'));
+    QString error;
+    if (!Database::open(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Boxes boxes;
+    MessageBox::setBackend(&boxes);
+    Files files;
+    FileDialog::setBackend(&files);
+    const int total = Database::CountRows(QStringLiteral("Qel_ZuziZozoClientList"));
+    std::printf("recipients: %d\n", total);
+
+    // 1. Opening the list.
+    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
+    {
+        const double rssBefore = statusMb("VmRSS:");
+        QList<double> times;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            FrmCorp w;
+            w.show();
+            QCoreApplication::processEvents();
+            times << t.nsecsElapsed() / 1e6;
+            if (run == 0)
+                std::printf("open list: %d rows shown\n", w.grid()->rows());
+        }
+        std::printf("open list: %.0f ms median of 3 (target 300 ms); peak RSS %.0f MB "
+                    "(target 150 MB), RSS before opening %.0f MB\n",
+                    median(times), statusMb("VmHWM:"), rssBefore);
+    }
+
+    // 2. One keystroke of filtering, beside the sqlite3 tool.
+    {
+        FrmCorp w;
+        w.show();
+        QCoreApplication::processEvents();
+        auto* conditions = w.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
+        auto* text = w.findChild<QLineEdit*>(QStringLiteral("TxtConditions"));
+        struct Case
+        {
+            QString entry, column, typed;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("按收信人姓名过滤"), QStringLiteral("FClientName"),
+             QStringLiteral("张")},
+            {QStringLiteral("按收信人姓名过滤"), QStringLiteral("FClientName"),
+             QStringLiteral("张伟")},
+            {QStringLiteral("按姓名拼音助记码过滤"), QStringLiteral("FClientNameZJF"),
+             QStringLiteral("zwj")},
+            {QStringLiteral("按收信人地址过滤"), QStringLiteral("FClientAdd"),
+             QStringLiteral("中山路1")},
+        };
+        for (const Case& c : cases) {
+            conditions->setCurrentIndex(conditions->findText(c.entry));
+            QList<double> ours, tool;
+            int rows = 0;
+            for (int run = 0; run < 5; ++run) {
+                {
+                    QSignalBlocker block(text);
+                    text->clear();
+                }
+                QElapsedTimer t;
+                t.start();
+                text->setText(c.typed);
+                QCoreApplication::processEvents();
+                ours << t.nsecsElapsed() / 1e6;
+                rows = w.grid()->rows();
+                tool << sqliteCliMs(file, likeSql(c.column, c.typed));
+            }
+            const double a = median(ours), b = median(tool);
+            std::printf("filter %s '%s': %d rows, %.1f ms (target 50 ms); sqlite3 tool %.1f ms; "
+                        "ratio %.2f (target 1.5)\n",
+                        qPrintable(c.column), qPrintable(c.typed), rows, a, b, b > 0 ? a / b : 0);
+        }
+    }
+
+    // 3. Enter in the envelope form's organisation list.
+    {
+        FrmPost form;
+        form.show();
+        QCoreApplication::processEvents();
+        auto* org = form.findChild<DropDownList*>(QStringLiteral("CmbClientName"));
+        const QStringList typedTexts{
+            GetPYCode(SampleNames::personName(4242)).toLower(),
+            GetPYCode(SampleNames::personName(777)).toLower() + QStringLiteral("x"),
+            SampleNames::organisation(31337).left(6), QStringLiteral("无此单位")};
+        for (const QString& typed : typedTexts) {
+            QList<double> times;
+            int found = 0;
+            for (int run = 0; run < 5; ++run) {
+                org->setFocus();
+                {
+                    QSignalBlocker block(org);
+                    org->setCurrentIndex(-1);
+                }
+                org->setEditText(typed);
+                QElapsedTimer t;
+                t.start();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                QStringLiteral("\r"));
+                QApplication::sendEvent(org->lineEdit(), &enter);
+                QCoreApplication::processEvents();
+                times << t.nsecsElapsed() / 1e6;
+                found = org->count();
+            }
+            std::printf("Enter in CmbClientName '%s': %d entries, %.1f ms (target 20 ms)\n",
+                        qPrintable(typed), found, median(times));
+        }
+    }
+
+    // 4. Exporting 65,535 recipients (a copy of the file cut to that size).
+    {
+        Database::close();
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("export.mdb"));
+        QFile::copy(file, copy);
+        Database::open(copy, &error);
+        QSqlQuery q(Database::SharedConnection());
+        q.exec(QStringLiteral("DELETE FROM Qel_ZuziZozoClientList WHERE FID > 65535"));
+        FrmCorp w;
+        w.show();
+        QCoreApplication::processEvents();
+        files.answer = dir.filePath(QStringLiteral("收信人.xls"));
+        int progressSeen = 0, lastValue = 0;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* p = w.findChild<QProgressDialog*>();
+            if (p && p->isVisible()) {
+                ++progressSeen;
+                lastValue = p->value();
+            }
+        });
+        poll.start();
+        boxes.texts.clear();
+        QElapsedTimer t;
+        t.start();
+        w.findChild<QAction*>(QStringLiteral("ToolBarExport"))->trigger();
+        const double ms = t.nsecsElapsed() / 1e6;
+        std::printf("export %d rows: %.0f ms (target 3000 ms), file %.1f MB, progress seen %d "
+                    "times (last value %d), message: %s\n",
+                    w.grid()->rows(), ms, QFileInfo(files.answer).size() / 1048576.0, progressSeen,
+                    lastValue, qPrintable(boxes.texts.value(0).left(8)));
+    }
+    Database::close();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "addressbook/RecipientListQuery.h"
+
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace RecipientListQuery {
+
+namespace {
+const char* const kSelect =
+    "SELECT FClientID AS 收信人编号, FClientName AS 收信人姓名, FClientNameZJF AS 收信人助记码, "
+    "FClientChengHu AS 收信人称呼, FClientCorpName AS 收信人单位名称, "
+    "FClientCorpZJF AS 收信人单位助记码, FClientAdd AS 收信人地址, FClientPhone AS 联系电话, "
+    "FClientYouBian AS 邮政编码, FID FROM Qel_ZuziZozoClientList";
+
+const QList<std::pair<QString, QString>>& conditions()
+{
+    static const QList<std::pair<QString, QString>> list{
+        {QStringLiteral("按收信人编号过滤"), QStringLiteral("FClientID")},
+        {QStringLiteral("按收信人姓名过滤"), QStringLiteral("FClientName")},
+        {QStringLiteral("按姓名拼音助记码过滤"), QStringLiteral("FClientNameZJF")},
+        {QStringLiteral("按收信人单位过滤"), QStringLiteral("FClientCorpName")},
+        {QStringLiteral("按单位拼音助记码过滤"), QStringLiteral("FClientCorpZJF")},
+        {QStringLiteral("按收信人地址过滤"), QStringLiteral("FClientAdd")},
+        {QStringLiteral("按邮编过滤"), QStringLiteral("FClientYouBian")},
+    };
+    return list;
+}
+} // namespace
+
+QStringList captions()
+{
+    return {QStringLiteral("收信人编号"),     QStringLiteral("收信人姓名"),
+            QStringLiteral("收信人助记码"),   QStringLiteral("收信人称呼"),
+            QStringLiteral("收信人单位名称"), QStringLiteral("收信人单位助记码"),
+            QStringLiteral("收信人地址"),     QStringLiteral("联系电话"),
+            QStringLiteral("邮政编码"),       QStringLiteral("FID")};
+}
+
+QStringList conditionEntries()
+{
+    QStringList entries;
+    for (const auto& c : conditions())
+        entries << c.first;
+    return entries;
+}
+
+QString columnForCondition(const QString& entry)
+{
+    for (const auto& c : conditions())
+        if (c.first == entry)
+            return c.second;
+    return QString();
+}
+
+bool runFullList(QSqlQuery& query, QString* error)
+{
+    return Sql::exec(query, QString::fromUtf8(kSelect) + QStringLiteral(" ORDER BY FID"), {},
+                     error);
+}
+
+bool runFiltered(QSqlQuery& query, const QString& column, const QString& text, QString* error)
+{
+    // Only one of the seven known column names ever enters the statement.
+    bool known = false;
+    for (const auto& c : conditions())
+        known = known || c.second == column;
+    if (!known) {
+        if (error)
+            *error = QStringLiteral("没有选择查询条件。");
+        return false;
+    }
+    return Sql::exec(query,
+                     QString::fromUtf8(kSelect) + QStringLiteral(" WHERE ") + column +
+                         QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY FID"),
+                     {Sql::containsPattern(text.trimmed())}, error);
+}
+
+bool deleteRecipient(int fid, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid}, error);
+}
+
+bool copyToMorvastel(const QList<QStringList>& rows, QString* error)
+{
+    QSqlDatabase db = Database::SharedConnection();
+    const bool inTransaction = db.transaction();
+    QSqlQuery q(db);
+    if (!q.prepare(
+            QStringLiteral("INSERT INTO Qel_MorvastelAll (FClientID, FClientName, FClientChengHu, "
+                           "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+        if (error)
+            *error = q.lastError().text();
+        if (inTransaction)
+            db.rollback();
+        return false;
+    }
+    for (const QStringList& r : rows) {
+        for (int column : {ClientId, Name, FormOfAddress, Organisation, Address, Phone, PostalCode})
+            q.addBindValue(r.value(column - 1));
+        if (!q.exec()) {
+            if (error)
+                *error = q.lastError().text();
+            if (inTransaction)
+                db.rollback();
+            return false;
+        }
+    }
+    return !inTransaction || db.commit();
+}
+
+} // namespace RecipientListQuery

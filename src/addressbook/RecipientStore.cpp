@@ -1,0 +1,81 @@
+#include "addressbook/RecipientStore.h"
+
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlQuery>
+
+namespace RecipientStore {
+
+namespace {
+// An empty box is stored as an empty text, never as Null.
+QVariant text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QVariantList nineValues(const Recipient& r)
+{
+    return {text(r.clientId),      text(r.name),         text(r.nameCode),
+            text(r.formOfAddress), text(r.organisation), text(r.organisationCode),
+            text(r.address),       text(r.phone),        text(r.postalCode)};
+}
+} // namespace
+
+bool findName(const QString& name, QString* storedName, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   "SELECT FClientName FROM Qel_ZuziZozoClientList WHERE FClientName = ? "
+                   "ORDER BY FID",
+                   {name}, error))
+        return false;
+    *storedName = q.next() ? q.value(0).toString() : QString();
+    return true;
+}
+
+bool insert(const Recipient& r, Recipient* stored, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    if (!Sql::exec(q,
+                   "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
+                   "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
+                   "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   nineValues(r), error))
+        return false;
+    const QVariant fid = q.lastInsertId();
+    QSqlQuery back(Database::SharedConnection());
+    back.setForwardOnly(true);
+    if (!Sql::exec(back,
+                   "SELECT FClientID, FClientName, FClientNameZJF, FClientChengHu, "
+                   "FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, FClientYouBian, "
+                   "FID FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                   {fid}, error))
+        return false;
+    if (!back.next()) {
+        if (error)
+            *error = QStringLiteral("新增的收信人记录未能读回。");
+        return false;
+    }
+    QStringList texts;
+    for (int i = 0; i < 10; ++i)
+        texts << back.value(i).toString();
+    *stored = Recipient::fromGridTexts(texts);
+    return true;
+}
+
+bool update(const Recipient& r, QString* error)
+{
+    QVariantList values = nineValues(r);
+    values << r.fid.toLongLong();
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q,
+                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
+                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
+                     "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
+                     "WHERE FID = ?",
+                     values, error);
+}
+
+} // namespace RecipientStore

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "addressbook/Recipient.h"
+#include "addressbook/ui/RecipientGridRows.h"
+
+#include <QDialog>
+#include <functional>
+
+class DataGrid;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+
+// The address book: every recipient in a grid, filtered by one field, sorted
+// by a click on a caption, added, edited, deleted and exported. In picking
+// mode (RecipientListMode "选择收信人信息") the operator chooses one recipient
+// for the envelope form; otherwise the window maintains the address book.
+class FrmCorp : public QDialog, public RecipientGridRows
+{
+    Q_OBJECT
+public:
+    // Receives the chosen recipient in picking mode.
+    using PickHandler = std::function<void(const Recipient&)>;
+
+    explicit FrmCorp(QWidget* parent = nullptr, PickHandler onPick = {});
+
+    // Opens the window modally, maximised, in the mode RecipientListMode names.
+    static void open(QWidget* parent, PickHandler onPick = {});
+
+    bool pickingMode() const { return m_picking; }
+    DataGrid* grid() const { return m_grid; }
+
+    // Toolbar commands.
+    void ReloadRecipientList();
+    void PickRecipient();
+    void addRecipient();
+    void editRecipient();
+    void deleteRecipient();
+    void exportList();
+    void copyToMorvastel();
+
+    // RecipientGridRows: the entry dialog's writes into the grid.
+    void appendRecipientRow(const QStringList& tenTexts) override;
+    void replaceCurrentRecipientRow(const QStringList& nineTexts) override;
+
+private:
+    void conditionChosen(int index);
+    void filterTextChanged();
+    void rowDoubleClicked(int column, int row);
+    void characterTyped();
+    void showEntryDialog(const QStringList* editRow);
+    bool isDataRow(int row) const;
+
+    bool m_picking = false;
+    PickHandler m_onPick;
+    DataGrid* m_grid;
+    QComboBox* m_conditions;
+    QLineEdit* m_text;
+    QGroupBox* m_filterFrame;
+    QGroupBox* m_listFrame;
+    QAction* m_pick;
+    QString m_column;
+};

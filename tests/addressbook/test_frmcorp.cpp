@@ -1,0 +1,647 @@
+#include "addressbook/PinyinCode.h"
+#include "addressbook/ui/FrmCorp.h"
+#include "addressbook/ui/FrmCorpInput.h"
+#include "app/CommonVar.h"
+#include "components/GridModel.h"
+#include "components/SheetExport.h"
+#include "components/ui/DataGrid.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QStringList kCaptions{
+    "收信人编号",       "收信人姓名", "收信人助记码", "收信人称呼", "收信人单位名称",
+    "收信人单位助记码", "收信人地址", "联系电话",     "邮政编码",   "FID"};
+} // namespace
+
+// The address book window and its entry dialog, driven by their object names.
+class TestFrmCorp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opensInEitherMode_data();
+    void opensInEitherMode();
+    void emptyAddressBook();
+    void filterNeedsACondition();
+    void filterByNameCodeFindsItAnywhere();
+    void filterMatchingNothingShowsEverythingAgain();
+    void decliningADeleteStillReloads();
+    void deleteRemovesTheRecipient();
+    void exportWritesTheCaptionRowFirst();
+    void exportCancelledWritesNothing();
+    void exportRefusesMoreRowsThanASheetHolds();
+    void pickingFromTheCaptionRowKeepsTheWindow();
+    void pickingHandsOverFourFields_data();
+    void pickingHandsOverFourFields();
+    void aKeyInMaintenanceCopiesTheList();
+    void addAppendsTheStoredRowWithoutReloading();
+    void editFromTheToolbarReplacesTheRow();
+
+    void entryChecksComeInOrder_data();
+    void entryChecksComeInOrder();
+    void entryDuplicateTakesTheStoredSpelling();
+    void entrySaveAndAddAfterAnEdit();
+    void entryCodesFollowTheBoxes();
+    void entryTabOrderAndEnter();
+
+private:
+    int addRecipient(const QString& name, const QString& organisation = {},
+                     const QString& address = QStringLiteral("厦门市思明区1号"),
+                     const QString& postalCode = {});
+    QAction* action(QWidget& w, const char* name);
+    QStringList names(FrmCorp& w);
+    void chooseCondition(FrmCorp& w, const QString& entry);
+    // Works the entry dialog once it is open inside exec().
+    void whenEntryDialogOpens(const std::function<void(FrmCorpInput&)>& work);
+    void setBox(QWidget& w, const char* name, const QString& text);
+    QString box(QWidget& w, const char* name);
+    int recipientCount();
+
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<ScriptedFileDialogs> m_files;
+};
+
+void TestFrmCorp::init()
+{
+    m_app = std::make_unique<TestAppFolder>(false);
+    QVERIFY(m_app->openDatabase());
+    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+    m_files = std::make_unique<ScriptedFileDialogs>();
+}
+
+void TestFrmCorp::cleanup()
+{
+    m_files.reset();
+    m_boxes.reset();
+    m_app.reset();
+}
+
+int TestFrmCorp::addRecipient(const QString& name, const QString& organisation,
+                              const QString& address, const QString& postalCode)
+{
+    execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientNameZJF, FClientCorpName, "
+            "FClientCorpZJF, FClientAdd, FClientYouBian, FClientChengHu, FClientPhone) "
+            "VALUES (?, ?, ?, ?, ?, ?, '先生', '123')",
+            {name, GetPYCode(name), organisation, GetPYCode(organisation), address, postalCode});
+    return queryValue("SELECT MAX(FID) FROM Qel_ZuziZozoClientList").toInt();
+}
+
+QAction* TestFrmCorp::action(QWidget& w, const char* name)
+{
+    auto* a = w.findChild<QAction*>(name);
+    if (!a)
+        qWarning() << "no action" << name;
+    return a;
+}
+
+QStringList TestFrmCorp::names(FrmCorp& w)
+{
+    QStringList list;
+    for (int r = 1; r <= w.grid()->rows(); ++r)
+        list << w.grid()->text(2, r);
+    return list;
+}
+
+void TestFrmCorp::chooseCondition(FrmCorp& w, const QString& entry)
+{
+    auto* box = w.findChild<QComboBox*>("CmbConditions");
+    box->setCurrentIndex(box->findText(entry));
+    QCOMPARE(box->currentText(), entry);
+}
+
+void TestFrmCorp::whenEntryDialogOpens(const std::function<void(FrmCorpInput&)>& work)
+{
+    QTimer::singleShot(0, this, [work] {
+        auto* dialog = qobject_cast<FrmCorpInput*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        work(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void TestFrmCorp::setBox(QWidget& w, const char* name, const QString& text)
+{
+    auto* edit = w.findChild<QLineEdit*>(name);
+    QVERIFY2(edit, name);
+    edit->setText(text);
+}
+
+QString TestFrmCorp::box(QWidget& w, const char* name)
+{
+    auto* edit = w.findChild<QLineEdit*>(name);
+    return edit ? edit->text() : QStringLiteral("<no box>");
+}
+
+int TestFrmCorp::recipientCount()
+{
+    return queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoClientList").toInt();
+}
+
+void TestFrmCorp::opensInEitherMode_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("pickShown");
+    QTest::newRow("maintenance") << "收信人信息设置" << false;
+    QTest::newRow("picking") << "选择收信人信息" << true;
+}
+
+void TestFrmCorp::opensInEitherMode()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, pickShown);
+    addRecipient("张三");
+    addRecipient("李四");
+    CommonVar::RecipientListMode() = mode;
+    FrmCorp w;
+    QCOMPARE(w.windowTitle(), mode);
+    QCOMPARE(action(w, "ToolBarSelect")->isVisible(), pickShown);
+    QCOMPARE(w.grid()->model()->captions(), kCaptions);
+    QVERIFY(w.grid()->isColumnHidden(10));
+    QCOMPARE(names(w), (QStringList{"张三", "李四"}));
+    auto* conditions = w.findChild<QComboBox*>("CmbConditions");
+    QCOMPARE(conditions->count(), 7);
+    QCOMPARE(conditions->currentText(), QString());
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmCorp::emptyAddressBook()
+{
+    FrmCorp w;
+    w.show();
+    QCOMPARE(w.grid()->rows(), 0);
+    QTest::keyClicks(w.findChild<QLineEdit*>("TxtConditions"), "ab");
+    const QString none = "您没有保存过任何收信人信息，请添加收信人信息后再进行查询！";
+    QCOMPARE(m_boxes->texts(), (QStringList{none, none}));
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    m_boxes->clear();
+    action(w, "ToolBarEdit")->trigger();
+    action(w, "ToolBarDelete")->trigger();
+    action(w, "ToolBarExport")->trigger();
+    Q_EMIT w.grid()->cellDoubleClicked(1, 0);
+    QCOMPARE(m_boxes->texts(),
+             (QStringList{"没有可修改的记录！", "请选择正确数据行再进行删除!", "请选择数据！"}));
+    QVERIFY(m_files->requests.isEmpty());
+}
+
+void TestFrmCorp::filterNeedsACondition()
+{
+    addRecipient("张三");
+    FrmCorp w;
+    auto* text = w.findChild<QLineEdit*>("TxtConditions");
+    text->setText("张");
+    text->setText("张三");
+    const QString choose = "请从左侧下拉框中选择查询条件后再输入查询内容！";
+    QCOMPARE(m_boxes->texts(), (QStringList{choose, choose}));
+    // An entry's text typed into the condition box chooses no column.
+    m_boxes->clear();
+    w.findChild<QComboBox*>("CmbConditions")->setEditText("按收信人姓名过滤");
+    text->setText("张");
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->last().text.endsWith("\n查询失败！"));
+    QCOMPARE(m_boxes->last().caption, QString("错误提示"));
+    QCOMPARE(w.grid()->rows(), 1);
+}
+
+void TestFrmCorp::filterByNameCodeFindsItAnywhere()
+{
+    addRecipient("张三");
+    addRecipient("李四");
+    addRecipient("小张三");
+    addRecipient("张山峰");
+    FrmCorp w;
+    chooseCondition(w, "按姓名拼音助记码过滤");
+    QTest::keyClicks(w.findChild<QLineEdit*>("TxtConditions"), "zs");
+    QCOMPARE(names(w), (QStringList{"张三", "小张三", "张山峰"}));
+    QVERIFY(w.grid()->isColumnHidden(10));
+    QVERIFY(m_boxes->shown.isEmpty());
+    // Another condition keeps the text and filters by the new column on the next change.
+    chooseCondition(w, "按收信人姓名过滤");
+    QTest::keyClicks(w.findChild<QLineEdit*>("TxtConditions"), "");
+    w.findChild<QLineEdit*>("TxtConditions")->setText("三");
+    QCOMPARE(names(w), (QStringList{"张三", "小张三"}));
+}
+
+void TestFrmCorp::filterMatchingNothingShowsEverythingAgain()
+{
+    addRecipient("张三");
+    addRecipient("李四");
+    FrmCorp w;
+    chooseCondition(w, "按收信人姓名过滤");
+    auto* text = w.findChild<QLineEdit*>("TxtConditions");
+    text->setText("王'%_");
+    QCOMPARE(m_boxes->texts(), QStringList{"没有符合条件的信息，请重新输入过滤条件！"});
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    QCOMPARE(text->text(), QString());
+    QCOMPARE(names(w), (QStringList{"张三", "李四"}));
+}
+
+void TestFrmCorp::decliningADeleteStillReloads()
+{
+    addRecipient("张三");
+    addRecipient("李四");
+    FrmCorp w;
+    chooseCondition(w, "按收信人姓名过滤");
+    auto* text = w.findChild<QLineEdit*>("TxtConditions");
+    text->setText("李");
+    QCOMPARE(names(w), QStringList{"李四"});
+    m_boxes->answers = {MsgAnswer::No};
+    action(w, "ToolBarDelete")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{"是否要删除当前收信人记录!"});
+    QCOMPARE(m_boxes->last().caption, QString("询问"));
+    QCOMPARE(m_boxes->last().icon, MsgIcon::Question);
+    QCOMPARE(m_boxes->last().buttons, MsgButtons::YesNo);
+    QCOMPARE(recipientCount(), 2);
+    QCOMPARE(names(w), (QStringList{"张三", "李四"}));
+    QCOMPARE(text->text(), QString("李"));
+}
+
+void TestFrmCorp::deleteRemovesTheRecipient()
+{
+    addRecipient("张三");
+    addRecipient("李四");
+    FrmCorp w;
+    w.grid()->setCurrentCell(2, 2);
+    action(w, "ToolBarDelete")->trigger();
+    QCOMPARE(m_boxes->texts(), (QStringList{"是否要删除当前收信人记录!", "删除记录成功!"}));
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    QCOMPARE(names(w), QStringList{"张三"});
+    QCOMPARE(recipientCount(), 1);
+}
+
+void TestFrmCorp::exportWritesTheCaptionRowFirst()
+{
+    addRecipient("张三", "鹭岛'科技", "厦门\"1号", "361000");
+    addRecipient("李四", "50%_公司", "北京", "");
+    addRecipient("王五", "", "上海", "200000");
+    FrmCorp w;
+    // The sheet holds the rows as the grid shows them, filtered and sorted.
+    chooseCondition(w, "按邮编过滤");
+    w.findChild<QLineEdit*>("TxtConditions")->setText("0");
+    w.grid()->model()->sortByCaption(2);
+    w.grid()->model()->sortByCaption(2);
+    const QStringList shown = names(w);
+    QCOMPARE(shown.size(), 2);
+    const QString path = m_app->path() + "收信人.xls";
+    m_files->answers = {path};
+    action(w, "ToolBarExport")->trigger();
+
+    QCOMPARE(m_files->requests.size(), 1);
+    QCOMPARE(m_files->requests[0].caption, QString("选择要导出的文件存放位置然后输入保存文件名"));
+    QVERIFY(m_files->requests[0].filter.contains("*.xls"));
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->last().text.startsWith("数据导出成功！"));
+    QCOMPARE(m_boxes->last().icon, MsgIcon::Information);
+
+    QProcess p;
+    p.start("/usr/bin/python3", {QString(QEL_SOURCE_DIR) + "/tests/components/xls_dump.py", path});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QJsonObject o = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonArray rows = o["rows"].toArray();
+    QCOMPARE(rows.size(), shown.size() + 1);
+    QStringList captionRow;
+    for (const QJsonValue& v : rows[0].toArray())
+        captionRow << v.toString();
+    QCOMPARE(captionRow, kCaptions);
+    QStringList exportedNames;
+    for (int r = 1; r < rows.size(); ++r)
+        exportedNames << rows[r].toArray()[1].toString();
+    QCOMPARE(exportedNames, shown);
+    const int zhang = exportedNames.indexOf("张三") + 1;
+    QCOMPARE(rows[zhang].toArray()[4].toString(), QString("鹭岛'科技"));
+    QCOMPARE(rows[zhang].toArray()[6].toString(), QString("厦门\"1号"));
+    QCOMPARE(o["hidden"].toArray()[9].toBool(), true);
+    // The caption row is gone again and the list is read afresh.
+    QCOMPARE(names(w), (QStringList{"张三", "李四", "王五"}));
+}
+
+void TestFrmCorp::exportCancelledWritesNothing()
+{
+    addRecipient("张三");
+    FrmCorp w;
+    m_files->answers = {QString()};
+    action(w, "ToolBarExport")->trigger();
+    QCOMPARE(m_files->requests.size(), 1);
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(w.grid()->rows(), 1);
+    QCOMPARE(w.grid()->text(2, 1), QString("张三"));
+}
+
+void TestFrmCorp::exportRefusesMoreRowsThanASheetHolds()
+{
+    addRecipient("张三");
+    FrmCorp w;
+    // With the caption row, 65,536 recipients need one sheet row more than there is.
+    w.grid()->setRows(SheetLimits::MaxRows);
+    const QString path = m_app->path() + "big.xls";
+    m_files->answers = {path};
+    action(w, "ToolBarExport")->trigger();
+    QVERIFY(m_files->requests.isEmpty());
+    QCOMPARE(m_boxes->shown.size(), 1);
+    QVERIFY(m_boxes->last().text.contains("无法导出"));
+    QVERIFY(m_boxes->last().text.contains("65536"));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestFrmCorp::pickingFromTheCaptionRowKeepsTheWindow()
+{
+    addRecipient("张三");
+    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
+    int picked = 0;
+    FrmCorp w(nullptr, [&](const Recipient&) { ++picked; });
+    w.show();
+    QTableView* view = w.grid()->view();
+    QTest::mouseDClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(view->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QCOMPARE(m_boxes->texts(), QStringList{"请选择数据！"});
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    QCOMPARE(picked, 0);
+    QVERIFY(w.isVisible());
+}
+
+void TestFrmCorp::pickingHandsOverFourFields_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("toolbar") << "toolbar";
+    QTest::newRow("double-click") << "double-click";
+    QTest::newRow("Enter in the grid") << "enter";
+    QTest::newRow("a letter in the grid") << "letter";
+}
+
+void TestFrmCorp::pickingHandsOverFourFields()
+{
+    QFETCH(QString, how);
+    addRecipient("张三", "鹭岛科技", "厦门1号", "361000");
+    addRecipient("李四", "", "北京2号", "");
+    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
+    QList<Recipient> picked;
+    FrmCorp w(nullptr, [&](const Recipient& r) { picked << r; });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView* view = w.grid()->view();
+    w.grid()->setCurrentCell(2, 2);
+    if (how == "toolbar") {
+        action(w, "ToolBarSelect")->trigger();
+    } else if (how == "double-click") {
+        Q_EMIT w.grid()->cellDoubleClicked(2, 2);
+    } else {
+        QTest::keyClick(view, how == "enter" ? Qt::Key_Return : Qt::Key_A);
+    }
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked[0].name, QString("李四"));
+    QCOMPARE(picked[0].organisation, QString(""));
+    QCOMPARE(picked[0].address, QString("北京2号"));
+    QCOMPARE(picked[0].postalCode, QString(""));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+}
+
+void TestFrmCorp::aKeyInMaintenanceCopiesTheList()
+{
+    addRecipient("张三", "鹭岛", "厦门", "361000");
+    addRecipient("李四");
+    FrmCorp w;
+    w.show();
+    QTest::keyClick(w.grid()->view(), Qt::Key_X);
+    QCOMPARE(m_boxes->texts(), QStringList{"导入数据成功！"});
+    QCOMPARE(m_boxes->last().icon, MsgIcon::None);
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_MorvastelAll").toInt(), 2);
+    QCOMPARE(queryValue("SELECT FClientYouBian FROM Qel_MorvastelAll WHERE FClientName = '张三'")
+                 .toString(),
+             QString("361000"));
+    QVERIFY(w.isVisible());
+}
+
+void TestFrmCorp::addAppendsTheStoredRowWithoutReloading()
+{
+    addRecipient("张三");
+    FrmCorp w;
+    // Rows read earlier stay as they were: the list is not read again.
+    w.grid()->setText(2, 1, "旧的张三");
+    whenEntryDialogOpens([this](FrmCorpInput& d) {
+        QVERIFY(d.isAddMode());
+        QCOMPARE(box(d, "TxtClientLXR"), QString());
+        setBox(d, "TxtClientBianHao", " A-7 ");
+        setBox(d, "TxtClientLXR", " 王五 ");
+        setBox(d, "TxtCompany", "鹭岛科技");
+        setBox(d, "TxtAddress", "厦门1号");
+        setBox(d, "TxtZipCode", "361000");
+        d.findChild<QPushButton*>("CmdOk")->click();
+        QVERIFY(!d.isVisible());
+    });
+    action(w, "ToolBarAdd")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{"填加成功"});
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    QCOMPARE(w.grid()->rows(), 2);
+    QCOMPARE(w.grid()->text(2, 1), QString("旧的张三"));
+    const int fid = queryValue("SELECT MAX(FID) FROM Qel_ZuziZozoClientList").toInt();
+    QCOMPARE(w.grid()->model()->rowTexts(2),
+             (QStringList{"A-7", "王五", "WW", "", "鹭岛科技", GetPYCode("鹭岛科技"), "厦门1号", "",
+                          "361000", QString::number(fid)}));
+}
+
+void TestFrmCorp::editFromTheToolbarReplacesTheRow()
+{
+    addRecipient("张三", "鹭岛", "厦门", "361000");
+    const int fid = addRecipient("李四", "", "北京", "");
+    FrmCorp w;
+    w.grid()->setText(2, 1, "旧的张三");
+    w.grid()->setCurrentCell(2, 2);
+    whenEntryDialogOpens([this, fid](FrmCorpInput& d) {
+        QVERIFY(!d.isAddMode());
+        QCOMPARE(box(d, "TxtID"), QString::number(fid));
+        QCOMPARE(box(d, "TxtClientCH"), QString("先生"));
+        setBox(d, "TxtAddress", "北京 海淀 ");
+        d.findChild<QPushButton*>("CmdOk")->click();
+    });
+    action(w, "ToolBarEdit")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{"修改成功!"});
+    QCOMPARE(w.grid()->text(7, 2), QString("北京 海淀"));
+    QCOMPARE(w.grid()->text(10, 2), QString::number(fid));
+    QCOMPARE(w.grid()->text(2, 1), QString("旧的张三"));
+    QCOMPARE(
+        queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid}).toString(),
+        QString("北京 海淀"));
+    QCOMPARE(recipientCount(), 2);
+}
+
+void TestFrmCorp::entryChecksComeInOrder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("postalCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("seven before the name") << ""
+                                           << ""
+                                           << "1234567"
+                                           << "邮编不能超出六位数字，请检查核对后重新输入！"
+                                           << "TxtZipCode";
+    QTest::newRow("blank name") << "  "
+                                << "厦门"
+                                << ""
+                                << "请填写收信人姓名！"
+                                << "TxtClientLXR";
+    QTest::newRow("blank address") << "张三"
+                                   << "  "
+                                   << ""
+                                   << "请填写收信人地址！"
+                                   << "TxtAddress";
+    QTest::newRow("blank code") << "张三"
+                                << "厦门"
+                                << "  "
+                                << "邮编只能以数字组成！"
+                                << "TxtZipCode";
+    QTest::newRow("sign") << "张三"
+                          << "厦门"
+                          << "+36100"
+                          << "邮编只能以数字组成！"
+                          << "TxtZipCode";
+}
+
+void TestFrmCorp::entryChecksComeInOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, postalCode);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    FrmCorp list;
+    FrmCorpInput d(&list);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    setBox(d, "TxtClientLXR", name);
+    setBox(d, "TxtAddress", address);
+    setBox(d, "TxtZipCode", postalCode);
+    d.findChild<QLineEdit*>("TxtPhone")->setFocus();
+    d.findChild<QPushButton*>("CmdOk")->click();
+    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->last().caption, kCaption);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(d.isVisible());
+    QCOMPARE(box(d, "TxtZipCode"), postalCode);
+    QCOMPARE(recipientCount(), 0);
+    QCOMPARE(list.grid()->rows(), 0);
+}
+
+void TestFrmCorp::entryDuplicateTakesTheStoredSpelling()
+{
+    addRecipient("Zhang San");
+    FrmCorp list;
+    FrmCorpInput d(&list);
+    setBox(d, "TxtClientLXR", "zhang SAN ");
+    setBox(d, "TxtAddress", "厦门");
+    m_boxes->answers = {MsgAnswer::No};
+    QVERIFY(!d.save(false));
+    QCOMPARE(m_boxes->texts(), QStringList{"收信人档案中已经存在此信息，是否要增加？"});
+    QCOMPARE(m_boxes->last().caption, QString("询问"));
+    QCOMPARE(box(d, "TxtClientLXR"), QString("Zhang San"));
+    QCOMPARE(recipientCount(), 1);
+
+    m_boxes->clear();
+    m_boxes->answers = {MsgAnswer::Yes};
+    QVERIFY(d.save(true));
+    QCOMPARE(m_boxes->texts(),
+             (QStringList{"收信人档案中已经存在此信息，是否要增加？", "添加成功"}));
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoClientList WHERE FClientName = "
+                        "'Zhang San' COLLATE BINARY")
+                 .toInt(),
+             2);
+    QCOMPARE(list.grid()->rows(), 2);
+    QCOMPARE(list.grid()->text(2, 2), QString("Zhang San"));
+}
+
+void TestFrmCorp::entrySaveAndAddAfterAnEdit()
+{
+    const int fid = addRecipient("张三", "鹭岛", "厦门", "361000");
+    FrmCorp list;
+    FrmCorpInput d(&list);
+    d.prepareForEditing(list.grid()->model()->rowTexts(1));
+    setBox(d, "TxtClientLXR", "张三丰");
+    d.findChild<QPushButton*>("CmdOkAgain")->click();
+    QCOMPARE(m_boxes->texts(), QStringList{"修改成功!"});
+    QCOMPARE(list.grid()->text(2, 1), QString("张三丰"));
+    QCOMPARE(list.grid()->text(3, 1), QString("ZSF"));
+    QCOMPARE(queryValue("SELECT FClientNameZJF FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid})
+                 .toString(),
+             QString("ZSF"));
+    // Now empty and adding.
+    QVERIFY(d.isAddMode());
+    for (const char* name : {"TxtClientBianHao", "TxtClientLXR", "TxtClientLXRZJF", "TxtCompany",
+                             "TxtAddress", "TxtZipCode", "TxtID"})
+        QCOMPARE(box(d, name), QString());
+    setBox(d, "TxtClientLXR", "李四");
+    setBox(d, "TxtAddress", "北京");
+    d.findChild<QPushButton*>("CmdOkAgain")->click();
+    QCOMPARE(m_boxes->last().text, QString("填加成功"));
+    QCOMPARE(recipientCount(), 2);
+    QCOMPARE(list.grid()->rows(), 2);
+    QCOMPARE(list.grid()->text(2, 2), QString("李四"));
+}
+
+void TestFrmCorp::entryCodesFollowTheBoxes()
+{
+    FrmCorpInput d(nullptr);
+    d.prepareForEditing({"", "张三", "XX", "", "鹭岛科技", "YY", "厦门", "", "", "5"});
+    // The stored codes stand until the name or organisation changes.
+    QCOMPARE(box(d, "TxtClientLXRZJF"), QString("XX"));
+    QCOMPARE(box(d, "TxtCompanyZJF"), QString("YY"));
+    QVERIFY(d.findChild<QLineEdit*>("TxtClientLXRZJF")->isReadOnly());
+    QTest::keyClicks(d.findChild<QLineEdit*>("TxtClientLXR"), "a");
+    QCOMPARE(box(d, "TxtClientLXRZJF"), QString("ZSA"));
+    QCOMPARE(box(d, "TxtCompanyZJF"), QString("YY"));
+    setBox(d, "TxtCompany", " 厦大 ");
+    QCOMPARE(box(d, "TxtCompanyZJF"), QString(" XD "));
+}
+
+void TestFrmCorp::entryTabOrderAndEnter()
+{
+    FrmCorp list;
+    FrmCorpInput d(&list);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("TxtClientBianHao"));
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"TxtClientBianHao", "TxtClientCH", "TxtClientLXR", "TxtCompany",
+                                 "TxtAddress", "TxtPhone", "TxtZipCode", "CmdClose", "CmdOkAgain",
+                                 "CmdOk"}));
+    // Enter in a box saves and starts the next recipient.
+    setBox(d, "TxtClientLXR", "张三");
+    setBox(d, "TxtAddress", "厦门");
+    auto* phone = d.findChild<QLineEdit*>("TxtPhone");
+    phone->setFocus();
+    QTest::keyClick(phone, Qt::Key_Return);
+    QCOMPARE(m_boxes->texts(), QStringList{"填加成功"});
+    QVERIFY(d.isVisible());
+    QCOMPARE(box(d, "TxtClientLXR"), QString());
+    QCOMPARE(recipientCount(), 1);
+}
+
+QTEST_MAIN(TestFrmCorp)
+#include "test_frmcorp.moc"

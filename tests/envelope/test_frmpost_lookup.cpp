@@ -1,0 +1,361 @@
+#include "addressbook/PinyinCode.h"
+#include "components/ui/DropDownList.h"
+#include "components/ui/ZuziZozoInput.h"
+#include "envelope/ui/FrmPost.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+// Looking up recipients while an envelope is filled in: the organisation and
+// address lists of the envelope form.
+class TestFrmPostLookup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void dropDownRestoresTheFullList_data();
+    void dropDownRestoresTheFullList();
+    void dropDownOnAnEmptyAddressBookKeepsTheText();
+    void choosingFillsTheOtherFields_data();
+    void choosingFillsTheOtherFields();
+    void enterFindsByMnemonicLetters();
+    void enterFallsThroughToTheOrganisation();
+    void enterWithWildcardsMatchesThemPlainly();
+    void enterMatchingNothingChangesNothing();
+    void enterOnBlankTextAsks_data();
+    void enterOnBlankTextAsks();
+    void enterOnAChosenEntrySearchesNothing();
+    void enterFindsAnAddress();
+    void enterFindsNoAddress();
+    void pickedRecipientFillsTheFields();
+
+private:
+    void addRecipient(const QVariant& name, const QVariant& organisation, const QVariant& address,
+                      const QVariant& postalCode);
+    void openForm();
+    QStringList items(DropDownList* list);
+    void pressEnter(DropDownList* list, const QString& typed);
+    QString name() const { return m_form->findChild<QLineEdit*>("TxtClientName")->text(); }
+    QString code() const { return m_form->findChild<ZuziZozoInput*>("ZuziZozoInput1")->text(); }
+
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<FrmPost> m_form;
+    DropDownList* m_org = nullptr;
+    DropDownList* m_add = nullptr;
+};
+
+void TestFrmPostLookup::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+    QVERIFY(m_app->openDatabase());
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp) "
+                    "VALUES (1, 'B6号信封', '鹭岛文具')"));
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+}
+
+void TestFrmPostLookup::cleanup()
+{
+    m_form.reset();
+    m_boxes.reset();
+    m_app.reset();
+}
+
+void TestFrmPostLookup::addRecipient(const QVariant& name, const QVariant& organisation,
+                                     const QVariant& address, const QVariant& postalCode)
+{
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientNameZJF, "
+                    "FClientCorpName, FClientCorpZJF, FClientAdd, FClientYouBian) "
+                    "VALUES (?, ?, ?, ?, ?, ?)",
+                    {name, GetPYCode(name.toString()), organisation,
+                     GetPYCode(organisation.toString()), address, postalCode}));
+}
+
+// The standard address book of these tests.
+void TestFrmPostLookup::openForm()
+{
+    m_form = std::make_unique<FrmPost>();
+    QVERIFY(!m_form->closedOnLoad());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_org = m_form->findChild<DropDownList*>("CmbClientName");
+    m_add = m_form->findChild<DropDownList*>("CmbClientAdd");
+    QVERIFY(m_org && m_add);
+    m_boxes->clear();
+}
+
+QStringList TestFrmPostLookup::items(DropDownList* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+void TestFrmPostLookup::pressEnter(DropDownList* list, const QString& typed)
+{
+    list->setFocus();
+    list->setEditText(typed);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+}
+
+namespace {
+bool hasFocus(DropDownList* list)
+{
+    const QWidget* w = QApplication::focusWidget();
+    return w && (w == list || w == list->lineEdit());
+}
+
+void addStandardBook(const std::function<void(QVariant, QVariant, QVariant, QVariant)>& add)
+{
+    add("张三", "鹭岛科技有限公司", "厦门市思明区湖滨南路1号", "361000");
+    add("李四", "鹭岛科技有限公司", "厦门市湖里区2号", "361001");
+    add("王五", QVariant(), "北京市海淀区3号", QVariant());
+    add("赵六", "50%_折扣店", "上海市O'Brien路4号", "200000");
+    add("钱七", "50元店", "上海市浦东5号", "200001");
+}
+} // namespace
+
+#define STANDARD_BOOK()                                                                            \
+    addStandardBook(                                                                               \
+        [this](QVariant a, QVariant b, QVariant c, QVariant d) { addRecipient(a, b, c, d); })
+
+void TestFrmPostLookup::dropDownRestoresTheFullList_data()
+{
+    QTest::addColumn<bool>("organisation");
+    QTest::newRow("organisations") << true;
+    QTest::newRow("addresses") << false;
+}
+
+void TestFrmPostLookup::dropDownRestoresTheFullList()
+{
+    QFETCH(bool, organisation);
+    STANDARD_BOOK();
+    openForm();
+    DropDownList* list = organisation ? m_org : m_add;
+    pressEnter(list, organisation ? "zs" : "上海");
+    QVERIFY(list->count() < 5);
+    list->setFocus(); // as a click on the arrow gives it
+    list->setEditText("typed 'text");
+    list->showPopup();
+    list->hidePopup();
+    const QStringList expected =
+        organisation ? QStringList{"", "50%_折扣店", "50元店", "鹭岛科技有限公司"}
+                     : QStringList{"上海市O'Brien路4号", "上海市浦东5号", "北京市海淀区3号",
+                                   "厦门市思明区湖滨南路1号", "厦门市湖里区2号"};
+    QCOMPARE(items(list), expected);
+    QCOMPARE(list->currentText(), QString("typed 'text"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::dropDownOnAnEmptyAddressBookKeepsTheText()
+{
+    openForm();
+    for (DropDownList* list : {m_org, m_add}) {
+        list->setEditText("鹭岛");
+        list->showPopup();
+        list->hidePopup();
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(list->currentText(), QString("鹭岛"));
+    }
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::choosingFillsTheOtherFields_data()
+{
+    QTest::addColumn<bool>("organisation");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    // Several recipients share the organisation: the one read last stands.
+    QTest::newRow("shared organisation") << true << "鹭岛科技有限公司"
+                                         << "厦门市湖里区2号"
+                                         << "李四"
+                                         << "361001";
+    QTest::newRow("empty organisation") << true << ""
+                                        << "北京市海淀区3号"
+                                        << "王五"
+                                        << "";
+    QTest::newRow("wildcards") << true << "50%_折扣店"
+                               << "上海市O'Brien路4号"
+                               << "赵六"
+                               << "200000";
+    QTest::newRow("address") << false << "厦门市思明区湖滨南路1号"
+                             << "鹭岛科技有限公司"
+                             << "张三"
+                             << "361000";
+    QTest::newRow("address without organisation or code") << false << "北京市海淀区3号"
+                                                          << ""
+                                                          << "王五"
+                                                          << "";
+}
+
+void TestFrmPostLookup::choosingFillsTheOtherFields()
+{
+    QFETCH(bool, organisation);
+    QFETCH(QString, entry);
+    QFETCH(QString, other);
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    STANDARD_BOOK();
+    openForm();
+    DropDownList* list = organisation ? m_org : m_add;
+    DropDownList* otherList = organisation ? m_add : m_org;
+    // Start from other values, so that every field is seen to be written.
+    m_form->pickRecipient("某人", "某单位", "某地址", "999999");
+    list->showPopup();
+    list->hidePopup();
+    list->setCurrentIndex(list->findText(entry));
+    QCOMPARE(list->currentText(), entry);
+    QCOMPARE(otherList->currentText(), other);
+    QCOMPARE(this->name(), name);
+    QCOMPARE(this->code(), code);
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterFindsByMnemonicLetters()
+{
+    STANDARD_BOOK();
+    openForm();
+    pressEnter(m_org, "zs");
+    QCOMPARE(items(m_org), QStringList{"鹭岛科技有限公司"});
+    QCOMPARE(m_org->currentIndex(), 0);
+    // The organisation is shared: the recipient read last fills the fields.
+    QCOMPARE(m_add->currentText(), QString("厦门市湖里区2号"));
+    QCOMPARE(name(), QString("李四"));
+    QCOMPARE(code(), QString("361001"));
+    QVERIFY(!hasFocus(m_org));
+    QVERIFY(m_boxes->shown.isEmpty());
+
+    pressEnter(m_org, "w");
+    QCOMPARE(items(m_org), QStringList{""});
+    QCOMPARE(m_add->currentText(), QString("北京市海淀区3号"));
+    QCOMPARE(name(), QString("王五"));
+    QCOMPARE(code(), QString());
+}
+
+void TestFrmPostLookup::enterFallsThroughToTheOrganisation()
+{
+    STANDARD_BOOK();
+    openForm();
+    pressEnter(m_org, "鹭岛");
+    // One entry per recipient.
+    QCOMPARE(items(m_org), (QStringList{"鹭岛科技有限公司", "鹭岛科技有限公司"}));
+    QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
+    QCOMPARE(name(), QString("李四"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterWithWildcardsMatchesThemPlainly()
+{
+    STANDARD_BOOK();
+    openForm();
+    pressEnter(m_org, "50%_");
+    QCOMPARE(items(m_org), QStringList{"50%_折扣店"});
+    QCOMPARE(name(), QString("赵六"));
+    pressEnter(m_add, "O'B");
+    QCOMPARE(items(m_add), QStringList{"上海市O'Brien路4号"});
+    QCOMPARE(m_org->currentText(), QString("50%_折扣店"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterMatchingNothingChangesNothing()
+{
+    STANDARD_BOOK();
+    openForm();
+    m_form->pickRecipient("某人", "", "某地址", "123456");
+    const QStringList before = items(m_org);
+    pressEnter(m_org, "无此单位_%");
+    QCOMPARE(items(m_org), before);
+    QCOMPARE(m_org->currentText(), QString("无此单位_%"));
+    QCOMPARE(m_add->currentText(), QString("某地址"));
+    QCOMPARE(name(), QString("某人"));
+    QCOMPARE(code(), QString("123456"));
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!hasFocus(m_org));
+}
+
+void TestFrmPostLookup::enterOnBlankTextAsks_data()
+{
+    QTest::addColumn<bool>("organisation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("organisation") << true << "请先选择或查找收信人姓名!";
+    QTest::newRow("address") << false << "请先选择或查找地址!";
+}
+
+void TestFrmPostLookup::enterOnBlankTextAsks()
+{
+    QFETCH(bool, organisation);
+    QFETCH(QString, message);
+    STANDARD_BOOK();
+    openForm();
+    DropDownList* list = organisation ? m_org : m_add;
+    pressEnter(list, "   ");
+    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->last().caption, QString("提示"));
+    QCOMPARE(m_boxes->last().icon, MsgIcon::Information);
+    QVERIFY(hasFocus(list));
+}
+
+void TestFrmPostLookup::enterOnAChosenEntrySearchesNothing()
+{
+    STANDARD_BOOK();
+    openForm();
+    m_org->showPopup();
+    m_org->hidePopup();
+    m_org->setCurrentIndex(m_org->findText("50元店"));
+    QCOMPARE(name(), QString("钱七"));
+    const QStringList before = items(m_org);
+    QTest::keyClick(m_org->lineEdit(), Qt::Key_Return);
+    QCOMPARE(items(m_org), before);
+    QCOMPARE(name(), QString("钱七"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterFindsAnAddress()
+{
+    STANDARD_BOOK();
+    openForm();
+    pressEnter(m_add, "厦门");
+    QCOMPARE(items(m_add), (QStringList{"厦门市思明区湖滨南路1号", "厦门市湖里区2号"}));
+    QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
+    QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
+    QCOMPARE(name(), QString("张三"));
+    QCOMPARE(code(), QString("361000"));
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!hasFocus(m_add));
+}
+
+void TestFrmPostLookup::enterFindsNoAddress()
+{
+    STANDARD_BOOK();
+    openForm();
+    const QStringList before = items(m_add);
+    pressEnter(m_add, "广州");
+    QCOMPARE(m_boxes->texts(), QStringList{"没有搜索到地址信息，请您添加地址信息后再进行此操作！"});
+    QCOMPARE(m_boxes->last().caption, QString("提示"));
+    QCOMPARE(items(m_add), before);
+    QCOMPARE(m_add->currentText(), QString("广州"));
+}
+
+void TestFrmPostLookup::pickedRecipientFillsTheFields()
+{
+    STANDARD_BOOK();
+    openForm();
+    const QStringList before = items(m_org);
+    m_form->pickRecipient("张三", "鹭岛科技有限公司", "厦门市思明区湖滨南路1号", "361000");
+    QCOMPARE(name(), QString("张三"));
+    QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
+    QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
+    QCOMPARE(code(), QString("361000"));
+    QCOMPARE(items(m_org), before);
+}
+
+QTEST_MAIN(TestFrmPostLookup)
+#include "test_frmpost_lookup.moc"
