@@ -125,6 +125,9 @@ const char* const statements[] = {
     // The history is always listed by type, and filtered by date.
     "CREATE INDEX Qel_ZuziZozoSave_Type ON Qel_ZuziZozoSave (FPostType)",
     "CREATE INDEX Qel_ZuziZozoSave_Date ON Qel_ZuziZozoSave (FPostPrintDate)",
+    // Choosing an organisation or address on the envelope form reads by value.
+    "CREATE INDEX Qel_ZuziZozoClientList_Corp ON Qel_ZuziZozoClientList (FClientCorpName)",
+    "CREATE INDEX Qel_ZuziZozoClientList_Add ON Qel_ZuziZozoClientList (FClientAdd)",
 };
 #undef T
 #undef BOOL
