@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -164,14 +163,12 @@ void FrmListPost::showEvent(QShowEvent* event)
 
 bool FrmListPost::showFullListOr(const QString& caption)
 {
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    const HistoryQuery::Statement list = HistoryQuery::fullListStatement();
     QString error;
-    if (!HistoryQuery::runFullList(q, &error)) {
+    if (!m_grid->showStatement(list.sql, list.values, &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     return true;
 }
@@ -190,7 +187,7 @@ void FrmListPost::conditionChosen(const QString& text)
 
 void FrmListPost::filterTextChanged()
 {
-    if (Database::CountRows(QStringLiteral("Qel_ZuziZozoSave")) == 0) {
+    if (!HistoryQuery::anySaved()) {
         MessageBox::information(
             this,
             QStringLiteral("您没有保存过任何历史信封信息，请在开信封后将开单信息保存后再进行查询！"),
@@ -210,14 +207,13 @@ void FrmListPost::filterTextChanged()
     filter.column = m_column;
     filter.text = text;
     filter.useText = true;
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    HistoryQuery::Statement statement;
     QString error;
-    if (!HistoryQuery::runFiltered(q, filter, &error)) {
+    if (!HistoryQuery::filteredStatement(filter, &statement, &error) ||
+        !m_grid->showStatement(statement.sql, statement.values, &error)) {
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
@@ -240,16 +236,16 @@ void FrmListPost::dateQuery()
         MessageBox::information(this, kChooseCondition, kCaption);
         return;
     }
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    HistoryQuery::Statement statement = HistoryQuery::fullListStatement();
     QString error;
-    const bool ok = filter.useText || filter.useDates ? HistoryQuery::runFiltered(q, filter, &error)
-                                                      : HistoryQuery::runFullList(q, &error);
+    const bool ok =
+        (!(filter.useText || filter.useDates) ||
+         HistoryQuery::filteredStatement(filter, &statement, &error)) &&
+        m_grid->showStatement(statement.sql, statement.values, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(
