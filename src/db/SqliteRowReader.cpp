@@ -152,10 +152,10 @@ bool SqliteRowReader::readRest(QSqlQuery& query, CellStore& cells, QString* erro
     sqlite3_stmt* statement = statementHandle(query);
     if (!statement)
         return false;
-    // QSqlQuery has already stepped onto its first row when it ran; moving
-    // there through it keeps its idea of the position and the statement's
-    // the same.
-    if (!query.isValid() && !query.next()) {
+    // The next row is taken through the query, so that its position and the
+    // statement's stay the same (it has already stepped onto its first row
+    // when it ran); that row and the rest are then read from the statement.
+    if (!query.next()) {
         query.finish();
         return true;
     }

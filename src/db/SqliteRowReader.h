@@ -38,8 +38,8 @@ public:
     // the rows read until then stay.
     bool readAll(CellStore& cells, QString* error);
 
-    // Appends the rest of an active query's rows: the row it is on (when it
-    // is on one) and every row after it. Call only when canContinue(query).
+    // Appends the rest of an active query's rows: every row after the one
+    // it is on, as a loop of next() would. Call only when canContinue(query).
     // The query is finished afterwards.
     static bool readRest(QSqlQuery& query, CellStore& cells, QString* error);
 
