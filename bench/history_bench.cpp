@@ -124,7 +124,8 @@ int main(int argc, char** argv)
     QString source = app.arguments().value(1);
     if (source.isEmpty()) {
         source = folder.filePath(QStringLiteral("history.mdb"));
-        const QString maker = QApplication::applicationDirPath() + QStringLiteral("/make_history_db");
+        const QString maker =
+            QApplication::applicationDirPath() + QStringLiteral("/make_history_db");
         if (QProcess::execute(maker, {source, QStringLiteral("200000")}) != 0) {
             std::fprintf(stderr, "could not make %s with %s\n", qPrintable(source),
                          qPrintable(maker));
@@ -142,6 +143,16 @@ int main(int argc, char** argv)
     const double memoryBefore = SampleRows::peakMemoryMiB();
 
     PaintWatcher watcher;
+    {
+        // The window opens from the running program, whose fonts, style and
+        // platform are set up already: do that once before timing.
+        DataGrid warmUp;
+        warmUp.setCaptions({QStringLiteral("信封类型"), QStringLiteral("打印日期")});
+        warmUp.resize(400, 300);
+        warmUp.view()->viewport()->installEventFilter(&watcher);
+        warmUp.show();
+        waitForPaint(watcher, warmUp.view()->viewport());
+    }
     QElapsedTimer timer;
     timer.start();
     const qint64 cpuStart = cpuMs();
@@ -173,11 +184,10 @@ int main(int argc, char** argv)
     const Timing cleared = timeUntilPainted(watcher, viewport, [&] { text->clear(); });
 
     // The date range from the start of this year to today, then a month more.
-    const Timing dates1 =
-        timeUntilPainted(watcher, viewport, [&] { useDates->setChecked(true); });
+    const Timing dates1 = timeUntilPainted(watcher, viewport, [&] { useDates->setChecked(true); });
     const int afterDates1 = grid->rows();
-    const Timing dates2 = timeUntilPainted(watcher, viewport,
-                                           [&] { start->setDate(start->date().addMonths(-1)); });
+    const Timing dates2 =
+        timeUntilPainted(watcher, viewport, [&] { start->setDate(start->date().addMonths(-1)); });
     const int afterDates2 = grid->rows();
     const double memory = SampleRows::peakMemoryMiB();
 
@@ -188,8 +198,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(open.wall - constructed), listed);
     report("filter keystroke (slower of two)", slower(key1, key2), 100);
     std::printf("    \"%s\": %lld ms, %d rows; \"%s%s\": %lld ms, %d rows\n", qPrintable(first),
-                static_cast<long long>(key1.wall), afterKey1, qPrintable(first),
-                qPrintable(second), static_cast<long long>(key2.wall), afterKey2);
+                static_cast<long long>(key1.wall), afterKey1, qPrintable(first), qPrintable(second),
+                static_cast<long long>(key2.wall), afterKey2);
     report("date-range change (slower of two)", slower(dates1, dates2), 100);
     std::printf("    range switched on: %lld ms, %d rows; a month earlier: %lld ms, %d rows\n",
                 static_cast<long long>(dates1.wall), afterDates1,

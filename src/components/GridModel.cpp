@@ -232,9 +232,8 @@ void GridModel::showQuery(QSqlQuery& query)
     for (int i = 0; i < record.count(); ++i)
         captions.append(record.fieldName(i));
     if (SqliteRowReader::canContinue(query)) {
-        replaceContents(captions, [&](CellStore& cells) {
-            SqliteRowReader::readRest(query, cells, nullptr);
-        });
+        replaceContents(
+            captions, [&](CellStore& cells) { SqliteRowReader::readRest(query, cells, nullptr); });
         return;
     }
     const int count = record.count();
@@ -250,8 +249,7 @@ void GridModel::showQuery(QSqlQuery& query)
     });
 }
 
-bool GridModel::showStatement(const QString& statement, const QVariantList& values,
-                              QString* error)
+bool GridModel::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
     return showStatement(Database::SharedConnection(), statement, values, error);
 }

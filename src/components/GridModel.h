@@ -70,8 +70,8 @@ public:
     // failure: a statement that cannot run leaves the contents as they were,
     // one that fails while its rows are read leaves the rows read until then.
     bool showStatement(const QString& statement, const QVariantList& values, QString* error);
-    bool showStatement(const QSqlDatabase& db, const QString& statement,
-                       const QVariantList& values, QString* error);
+    bool showStatement(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                       QString* error);
     // Replaces the whole contents: next(row) fills one row's texts and
     // returns false when there are no more rows.
     void showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next);

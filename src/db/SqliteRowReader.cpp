@@ -96,8 +96,7 @@ SqliteRowReader::~SqliteRowReader()
     sqlite3_finalize(m_statement);
 }
 
-bool SqliteRowReader::prepare(const QString& statement, const QVariantList& values,
-                              QString* error)
+bool SqliteRowReader::prepare(const QString& statement, const QVariantList& values, QString* error)
 {
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
@@ -188,23 +187,26 @@ void SqliteRowReader::readRow(sqlite3_stmt* statement, CellStore& cells)
     const int row = cells.appendEmptyRow();
     const int count = std::min(sqlite3_column_count(statement), cells.columnCount());
     for (int c = 0; c < count; ++c) {
-        switch (sqlite3_column_type(statement, c)) {
+        // One call per cell takes the connection's lock; the value's own
+        // accessors do not. The statement is only ever used from this thread.
+        sqlite3_value* value = sqlite3_column_value(statement, c);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_NULL:
             break;
         case SQLITE_FLOAT:
             // The text QVariant gives a double.
-            cells.setText(row, c,
-                          QString::number(sqlite3_column_double(statement, c), 'g',
-                                          QLocale::FloatingPointShortest));
+            cells.setText(
+                row, c,
+                QString::number(sqlite3_value_double(value), 'g', QLocale::FloatingPointShortest));
             break;
         case SQLITE_BLOB: {
-            const char* bytes = static_cast<const char*>(sqlite3_column_blob(statement, c));
-            cells.setTextUtf8(row, c, QByteArrayView(bytes, sqlite3_column_bytes(statement, c)));
+            const char* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+            cells.setTextUtf8(row, c, QByteArrayView(bytes, sqlite3_value_bytes(value)));
             break;
         }
         default: { // text, and integers as their decimal digits
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            cells.setTextUtf8(row, c, QByteArrayView(text, sqlite3_column_bytes(statement, c)));
+            const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            cells.setTextUtf8(row, c, QByteArrayView(text, sqlite3_value_bytes(value)));
             break;
         }
         }

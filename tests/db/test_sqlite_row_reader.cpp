@@ -50,8 +50,8 @@ void TestSqliteRowReader::init()
     QVERIFY(m_db.open());
     QSqlQuery q(m_db);
     QVERIFY(q.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"));
-    const QStringList names{"O'Brien", "100%", "1000", "a_b", "ab", "C:\\temp", "𠀀字𠀁",
-                            "张三", "", "\"引号\""};
+    const QStringList names{"O'Brien",  "100%",   "1000", "a_b", "ab",
+                            "C:\\temp", "𠀀字𠀁", "张三", "",    "\"引号\""};
     for (const QString& n : names)
         QVERIFY(Sql::exec(q, "INSERT INTO t (name) VALUES (?)", {n}));
     QVERIFY(q.exec("INSERT INTO t (name) VALUES (NULL)"));
@@ -73,8 +73,8 @@ void TestSqliteRowReader::cellTexts_data()
                                 << "";
     QTest::newRow("empty text") << "''" << QVariantList{} << "";
     QTest::newRow("integer") << "-42" << QVariantList{} << "-42";
-    QTest::newRow("large integer") << "9223372036854775807" << QVariantList{}
-                                   << "9223372036854775807";
+    QTest::newRow("large integer")
+        << "9223372036854775807" << QVariantList{} << "9223372036854775807";
     QTest::newRow("bound int") << "?" << QVariantList{7} << "7";
     QTest::newRow("bound bool") << "?" << QVariantList{true} << "1";
     QTest::newRow("real") << "2.5" << QVariantList{} << "2.5";
@@ -161,7 +161,8 @@ void TestSqliteRowReader::captionsAndManyRows()
     QCOMPARE(cells.rowCount(), 4990);
     for (int r : {0, 1, 2500, 4989}) {
         const int i = r + 10;
-        QCOMPARE(cells.text(r, 0).toString(), QString("第%1行").arg(i) + QString(i % 50, QChar(u'字')));
+        QCOMPARE(cells.text(r, 0).toString(),
+                 QString("第%1行").arg(i) + QString(i % 50, QChar(u'字')));
         QCOMPARE(cells.text(r, 1).toString(), QString::number(i));
         QCOMPARE(cells.text(r, 2).toString(), QString::number(i * 2));
     }
@@ -238,7 +239,7 @@ void TestSqliteRowReader::showQueryContinuesFromTheQuery()
                 QCOMPARE(model.text(2, r), expected.at(r - 1));
             QCOMPARE(model.text(1, moved ? 1 : 2), QString("\"引号\""));
             QCOMPARE(model.text(1, model.rows()), QString()); // NULL
-            QVERIFY(!q.next()); // nothing more to read
+            QVERIFY(!q.next());                               // nothing more to read
         }
     }
 }

@@ -65,8 +65,7 @@ void DataGrid::showQuery(QSqlQuery& query)
     fitColumnWidths();
 }
 
-bool DataGrid::showStatement(const QString& statement, const QVariantList& values,
-                             QString* error)
+bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
     if (!m_model->showStatement(statement, values, error))
         return false;

@@ -27,8 +27,7 @@ namespace {
 const QString kCaption = QStringLiteral("鹭岚软件提示");
 const QString kMark = QStringLiteral("确认寄出");
 const QString kUnmark = QStringLiteral("取消寄出");
-const QString kChooseCondition =
-    QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
+const QString kChooseCondition = QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
 constexpr int kPostedColumn = 3;
 constexpr int kFidColumn = 12;
 
@@ -53,17 +52,17 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_mark = toolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
     QAction* remove = toolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
-                                QStringLiteral("删除当前记录"));
-    QAction* clear = toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"),
-                               QStringLiteral("删除全部记录"));
+                                 QStringLiteral("删除当前记录"));
+    QAction* clear =
+        toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"), QStringLiteral("删除全部记录"));
     bar->addSeparator();
     QAction* refresh = toolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
     QAction* sort = toolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     bar->addSeparator();
     QAction* www = toolAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
     bar->addSeparator();
-    QAction* exit = toolAction(bar, "ToolBarExit", QStringLiteral("退出"),
-                              QStringLiteral("退出当前窗口"));
+    QAction* exit =
+        toolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
 
     m_filterGroup = new QGroupBox(
         QStringLiteral("按条件查询（点击历史快递单信息列表中的列名可按对应列名切换排序）"), this);
@@ -136,8 +135,7 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this,
-            QStringLiteral(
-                "点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"),
+            QStringLiteral("点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"),
             kCaption);
     });
     connect(www, &QAction::triggered, this, [this] {
@@ -190,7 +188,8 @@ void FrmListPost::filterTextChanged()
     if (!HistoryQuery::anySaved()) {
         MessageBox::information(
             this,
-            QStringLiteral("您没有保存过任何历史信封信息，请在开信封后将开单信息保存后再进行查询！"),
+            QStringLiteral(
+                "您没有保存过任何历史信封信息，请在开信封后将开单信息保存后再进行查询！"),
             kCaption);
         return;
     }
@@ -238,10 +237,9 @@ void FrmListPost::dateQuery()
     }
     HistoryQuery::Statement statement = HistoryQuery::fullListStatement();
     QString error;
-    const bool ok =
-        (!(filter.useText || filter.useDates) ||
-         HistoryQuery::filteredStatement(filter, &statement, &error)) &&
-        m_grid->showStatement(statement.sql, statement.values, &error);
+    const bool ok = (!(filter.useText || filter.useDates) ||
+                     HistoryQuery::filteredStatement(filter, &statement, &error)) &&
+                    m_grid->showStatement(statement.sql, statement.values, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;
