@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libsodium-dev libgsf-1-dev libcups2-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai xchm fp-utils
-  sqlite3
+  sqlite3 libsqlite3-dev
 )
 test_packages=(
   poppler-utils python3 python3-xlrd libreoffice-calc-nogui

@@ -1,5 +1,6 @@
 #include "components/CellStore.h"
 
+#include <QStringConverter>
 #include <QStringList>
 #include <algorithm>
 
@@ -34,6 +35,15 @@ void CellStore::clear()
     m_chars.clear();
     m_cells.clear();
     m_rows = m_columns = 0;
+    m_unused = 0;
+}
+
+void CellStore::restart(int columns)
+{
+    m_chars.resize(0);
+    m_cells.resize(0);
+    m_rows = 0;
+    m_columns = std::max(columns, 0);
     m_unused = 0;
 }
 
@@ -73,6 +83,33 @@ void CellStore::setText(int row, int column, QStringView text)
     m_unused += cell.length;
     cell = store(text);
     compactIfWasteful();
+}
+
+void CellStore::setTextUtf8(int row, int column, QByteArrayView utf8)
+{
+    Slice& cell = m_cells[index(row, column)];
+    const quint32 old = cell.length;
+    m_unused += old;
+    // Stateless: every cell is decoded on its own; a leading BOM is text.
+    static thread_local QStringDecoder decoder(QStringDecoder::Utf8,
+                                               QStringConverter::Flag::Stateless |
+                                                   QStringConverter::Flag::ConvertInitialBom);
+    // UTF-16 never needs more code units than UTF-8 has bytes.
+    const qsizetype start = m_chars.size();
+    m_chars.resize(start + decoder.requiredSpace(utf8.size()));
+    QChar* const begin = m_chars.data() + start;
+    const QChar* const end = decoder.appendToBuffer(begin, utf8);
+    m_chars.truncate(start + (end - begin));
+    cell.start = quint32(start);
+    cell.length = quint32(end - begin);
+    if (old > 0)
+        compactIfWasteful();
+}
+
+int CellStore::appendEmptyRow()
+{
+    m_cells.resize(m_cells.size() + m_columns);
+    return m_rows++;
 }
 
 void CellStore::appendRow(const QStringList& texts)

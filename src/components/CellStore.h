@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -18,6 +19,9 @@ public:
     // Keeps every cell that still fits; new cells are empty.
     void resize(int rows, int columns);
     void clear();
+    // Empties the store for new contents of `columns` columns but keeps its
+    // memory, so that a list shown again fills it without allocating.
+    void restart(int columns);
     // Empties every cell but keeps the size.
     void clearTexts();
 
@@ -28,6 +32,11 @@ public:
         return QStringView(m_chars.constData() + s.start, s.length);
     }
     void setText(int row, int column, QStringView text);
+    // The same for UTF-8 bytes, decoded straight into the store (no
+    // temporary string per cell: this is how database rows are read in).
+    void setTextUtf8(int row, int column, QByteArrayView utf8);
+    // Adds an empty row at the end and returns its number.
+    int appendEmptyRow();
     // Adds a row at the end from consecutive texts (missing ones stay empty).
     void appendRow(const QStringList& texts);
 

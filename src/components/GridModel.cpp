@@ -1,6 +1,9 @@
 #include "components/GridModel.h"
 
 #include "components/GridSorter.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "db/SqliteRowReader.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -228,6 +231,11 @@ void GridModel::showQuery(QSqlQuery& query)
     QStringList captions;
     for (int i = 0; i < record.count(); ++i)
         captions.append(record.fieldName(i));
+    if (SqliteRowReader::canContinue(query)) {
+        replaceContents(
+            captions, [&](CellStore& cells) { SqliteRowReader::readRest(query, cells, nullptr); });
+        return;
+    }
     const int count = record.count();
     showRows(captions, [&](QStringList& row) {
         if (!query.next())
@@ -241,19 +249,51 @@ void GridModel::showQuery(QSqlQuery& query)
     });
 }
 
+bool GridModel::showStatement(const QString& statement, const QVariantList& values, QString* error)
+{
+    return showStatement(Database::SharedConnection(), statement, values, error);
+}
+
+bool GridModel::showStatement(const QSqlDatabase& db, const QString& statement,
+                              const QVariantList& values, QString* error)
+{
+    if (!SqliteRowReader::canRead(db)) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!Sql::exec(query, statement, values, error))
+            return false;
+        showQuery(query);
+        return true;
+    }
+    SqliteRowReader reader(db);
+    if (!reader.prepare(statement, values, error))
+        return false;
+    bool ok = true;
+    replaceContents(reader.columnNames(),
+                    [&](CellStore& cells) { ok = reader.readAll(cells, error); });
+    return ok;
+}
+
 void GridModel::showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next)
+{
+    replaceContents(captions, [&](CellStore& cells) {
+        QStringList row;
+        while (next(row))
+            cells.appendRow(row);
+    });
+}
+
+void GridModel::replaceContents(const QStringList& captions,
+                                const std::function<void(CellStore&)>& fill)
 {
     beginResetModel();
     const int columns = int(captions.size());
-    m_cells.clear();
-    m_cells.resize(0, columns);
+    m_cells.restart(columns);
     m_captions = captions;
     m_hidden.resize(columns);
     m_nextCaptionSort.fill(Qt::AscendingOrder);
     m_nextCaptionSort.resize(columns, Qt::AscendingOrder);
-    QStringList row;
-    while (next(row))
-        m_cells.appendRow(row);
+    fill(m_cells);
     endResetModel();
 }
 

@@ -5,8 +5,10 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 // The rows of a list window's grid. Besides the usual model interface (rows
@@ -60,7 +62,16 @@ public:
     // Shows a query's result: one column per result column, captioned with
     // its name (the alias given with "as"), and exactly one row per result
     // row. The query must be active. Hidden columns stay hidden.
+    // An SQLite query is read straight from its statement (and finished).
     void showQuery(QSqlQuery& query);
+    // Runs a statement with values bound to its ? placeholders (as
+    // Sql::exec) and shows its result as showQuery does. On SQLite the rows
+    // are read natively, the fast way for long lists. False with *error on
+    // failure: a statement that cannot run leaves the contents as they were,
+    // one that fails while its rows are read leaves the rows read until then.
+    bool showStatement(const QString& statement, const QVariantList& values, QString* error);
+    bool showStatement(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                       QString* error);
     // Replaces the whole contents: next(row) fills one row's texts and
     // returns false when there are no more rows.
     void showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next);
@@ -82,6 +93,8 @@ Q_SIGNALS:
 
 private:
     bool validCell(int column, int row) const;
+    // Resets the model to captions and the rows fill() appends.
+    void replaceContents(const QStringList& captions, const std::function<void(CellStore&)>& fill);
 
     CellStore m_cells;
     QStringList m_captions;

@@ -149,6 +149,10 @@ bool open(const QString& path, QString* error)
         db.close();
         return false;
     }
+    // Lists read whole tables in index order; mapping the file spares a read
+    // call for every page the small default cache has dropped.
+    QSqlQuery q(db);
+    Sql::exec(q, "PRAGMA mmap_size=268435456");
     return true;
 }
 

@@ -44,13 +44,13 @@ QString columnForCondition(const QString& entry)
     return QString();
 }
 
-bool runFullList(QSqlQuery& query, QString* error)
+Statement fullListStatement()
 {
-    return Sql::exec(query, QString::fromUtf8(kColumns) + QStringLiteral(" ORDER BY FPostType"),
-                     {}, error);
+    // The type index gives this order without sorting.
+    return {QString::fromUtf8(kColumns) + QStringLiteral(" ORDER BY FPostType, FID"), {}};
 }
 
-bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error)
+bool filteredStatement(const Filter& filter, Statement* statement, QString* error)
 {
     QStringList where;
     QVariantList values;
@@ -60,7 +60,8 @@ bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error)
         for (const auto& c : conditions())
             known = known || c.second == filter.column;
         if (!known) {
-            *error = QStringLiteral("没有选择查询条件。");
+            if (error)
+                *error = QStringLiteral("没有选择查询条件。");
             return false;
         }
         where << filter.column + QStringLiteral(" LIKE ? ESCAPE '\\'");
@@ -73,8 +74,31 @@ bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error)
     QString sql = QString::fromUtf8(kColumns);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY FPostType");
-    return Sql::exec(query, sql, values, error);
+    // The same order as the full list (types compared without regard to
+    // case), as an expression: walking the type index would visit every row
+    // in index order to find the few that match; sorting the matches is far
+    // cheaper.
+    sql += QStringLiteral(" ORDER BY LOWER(FPostType), FID");
+    *statement = {sql, values};
+    return true;
+}
+
+bool runFullList(QSqlQuery& query, QString* error)
+{
+    const Statement s = fullListStatement();
+    return Sql::exec(query, s.sql, s.values, error);
+}
+
+bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error)
+{
+    Statement s;
+    return filteredStatement(filter, &s, error) && Sql::exec(query, s.sql, s.values, error);
+}
+
+bool anySaved()
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "SELECT 1 FROM Qel_ZuziZozoSave LIMIT 1") && q.next();
 }
 
 bool setPosted(int fid, bool posted, QString* error)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class QSqlQuery;
 
@@ -27,10 +28,25 @@ struct Filter
     QDate start, end;   // both included
 };
 
+// A statement and the values for its ? placeholders, for a grid to run.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// The statements of the full list and of a filtered list; false with
+// *error when the filter cannot be turned into one.
+Statement fullListStatement();
+bool filteredStatement(const Filter& filter, Statement* statement, QString* error);
+
 // Runs the full list (no filter) or a filtered list on the shared
 // connection; false with *error on failure.
 bool runFullList(QSqlQuery& query, QString* error);
 bool runFiltered(QSqlQuery& query, const Filter& filter, QString* error);
+
+// Whether any envelope has been saved (cheaper than counting them).
+bool anySaved();
 
 bool setPosted(int fid, bool posted, QString* error);
 bool deleteOne(int fid, QString* error);

@@ -62,8 +62,22 @@ DataGrid::DataGrid(QWidget* parent)
 void DataGrid::showQuery(QSqlQuery& query)
 {
     m_model->showQuery(query);
-    // Widths from the captions and the first rows; measuring every row of a
-    // long list would cost more than showing it.
+    fitColumnWidths();
+}
+
+bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
+{
+    if (!m_model->showStatement(statement, values, error))
+        return false;
+    fitColumnWidths();
+    return true;
+}
+
+void DataGrid::fitColumnWidths()
+{
+    // Widths from the captions and the first rows (the header's resize
+    // precision); measuring every row of a long list would cost more than
+    // showing it.
     m_view->resizeColumnsToContents();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariantList>
 #include <QWidget>
 
 class GridModel;
@@ -24,6 +25,10 @@ public:
     // Shows a query's result with its column names as captions; the row
     // count becomes the number of result rows and row 1 becomes current.
     void showQuery(QSqlQuery& query);
+    // The same for a statement with values bound to its ? placeholders, run
+    // on the shared connection (see GridModel::showStatement). False with
+    // *error when it fails.
+    bool showStatement(const QString& statement, const QVariantList& values, QString* error);
 
     int rows() const;
     void setRows(int rows);
@@ -64,6 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitColumnWidths();
     void syncHiddenColumns();
     void makeFirstRowCurrent();
     void captionClicked(int section);

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -28,8 +27,7 @@ namespace {
 const QString kCaption = QStringLiteral("鹭岚软件提示");
 const QString kMark = QStringLiteral("确认寄出");
 const QString kUnmark = QStringLiteral("取消寄出");
-const QString kChooseCondition =
-    QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
+const QString kChooseCondition = QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
 constexpr int kPostedColumn = 3;
 constexpr int kFidColumn = 12;
 
@@ -54,17 +52,17 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_mark = toolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
     QAction* remove = toolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
-                                QStringLiteral("删除当前记录"));
-    QAction* clear = toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"),
-                               QStringLiteral("删除全部记录"));
+                                 QStringLiteral("删除当前记录"));
+    QAction* clear =
+        toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"), QStringLiteral("删除全部记录"));
     bar->addSeparator();
     QAction* refresh = toolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
     QAction* sort = toolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     bar->addSeparator();
     QAction* www = toolAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
     bar->addSeparator();
-    QAction* exit = toolAction(bar, "ToolBarExit", QStringLiteral("退出"),
-                              QStringLiteral("退出当前窗口"));
+    QAction* exit =
+        toolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
 
     m_filterGroup = new QGroupBox(
         QStringLiteral("按条件查询（点击历史快递单信息列表中的列名可按对应列名切换排序）"), this);
@@ -137,8 +135,7 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this,
-            QStringLiteral(
-                "点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"),
+            QStringLiteral("点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"),
             kCaption);
     });
     connect(www, &QAction::triggered, this, [this] {
@@ -164,14 +161,12 @@ void FrmListPost::showEvent(QShowEvent* event)
 
 bool FrmListPost::showFullListOr(const QString& caption)
 {
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    const HistoryQuery::Statement list = HistoryQuery::fullListStatement();
     QString error;
-    if (!HistoryQuery::runFullList(q, &error)) {
+    if (!m_grid->showStatement(list.sql, list.values, &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     return true;
 }
@@ -190,10 +185,11 @@ void FrmListPost::conditionChosen(const QString& text)
 
 void FrmListPost::filterTextChanged()
 {
-    if (Database::CountRows(QStringLiteral("Qel_ZuziZozoSave")) == 0) {
+    if (!HistoryQuery::anySaved()) {
         MessageBox::information(
             this,
-            QStringLiteral("您没有保存过任何历史信封信息，请在开信封后将开单信息保存后再进行查询！"),
+            QStringLiteral(
+                "您没有保存过任何历史信封信息，请在开信封后将开单信息保存后再进行查询！"),
             kCaption);
         return;
     }
@@ -210,14 +206,13 @@ void FrmListPost::filterTextChanged()
     filter.column = m_column;
     filter.text = text;
     filter.useText = true;
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    HistoryQuery::Statement statement;
     QString error;
-    if (!HistoryQuery::runFiltered(q, filter, &error)) {
+    if (!HistoryQuery::filteredStatement(filter, &statement, &error) ||
+        !m_grid->showStatement(statement.sql, statement.values, &error)) {
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
@@ -240,16 +235,15 @@ void FrmListPost::dateQuery()
         MessageBox::information(this, kChooseCondition, kCaption);
         return;
     }
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    HistoryQuery::Statement statement = HistoryQuery::fullListStatement();
     QString error;
-    const bool ok = filter.useText || filter.useDates ? HistoryQuery::runFiltered(q, filter, &error)
-                                                      : HistoryQuery::runFullList(q, &error);
+    const bool ok = (!(filter.useText || filter.useDates) ||
+                     HistoryQuery::filteredStatement(filter, &statement, &error)) &&
+                    m_grid->showStatement(statement.sql, statement.values, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;
     }
-    m_grid->showQuery(q);
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(

@@ -1,0 +1,216 @@
+// history_bench [HISTORY_DB]: the history list on a large history. Opens a
+// copy of HISTORY_DB (made by `make_history_db PATH 200000`; made here when
+// not given) as the program does and drives the real window offscreen:
+//   open: window constructed, full list shown and painted    target <= 500 ms
+//   one keystroke of filtering, until painted                 target <= 100 ms
+//   one change of the date range, until painted               target <= 100 ms
+//   peak memory                                               target <= 200 MB
+#include "SampleRows.h"
+#include "components/ui/DataGrid.h"
+#include "db/Database.h"
+#include "history/ui/FrmListPost.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+class PaintWatcher : public QObject
+{
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void waitForPaint(PaintWatcher& watcher, QWidget* viewport)
+{
+    watcher.painted = false;
+    viewport->update();
+    while (!watcher.painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A message box would stop the figures: count them and go on.
+class CountingMessageBoxes : public MessageBoxBackend
+{
+public:
+    int shown = 0;
+    MsgAnswer show(QObject*, const MessageShown& message) override
+    {
+        ++shown;
+        std::fprintf(stderr, "message box: %s\n", qPrintable(message.text));
+        return MsgAnswer::Ok;
+    }
+};
+
+// Processor time of this process (user + system): on a busy machine it says
+// more about the work done than the wall clock.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+struct Timing
+{
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+template <typename Action>
+Timing timeUntilPainted(PaintWatcher& watcher, QWidget* viewport, Action action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 cpu = cpuMs();
+    action();
+    waitForPaint(watcher, viewport);
+    return {timer.elapsed(), cpuMs() - cpu};
+}
+
+void typeCharacter(QLineEdit* edit, const QString& character)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+}
+
+void report(const char* what, Timing t, qint64 target)
+{
+    std::printf("%-46s %5lld ms (cpu %4lld ms)  target <= %lld ms%s\n", what,
+                static_cast<long long>(t.wall), static_cast<long long>(t.cpu),
+                static_cast<long long>(target), t.wall <= target ? "" : "   NOT MET");
+}
+
+Timing slower(Timing a, Timing b)
+{
+    return a.wall >= b.wall ? a : b;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CountingMessageBoxes boxes;
+    MessageBox::setBackend(&boxes);
+
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("QelData/QelPostData.mdb"));
+    QDir().mkpath(folder.filePath(QStringLiteral("QelData")));
+    QString source = app.arguments().value(1);
+    if (source.isEmpty()) {
+        source = folder.filePath(QStringLiteral("history.mdb"));
+        const QString maker =
+            QApplication::applicationDirPath() + QStringLiteral("/make_history_db");
+        if (QProcess::execute(maker, {source, QStringLiteral("200000")}) != 0) {
+            std::fprintf(stderr, "could not make %s with %s\n", qPrintable(source),
+                         qPrintable(maker));
+            return 1;
+        }
+    }
+    if (!QFile::copy(source, copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    AppPaths::setAppFolder(folder.path());
+    if (!Database::OpenDatabase())
+        return 1;
+    const int saved = Database::CountRows(QStringLiteral("Qel_ZuziZozoSave"));
+    const double memoryBefore = SampleRows::peakMemoryMiB();
+
+    PaintWatcher watcher;
+    {
+        // The window opens from the running program, whose fonts, style and
+        // platform are set up already: do that once before timing.
+        DataGrid warmUp;
+        warmUp.setCaptions({QStringLiteral("信封类型"), QStringLiteral("打印日期")});
+        warmUp.resize(400, 300);
+        warmUp.view()->viewport()->installEventFilter(&watcher);
+        warmUp.show();
+        waitForPaint(watcher, warmUp.view()->viewport());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 cpuStart = cpuMs();
+    FrmListPost window;
+    const qint64 constructed = timer.elapsed();
+    DataGrid* grid = window.grid();
+    QWidget* viewport = grid->view()->viewport();
+    viewport->installEventFilter(&watcher);
+    window.resize(1280, 800);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.show();
+    waitForPaint(watcher, viewport);
+    const Timing open{timer.elapsed(), cpuMs() - cpuStart};
+    const int listed = grid->rows();
+
+    auto* conditions = window.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
+    auto* text = window.findChild<QLineEdit*>(QStringLiteral("TxtConditions"));
+    auto* useDates = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    auto* start = window.findChild<QDateEdit*>(QStringLiteral("DTPStartDate"));
+    conditions->setCurrentText(QStringLiteral("按收信人姓名过滤"));
+    // The first keystroke narrows 200,000 rows down, the second narrows further.
+    const QString first = QStringLiteral("王");
+    const QString second = QStringLiteral("强");
+    const Timing key1 = timeUntilPainted(watcher, viewport, [&] { typeCharacter(text, first); });
+    const int afterKey1 = grid->rows();
+    const Timing key2 = timeUntilPainted(watcher, viewport, [&] { typeCharacter(text, second); });
+    const int afterKey2 = grid->rows();
+    // Deleting the text shows the full list again.
+    const Timing cleared = timeUntilPainted(watcher, viewport, [&] { text->clear(); });
+
+    // The date range from the start of this year to today, then a month more.
+    const Timing dates1 = timeUntilPainted(watcher, viewport, [&] { useDates->setChecked(true); });
+    const int afterDates1 = grid->rows();
+    const Timing dates2 =
+        timeUntilPainted(watcher, viewport, [&] { start->setDate(start->date().addMonths(-1)); });
+    const int afterDates2 = grid->rows();
+    const double memory = SampleRows::peakMemoryMiB();
+
+    std::printf("history of %d saved envelopes (%s)\n", saved, qPrintable(source));
+    report("open (constructed, full list shown, painted)", open, 500);
+    std::printf("    constructed with the list %lld ms, then shown and painted %lld ms; %d rows\n",
+                static_cast<long long>(constructed),
+                static_cast<long long>(open.wall - constructed), listed);
+    report("filter keystroke (slower of two)", slower(key1, key2), 100);
+    std::printf("    \"%s\": %lld ms, %d rows; \"%s%s\": %lld ms, %d rows\n", qPrintable(first),
+                static_cast<long long>(key1.wall), afterKey1, qPrintable(first), qPrintable(second),
+                static_cast<long long>(key2.wall), afterKey2);
+    report("date-range change (slower of two)", slower(dates1, dates2), 100);
+    std::printf("    range switched on: %lld ms, %d rows; a month earlier: %lld ms, %d rows\n",
+                static_cast<long long>(dates1.wall), afterDates1,
+                static_cast<long long>(dates2.wall), afterDates2);
+    std::printf("    (full list again after clearing the text: %lld ms, cpu %lld ms)\n",
+                static_cast<long long>(cleared.wall), static_cast<long long>(cleared.cpu));
+    std::printf("%-46s %5.1f MiB             target <= 200 MB%s (%.1f MiB before the window)\n",
+                "peak memory", memory, memory <= 200 ? "" : "   NOT MET", memoryBefore);
+    if (boxes.shown)
+        std::printf("%d message boxes were answered on the way\n", boxes.shown);
+    window.close();
+    Database::close();
+    return 0;
+}
