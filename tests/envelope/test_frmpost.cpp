@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -305,6 +306,11 @@ void TestFrmPost::controlsFollowTheLayout()
     // The picture and the row of buttons below it are inside the window.
     QVERIFY(form.rect().contains(
         QRect(form.pictureBox()->mapTo(&form, QPoint(0, 0)), form.pictureBox()->size())));
+    // Every toolbar command shows, none folded away behind the toolbar's extension.
+    auto* toolBar = child<QToolBar>(&form, "ToolBarFrm");
+    for (QAction* a : toolBar->actions())
+        if (!a->isSeparator())
+            QVERIFY2(toolBar->widgetForAction(a)->isVisible(), qPrintable(a->objectName()));
     for (const char* name : {"Command2", "Command3", "PicAd"}) {
         QWidget* w = child(&form, name);
         QVERIFY2(form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())), name);

@@ -313,7 +313,9 @@ void FrmPost::SetControlInfo(const QString&)
 void FrmPost::fitWindowToPicture()
 {
     const QSize pic = m_picBox->size();
-    const int width = pic.width() + 20;
+    // Never narrower than the toolbar: on the small types its last commands
+    // would otherwise fold away behind the extension button.
+    const int width = qMax(pic.width() + 20, m_toolBar->sizeHint().width());
     const int height = m_toolBar->sizeHint().height() + 6 + pic.height() + m_bottom->height();
     setFixedSize(width, height);
     placeButtons();
