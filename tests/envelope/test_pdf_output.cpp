@@ -3,58 +3,19 @@
 #include "envelope/ui/QtPaperSpooler.h"
 #include "envelope/ui/QtPrintSurface.h"
 #include "platform/FontSubstitutes.h"
+#include "support/PdfText.h"
 #include "support/TestServices.h"
 
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-constexpr double kMmPerPt = 25.4 / 72;
-
-struct Word
-{
-    QString text;
-    double x, y; // mm from the page's top-left corner
-};
-
-struct PdfPage
-{
-    double width = 0, height = 0; // mm
-    QList<Word> words;
-    QList<Word> find(const QString& text) const
-    {
-        QList<Word> found;
-        for (const Word& w : words)
-            if (w.text == text)
-                found << w;
-        return found;
-    }
-};
+using Word = PdfWord;
 
 QList<PdfPage> readPdf(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    QList<PdfPage> pages;
-    static const QRegularExpression tag(
-        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            pages.append(
-                {m.captured(1).toDouble() * kMmPerPt, m.captured(2).toDouble() * kMmPerPt, {}});
-        } else if (!pages.isEmpty()) {
-            pages.last().words.append({m.captured(5), m.captured(3).toDouble() * kMmPerPt,
-                                       m.captured(4).toDouble() * kMmPerPt});
-        }
-    }
-    return pages;
+    return readPdfWords(pdf);
 }
 
 LayoutItem item(const QString& name, double x, double y, double wrap = 40,

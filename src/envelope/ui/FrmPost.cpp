@@ -32,8 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kNoPrinter =
-    QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
+const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
 const QString kQinJi = QStringLiteral("请  寄：");
 const QString kShou = QStringLiteral("收");
 constexpr int kButtonWidth = 130;
@@ -71,18 +70,21 @@ FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
     ApplyWindowLook(this, new CaptionSkin(this));
 
     fillTypeList();
+    // Choosing the first type loads its layout; loading it a second time would
+    // only repeat a failure's message.
     if (m_selBank->count() > 0 && m_selBank->currentIndex() < 0)
-        m_selBank->setCurrentIndex(0); // runs the change of type
-    if (!m_closedOnLoad)
+        m_selBank->setCurrentIndex(0);
+    else
         LoadLayout(QStringLiteral("New"));
     if (m_closedOnLoad)
         return;
     newEnvelope(); // fills the recipient lists
     CommonVar::LoadCommonSettings();
-    m_picAd->setHtml(CommonVar::CommonSettings().FIsConnectNet
-                         ? QStringLiteral("<a href=\"%1\">点击此处访问公司网站，获取最新的信封打印资料</a>")
-                               .arg(AppSettings::makerNoticeUrl().toHtmlEscaped())
-                         : QStringLiteral("提示：填写完信封后点击“打印信封”，需要留底的信封请点击“保存信封”。"));
+    m_picAd->setHtml(
+        CommonVar::CommonSettings().FIsConnectNet
+            ? QStringLiteral("<a href=\"%1\">点击此处访问公司网站，获取最新的信封打印资料</a>")
+                  .arg(AppSettings::makerNoticeUrl().toHtmlEscaped())
+            : QStringLiteral("提示：填写完信封后点击“打印信封”，需要留底的信封请点击“保存信封”。"));
     PaintStandardGrey(m_command2);
     PaintStandardGrey(m_command3);
 }
@@ -311,7 +313,9 @@ void FrmPost::SetControlInfo(const QString&)
 void FrmPost::fitWindowToPicture()
 {
     const QSize pic = m_picBox->size();
-    const int width = pic.width() + 20;
+    // Never narrower than the toolbar: on the small types its last commands
+    // would otherwise fold away behind the extension button.
+    const int width = qMax(pic.width() + 20, m_toolBar->sizeHint().width());
     const int height = m_toolBar->sizeHint().height() + 6 + pic.height() + m_bottom->height();
     setFixedSize(width, height);
     placeButtons();
@@ -564,10 +568,11 @@ void FrmPost::printEnvelope()
         MessageBox::show(this, kNoPrinter, QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
-    if (MessageBox::show(this,
-                         QStringLiteral("请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"),
-                         QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel)
-        != MsgAnswer::Ok)
+    if (MessageBox::show(
+            this,
+            QStringLiteral(
+                "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"),
+            QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     const EnvelopeContents contents = FormContents::collect(this, m_layout.items());
     if (QPrinter* printer = PrinterAccess::printerOverride())
@@ -592,9 +597,9 @@ void FrmPost::setTipsChoice(const QString& value)
 {
     QSqlQuery q(Database::SharedConnection());
     QString error;
-    if (!Sql::exec(q, "UPDATE Qel_ZuziZozoTypeList SET FSetting1 = ?", {value}, &error)
-        || !Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FPrintChina = ? WHERE FID = 1", {value},
-                      &error)) {
+    if (!Sql::exec(q, "UPDATE Qel_ZuziZozoTypeList SET FSetting1 = ?", {value}, &error) ||
+        !Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FPrintChina = ? WHERE FID = 1", {value},
+                   &error)) {
         MessageBox::error(this, error);
         return;
     }

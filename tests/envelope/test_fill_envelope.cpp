@@ -1,0 +1,80 @@
+#include "app/CommonVar.h"
+#include "app/ui/FrmMain.h"
+#include "app/ui/MainWindowCommands.h"
+#include "app/ui/WindowWiring.h"
+#include "envelope/ui/FrmPost.h"
+#include "support/EnvelopeData.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest>
+
+// The main window's Fill envelope command, wired as the program wires it,
+// opens the envelope form modally over the main window.
+class TestFillEnvelope : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensTheEnvelopeForm_data();
+    void opensTheEnvelopeForm();
+};
+
+void TestFillEnvelope::opensTheEnvelopeForm_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("toolbar") << "ToolBarPrintExpress";
+    QTest::newRow("menu") << "MenuPrintPost";
+}
+
+void TestFillEnvelope::opensTheEnvelopeForm()
+{
+    QFETCH(QString, command);
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    RecordingMessageBoxes boxes;
+    QVERIFY(addSenderProfile(5, "鹭岛文具厂", "厦门市思明区", "361000"));
+    QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
+    CommonVar::LoadCommonSettings();
+    WindowWiring::install();
+
+    FrmMain main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    struct Seen
+    {
+        QString name, caption, type;
+        QWidget* owner = nullptr;
+        bool modal = false;
+    } seen;
+    QTimer probe; // fires inside the form's modal loop
+    probe.setSingleShot(true);
+    connect(&probe, &QTimer::timeout, this, [&seen] {
+        auto* form = qobject_cast<FrmPost*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        seen = {form->objectName(), form->windowTitle(),
+                form->findChild<QComboBox*>(QStringLiteral("CmbSelBank"))->currentText(),
+                form->parentWidget(), form->isModal()};
+        form->findChild<QAction*>(QStringLiteral("ToolBarClose"))->trigger();
+    });
+    probe.start(0);
+    QAction* action = main.findChild<QAction*>(command);
+    QVERIFY(action);
+    action->trigger();
+
+    QCOMPARE(seen.name, QString("FrmPost"));
+    QCOMPARE(seen.caption, QString("打印DL号信封"));
+    QCOMPARE(seen.type, QString("DL号信封"));
+    QCOMPARE(seen.owner, &main);
+    QVERIFY(seen.modal);
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(main.isVisible());
+    MainWindowCommands::openEnvelopeForm = nullptr;
+}
+
+QTEST_MAIN(TestFillEnvelope)
+#include "test_fill_envelope.moc"
