@@ -5,6 +5,7 @@
 // PICTURE-FOLDER defaults to the built program folder's Picture/. The form
 // runs on a fresh database in a temporary program folder.
 
+#include "BenchReport.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/ui/FrmPost.h"
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
     out << "change of envelope type: median " << median(all) << " ms, worst "
         << *std::max_element(all.cbegin(), all.cend()) << " ms of " << all.size()
         << " (target <= 50 ms)\n";
+    out.flush();
+    BenchReport::timeAtMost(QStringLiteral("change of envelope type (median)"), median(all), 50);
     out << "change of envelope type, painted: median " << median(withPaint) << " ms, worst "
         << *std::max_element(withPaint.cbegin(), withPaint.cend()) << " ms\n";
     if (boxes.shown > 0)

@@ -5,6 +5,7 @@
 //   one keystroke of filtering, until painted                 target <= 100 ms
 //   one change of the date range, until painted               target <= 100 ms
 //   peak memory                                               target <= 200 MB
+#include "BenchReport.h"
 #include "SampleRows.h"
 #include "components/ui/DataGrid.h"
 #include "db/Database.h"
@@ -102,6 +103,8 @@ void report(const char* what, Timing t, qint64 target)
     std::printf("%-46s %5lld ms (cpu %4lld ms)  target <= %lld ms%s\n", what,
                 static_cast<long long>(t.wall), static_cast<long long>(t.cpu),
                 static_cast<long long>(target), t.wall <= target ? "" : "   NOT MET");
+    BenchReport::timeAtMost(QStringLiteral("history of 200,000: ") + QString::fromUtf8(what),
+                            double(t.wall), double(target));
 }
 
 Timing slower(Timing a, Timing b)
@@ -208,6 +211,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(cleared.wall), static_cast<long long>(cleared.cpu));
     std::printf("%-46s %5.1f MiB             target <= 200 MB%s (%.1f MiB before the window)\n",
                 "peak memory", memory, memory <= 200 ? "" : "   NOT MET", memoryBefore);
+    BenchReport::memoryAtMost(QStringLiteral("history of 200,000: peak memory"), memory, 200);
     if (boxes.shown)
         std::printf("%d message boxes were answered on the way\n", boxes.shown);
     window.close();

@@ -3,6 +3,7 @@
 // file), Enter in the envelope form's organisation list, and the export.
 //   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE
 // DATABASE is made by make_recipients_db (100,000 recipients by default).
+#include "BenchReport.h"
 #include "SampleNames.h"
 #include "addressbook/PinyinCode.h"
 #include "addressbook/ui/FrmCorp.h"
@@ -134,6 +135,10 @@ int main(int argc, char** argv)
         std::printf("open list: %.0f ms median of 3 (target 300 ms); peak RSS %.0f MB "
                     "(target 150 MB), RSS before opening %.0f MB\n",
                     median(times), statusMb("VmHWM:"), rssBefore);
+        BenchReport::timeAtMost(QStringLiteral("recipient list of %1: open").arg(total),
+                                median(times), 300);
+        BenchReport::memoryAtMost(QStringLiteral("recipient list of %1: peak memory").arg(total),
+                                  statusMb("VmHWM:"), 150);
     }
 
     // 2. One keystroke of filtering, beside the sqlite3 tool.
@@ -178,6 +183,11 @@ int main(int argc, char** argv)
             std::printf("filter %s '%s': %d rows, %.1f ms (target 50 ms); sqlite3 tool %.1f ms; "
                         "ratio %.2f (target 1.5)\n",
                         qPrintable(c.column), qPrintable(c.typed), rows, a, b, b > 0 ? a / b : 0);
+            BenchReport::line(QStringLiteral("recipient filter keystroke %1 '%2'").arg(c.column, c.typed),
+                              QStringLiteral("≤ 50 ms and ≤ 1.5× sqlite3"),
+                              QStringLiteral("%1 ms (sqlite3 %2 ms)").arg(a, 0, 'f', 1).arg(b, 0, 'f', 1),
+                              QStringLiteral("%1").arg(b > 0 ? a / b : 0, 0, 'f', 2),
+                              a <= 50 && b > 0 && a <= 1.5 * b);
         }
     }
 
@@ -212,6 +222,8 @@ int main(int argc, char** argv)
             }
             std::printf("Enter in CmbClientName '%s': %d entries, %.1f ms (target 20 ms)\n",
                         qPrintable(typed), found, median(times));
+            BenchReport::timeAtMost(QStringLiteral("Enter in the organisation list '%1'").arg(typed),
+                                    median(times), 20);
         }
     }
 
@@ -248,6 +260,10 @@ int main(int argc, char** argv)
                     "times (last value %d), message: %s\n",
                     w.grid()->rows(), ms, QFileInfo(files.answer).size() / 1048576.0, progressSeen,
                     lastValue, qPrintable(boxes.texts.value(0).left(8)));
+        BenchReport::line(QStringLiteral("export of %1 recipients with progress").arg(w.grid()->rows()),
+                          QStringLiteral("≤ 3000 ms, progress shown"),
+                          QStringLiteral("%1 ms, progress seen %2 times").arg(ms, 0, 'f', 0).arg(progressSeen),
+                          QString(), ms <= 3000 && progressSeen > 0);
     }
     Database::close();
     return 0;
