@@ -7,7 +7,9 @@
 #include "app/ui/WindowWiring.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "addressbook/ui/FrmCorp.h"
 #include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPrintSet.h"
 #include "help/ui/FrmTips.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSubstitutes.h"
@@ -97,6 +99,14 @@ int main(int argc, char* argv[])
     {
         FrmPost post;
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
+        FrmPrintSet settings(&post);
+        ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+    }
+    {
+        CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
+        FrmCorp list;
+        list.resize(900, 500);
+        ok &= save(&list, out + QStringLiteral("/recipient-list.png"));
     }
     return ok ? 0 : 1;
 }
