@@ -410,76 +410,65 @@ void FrmPost::newEnvelope()
     m_clientAdd->setEditText(QString());
 }
 
-void FrmPost::organisationChosen(int index)
+void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisation)
 {
-    m_clientAdd->setEditText(QString());
+    DropDownList* other = byOrganisation ? m_clientAdd : m_clientName;
+    other->setEditText(QString());
     m_txtClientName->clear();
     m_input1->setText(QString());
     if (index < 0)
         return;
     RecipientLookup::Fill fill;
     QString error;
-    if (!RecipientLookup::fillFromOrganisation(m_clientName->itemText(index), &fill, &error)) {
+    const QString value = list->itemText(index);
+    const bool read = byOrganisation ? RecipientLookup::fillFromOrganisation(value, &fill, &error)
+                                     : RecipientLookup::fillFromAddress(value, &fill, &error);
+    if (!read) {
         MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
         return;
     }
     if (!fill.found)
         return;
-    m_clientAdd->setEditText(fill.address);
+    other->setEditText(byOrganisation ? fill.address : fill.organisation);
     m_txtClientName->setText(fill.name);
     m_input1->setText(fill.postalCode);
+}
+
+void FrmPost::organisationChosen(int index)
+{
+    fillRecipientFrom(m_clientName, index, true);
 }
 
 void FrmPost::addressChosen(int index)
 {
-    m_clientName->setEditText(QString());
-    m_txtClientName->clear();
-    m_input1->setText(QString());
-    if (index < 0)
-        return;
-    RecipientLookup::Fill fill;
+    fillRecipientFrom(m_clientAdd, index, false);
+}
+
+void FrmPost::refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*))
+{
+    // The list shows every known value again; the typed text stays.
+    const QString text = list->currentText();
+    QStringList values;
     QString error;
-    if (!RecipientLookup::fillFromAddress(m_clientAdd->itemText(index), &fill, &error)) {
-        MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
-        return;
-    }
-    if (!fill.found)
-        return;
-    m_clientName->setEditText(fill.organisation);
-    m_txtClientName->setText(fill.name);
-    m_input1->setText(fill.postalCode);
+    const QSignalBlocker block(list);
+    list->clear();
+    if (!read(&values, &error))
+        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
+                                QStringLiteral("鹭岚软件提示"));
+    else
+        list->addItems(values);
+    list->setCurrentIndex(-1);
+    list->setEditText(text);
 }
 
 void FrmPost::organisationDropDown()
 {
-    const QString text = m_clientName->currentText();
-    QStringList values;
-    QString error;
-    const QSignalBlocker block(m_clientName);
-    m_clientName->clear();
-    if (!RecipientLookup::distinctOrganisations(&values, &error))
-        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
-                                QStringLiteral("鹭岚软件提示"));
-    else
-        m_clientName->addItems(values);
-    m_clientName->setCurrentIndex(-1);
-    m_clientName->setEditText(text);
+    refillDropDown(m_clientName, &RecipientLookup::distinctOrganisations);
 }
 
 void FrmPost::addressDropDown()
 {
-    const QString text = m_clientAdd->currentText();
-    QStringList values;
-    QString error;
-    const QSignalBlocker block(m_clientAdd);
-    m_clientAdd->clear();
-    if (!RecipientLookup::distinctAddresses(&values, &error))
-        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
-                                QStringLiteral("鹭岚软件提示"));
-    else
-        m_clientAdd->addItems(values);
-    m_clientAdd->setCurrentIndex(-1);
-    m_clientAdd->setEditText(text);
+    refillDropDown(m_clientAdd, &RecipientLookup::distinctAddresses);
 }
 
 void FrmPost::organisationEnter(bool* consumed)

@@ -68,6 +68,8 @@ private:
     void fillTypeList();
     void fillRecipientLists();
     void typeChosen(int index);
+    void fillRecipientFrom(DropDownList* list, int index, bool byOrganisation);
+    void refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*));
     void organisationChosen(int index);
     void addressChosen(int index);
     void organisationDropDown();
