@@ -41,15 +41,17 @@ run "pinyin mnemonic code" "$bench/pinyin" --bench
 run "grid from memory" "$bench/grid_bench" 100000
 run "grid from a query" "$bench/grid_bench" 100000 --query
 run "export vs LibreOffice" bash bench/export_vs_libreoffice.sh "$build" 65535
-run "print an envelope" "$bench/print_envelope" "$work/seed.mdb" "DL号信封" "$work/envelope.pdf" --times 20
+# A fresh program folder: the pictures beside a new seed database.
+mkdir -p "$work/app/QelData"
+cp -r "$build/app/Picture" "$work/app/"
+run "print an envelope" "$bench/print_envelope" "$work/app/QelData/QelPostData.mdb" "DL号信封" \
+  "$work/envelope.pdf" --times 20
 if [ -x "$bench/envelope_form_bench" ]; then
   run "envelope form" "$bench/envelope_form_bench"
 fi
 if [ -x "$bench/make_recipients_db" ]; then
   "$bench/make_recipients_db" "$work/recipients.mdb" 100000 >&2
-  for b in "$bench"/recipients_*; do
-    [ -x "$b" ] && run "$(basename "$b")" "$b" "$work/recipients.mdb"
-  done
+  run "recipient list" "$bench/recipients_bench" "$work/recipients.mdb"
 fi
 if [ -x "$bench/history_bench" ]; then
   "$bench/make_history_db" "$work/history.mdb" 200000 >&2
