@@ -3,6 +3,7 @@
 #include "addressbook/RecipientListQuery.h"
 #include "addressbook/ui/FrmCorpInput.h"
 #include "app/CommonVar.h"
+#include "app/ui/ToolBarActions.h"
 #include "app/ui/WindowLook.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
@@ -26,14 +27,6 @@ const QString kCaption = QStringLiteral("鹭岚软件提示");
 const QString kChooseData = QStringLiteral("请选择数据！");
 using Col = RecipientListQuery::Column;
 
-QAction* toolAction(QToolBar* bar, const char* name, const QString& text, const QString& tip)
-{
-    QAction* action = bar->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty())
-        action->setToolTip(tip);
-    return action;
-}
 } // namespace
 
 FrmCorp::FrmCorp(QWidget* parent, PickHandler onPick)
@@ -48,24 +41,24 @@ FrmCorp::FrmCorp(QWidget* parent, PickHandler onPick)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_pick = toolAction(bar, "ToolBarSelect", QStringLiteral("选定收信人"),
+    m_pick = addToolAction(bar, "ToolBarSelect", QStringLiteral("选定收信人"),
                         QStringLiteral("选定当前选中的记录行"));
-    QAction* add = toolAction(bar, "ToolBarAdd", QStringLiteral("增加收信人"),
+    QAction* add = addToolAction(bar, "ToolBarAdd", QStringLiteral("增加收信人"),
                               QStringLiteral("增加新的收件人信息"));
-    QAction* edit = toolAction(bar, "ToolBarEdit", QStringLiteral("修改收信人"),
+    QAction* edit = addToolAction(bar, "ToolBarEdit", QStringLiteral("修改收信人"),
                                QStringLiteral("修改当前行记录信息"));
-    QAction* remove = toolAction(bar, "ToolBarDelete", QStringLiteral("删除收信人"),
+    QAction* remove = addToolAction(bar, "ToolBarDelete", QStringLiteral("删除收信人"),
                                  QStringLiteral("删除选中记录"));
     bar->addSeparator();
-    QAction* exportAction = toolAction(bar, "ToolBarExport", QStringLiteral("收信人导出"),
+    QAction* exportAction = addToolAction(bar, "ToolBarExport", QStringLiteral("收信人导出"),
                                        QStringLiteral("将收件人信息列表中信息导出"));
     bar->addSeparator();
-    QAction* sort = toolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
-    QAction* refresh = toolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"),
+    QAction* sort = addToolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
+    QAction* refresh = addToolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"),
                                   QStringLiteral("刷新收件人信息"));
     bar->addSeparator();
     QAction* exit =
-        toolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
+        addToolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
 
     m_filterFrame = new QGroupBox(
         QStringLiteral("按条件查询（点击收件人信息列表中列名可按对应列名切换排序）"), this);
@@ -327,7 +320,7 @@ void FrmCorp::exportList()
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowTitle(kCaption);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(200);
+    progress.setMinimumDuration(0); // shown at once: the operator sees the export run
     progress.setAutoClose(false);
     progress.setAutoReset(false);
     QString reason;

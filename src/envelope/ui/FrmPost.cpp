@@ -2,6 +2,7 @@
 
 #include "addressbook/RecipientLookup.h"
 #include "app/CommonVar.h"
+#include "app/ui/ToolBarActions.h"
 #include "app/ui/WindowLook.h"
 #include "components/ui/DropDownList.h"
 #include "components/ui/ZuziZozoInput.h"
@@ -45,12 +46,6 @@ QFont songFont(double points, bool bold = false)
     return font;
 }
 
-QAction* toolAction(QToolBar* bar, const char* key, const QString& caption)
-{
-    QAction* action = bar->addAction(caption);
-    action->setObjectName(QString::fromLatin1(key));
-    return action;
-}
 } // namespace
 
 FrmPost::Windows& FrmPost::windows()
@@ -106,30 +101,30 @@ void FrmPost::buildControls()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBarFrm"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(toolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")), &QAction::triggered,
             this, &FrmPost::newEnvelope);
-    connect(toolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封")), &QAction::triggered,
             this, &FrmPost::saveEnvelope);
-    connect(toolAction(m_toolBar, "ToolBarSet", QStringLiteral("打印定位")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarSet", QStringLiteral("打印定位")), &QAction::triggered,
             this, &FrmPost::printSettings);
-    connect(toolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封")), &QAction::triggered,
             this, &FrmPost::printEnvelope);
     m_toolBar->addSeparator();
-    connect(toolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
             this, [this] { FrmListPost::open(this); });
     m_toolBar->addSeparator();
-    connect(toolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
             this, [this] {
                 if (windows().help)
                     windows().help(this);
             });
-    connect(toolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
             this, [this] {
                 if (CommonVar::CheckOnlineForWeb(this))
                     Desktop::openUrl(AppSettings::makerSiteUrl());
             });
     m_toolBar->addSeparator();
-    connect(toolAction(m_toolBar, "ToolBarClose", QStringLiteral("关  闭")), &QAction::triggered,
+    connect(addToolAction(m_toolBar, "ToolBarClose", QStringLiteral("关  闭")), &QAction::triggered,
             this, &QDialog::close);
 
     m_picBox = new QLabel(this);

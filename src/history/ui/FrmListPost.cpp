@@ -1,6 +1,7 @@
 #include "history/ui/FrmListPost.h"
 
 #include "app/CommonVar.h"
+#include "app/ui/ToolBarActions.h"
 #include "app/ui/WindowLook.h"
 #include "components/GridModel.h"
 #include "components/ui/DataGrid.h"
@@ -31,14 +32,6 @@ const QString kChooseCondition = QStringLiteral("请从左侧下拉框中选择�
 constexpr int kPostedColumn = 3;
 constexpr int kFidColumn = 12;
 
-QAction* toolAction(QToolBar* bar, const char* name, const QString& text, const QString& tip)
-{
-    QAction* action = bar->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty())
-        action->setToolTip(tip);
-    return action;
-}
 } // namespace
 
 FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
@@ -50,19 +43,19 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBarFrm"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_mark = toolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
-    QAction* remove = toolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
+    m_mark = addToolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
+    QAction* remove = addToolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
                                  QStringLiteral("删除当前记录"));
     QAction* clear =
-        toolAction(bar, "ToolBarClear", QStringLiteral("全部清空"), QStringLiteral("删除全部记录"));
+        addToolAction(bar, "ToolBarClear", QStringLiteral("全部清空"), QStringLiteral("删除全部记录"));
     bar->addSeparator();
-    QAction* refresh = toolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
-    QAction* sort = toolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
+    QAction* refresh = addToolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
+    QAction* sort = addToolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     bar->addSeparator();
-    QAction* www = toolAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
+    QAction* www = addToolAction(bar, "ToolBarwww", QStringLiteral("公司网站"), QString());
     bar->addSeparator();
     QAction* exit =
-        toolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
+        addToolAction(bar, "ToolBarExit", QStringLiteral("退出"), QStringLiteral("退出当前窗口"));
 
     m_filterGroup = new QGroupBox(
         QStringLiteral("按条件查询（点击历史快递单信息列表中的列名可按对应列名切换排序）"), this);
