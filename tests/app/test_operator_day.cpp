@@ -19,6 +19,7 @@
 #include "help/ui/FrmTips.h"
 #include "history/ui/FrmListPost.h"
 #include "maintenance/ui/FrmBeiFen.h"
+#include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/FontSubstitutes.h"
@@ -298,8 +299,7 @@ void TestOperatorDay::wholeDay()
             });
             child<QAction>(w, "ToolBarAdd")->trigger();
         }
-        QCOMPARE(
-            child<DataGrid>(w, "FpSpreadMain") ? child<DataGrid>(w, "FpSpreadMain")->rows() : 3, 3);
+        QCOMPARE(child<DataGrid>(w, "FpSpreadMain")->rows(), 3);
         w->close();
     });
     child<QAction>(main, "MenuClient")->trigger();
@@ -441,7 +441,15 @@ void TestOperatorDay::wholeDay()
     QCOMPARE(exported, expected);
 
     // --- 10. Backup and restore with the maintenance windows. ---
-    // The maintenance leaves the database alone while the program runs: end it.
+    // The maintenance leaves the database alone while the program runs...
+    {
+        FrmBeiFen maintenance;
+        maintenance.show();
+        child<QPushButton>(&maintenance, "Command3")->click();
+        maintenance.close();
+    }
+    EXPECT_SHOWN(MaintenanceMessages::programRunning());
+    // ... so the operator ends it first.
     main->close();
     QVERIFY(LoadedWindows::exitRequested());
     QVERIFY(!Database::isOpen());
@@ -462,7 +470,8 @@ void TestOperatorDay::wholeDay()
         EXPECT_SHOWN("数据备份完成！");
         QVERIFY(QFile::exists(backup));
 
-        // A recipient added after the backup...
+        // A recipient added after the backup (straight into the database: the
+        // envelope program is not running now)...
         QVERIFY(Database::OpenDatabase());
         QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES ('赵六')"));
         QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 4);
