@@ -84,6 +84,16 @@ FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
     PaintStandardGrey(m_command3);
 }
 
+FrmPost::~FrmPost()
+{
+    // A form destroyed while shown is hidden by the base class, which moves the
+    // focus out of the combo boxes; they may then choose an entry, and the form
+    // is no longer there to answer it.
+    m_selBank->disconnect(this);
+    m_clientName->disconnect(this);
+    m_clientAdd->disconnect(this);
+}
+
 void FrmPost::open(QWidget* parent)
 {
     FrmPost form(parent);

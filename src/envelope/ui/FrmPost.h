@@ -21,6 +21,7 @@ class FrmPost : public QDialog
     Q_OBJECT
 public:
     explicit FrmPost(QWidget* parent = nullptr);
+    ~FrmPost() override;
 
     // Opens the form modally (unless loading its layout closed it at once).
     static void open(QWidget* parent);
