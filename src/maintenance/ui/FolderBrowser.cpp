@@ -1,7 +1,11 @@
 #include "maintenance/ui/FolderBrowser.h"
 
+#include "app/ui/WindowLook.h"
+#include "platform/MessageBox.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStorageInfo>
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent)
@@ -74,4 +78,25 @@ void FileList::setPath(const QString& path)
     // Hidden and system files are listed too.
     addItems(dir.entryList({m_pattern}, QDir::Files | QDir::Hidden | QDir::System,
                            QDir::Name | QDir::IgnoreCase));
+}
+
+std::pair<QPushButton*, QPushButton*> FolderBrowser::okCancelButtons(QWidget* window)
+{
+    auto* ok = new QPushButton(QStringLiteral("确  定"), window);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取  消"), window);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    PaintStandardGrey(ok);
+    PaintStandardGrey(cancel);
+    return {ok, cancel};
+}
+
+bool FolderBrowser::openDrive(QWidget* window, FolderList* folders, const QString& drive)
+{
+    if (folders->setPath(drive))
+        return true;
+    MessageBox::error(window, QStringLiteral("驱动器“%1”没有准备好。").arg(drive),
+                      QStringLiteral("错误"));
+    return false;
 }

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QListWidget>
 
+class QPushButton;
+
 // The drive, folder and file lists of the backup and restore windows. On
 // systems without drive letters the drives are the mounted volumes.
 class DriveList : public QComboBox
@@ -44,3 +46,12 @@ private:
     QString m_pattern;
     QString m_path;
 };
+
+// The backup and restore windows' shared pieces.
+namespace FolderBrowser {
+// "确  定" (Command1, the default button) and "取  消" (Command2) in the standard grey.
+std::pair<QPushButton*, QPushButton*> okCancelButtons(QWidget* window);
+// Points the folder list at a chosen drive; a drive that is not ready is
+// reported (caption "错误") and false returned.
+bool openDrive(QWidget* window, FolderList* folders, const QString& drive);
+} // namespace FolderBrowser

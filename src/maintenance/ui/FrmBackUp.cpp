@@ -30,13 +30,7 @@ FrmBackUp::FrmBackUp(QWidget* parent) : QDialog(parent)
     m_drive1->setObjectName(QStringLiteral("Drive1"));
     m_dir1 = new FolderList(this);
     m_dir1->setObjectName(QStringLiteral("Dir1"));
-    auto* ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    PaintStandardGrey(ok);
-    PaintStandardGrey(cancel);
+    const auto [ok, cancel] = FolderBrowser::okCancelButtons(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 2);
@@ -55,11 +49,8 @@ FrmBackUp::FrmBackUp(QWidget* parent) : QDialog(parent)
     m_text1->setText(QDir::toNativeSeparators(
         DatabaseMaintenance::defaultBackupName(Clock::today())));
 
-    connect(m_drive1, &QComboBox::textActivated, this, [this](const QString& drive) {
-        if (!m_dir1->setPath(drive))
-            MessageBox::error(this, QStringLiteral("驱动器“%1”没有准备好。").arg(drive),
-                              QStringLiteral("错误"));
-    });
+    connect(m_drive1, &QComboBox::textActivated, this,
+            [this](const QString& drive) { FolderBrowser::openDrive(this, m_dir1, drive); });
     connect(m_dir1, &FolderList::pathChanged, this, [this](const QString& path) {
         m_text1->setText(QDir::toNativeSeparators(path.endsWith('/') ? path : path + '/'));
         m_text1->setFocus();

@@ -34,13 +34,7 @@ FrmFindBackFile::FrmFindBackFile(QWidget* parent) : QDialog(parent)
     m_dir1->setObjectName(QStringLiteral("Dir1"));
     m_file1 = new FileList(QStringLiteral("*.mdb"), this);
     m_file1->setObjectName(QStringLiteral("File1"));
-    auto* ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    PaintStandardGrey(ok);
-    PaintStandardGrey(cancel);
+    const auto [ok, cancel] = FolderBrowser::okCancelButtons(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 2);
@@ -62,10 +56,7 @@ FrmFindBackFile::FrmFindBackFile(QWidget* parent) : QDialog(parent)
     m_file1->setPath(m_dir1->path());
 
     connect(m_drive1, &QComboBox::textActivated, this, [this](const QString& drive) {
-        if (!m_dir1->setPath(drive))
-            MessageBox::error(this, QStringLiteral("驱动器“%1”没有准备好。").arg(drive),
-                              QStringLiteral("错误"));
-        else
+        if (FolderBrowser::openDrive(this, m_dir1, drive))
             m_file1->setPath(m_dir1->path());
     });
     connect(m_dir1, &FolderList::pathChanged, m_file1, &FileList::setPath);
