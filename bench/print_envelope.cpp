@@ -1,17 +1,17 @@
 // Prints one envelope type of a database into a PDF through the real engine
-// and Qt surface, and reports the median print time and the layout load time.
-//   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N]
+// and Qt surface, exactly as the envelope form's print command does (same job,
+// same full-page sheet), and reports the median print time and the layout load
+// time. --feed 2 prints as 纵向 (left edge first), 1 as 横向; without it the
+// type's stored direction is used.
+//   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2]
 // A missing DATABASE is created with the seed of a fresh installation.
 
 #include "BenchReport.h"
 #include "db/Database.h"
 #include "db/Sql.h"
-#include "envelope/EnvelopePrintEngine.h"
 #include "envelope/LayoutLoader.h"
 #include "envelope/LayoutWorkingCopy.h"
-#include "envelope/PaperForms.h"
-#include "envelope/ui/QtPaperSpooler.h"
-#include "envelope/ui/QtPrintSurface.h"
+#include "envelope/ui/EnvelopePrintJob.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSubstitutes.h"
 
@@ -59,6 +59,7 @@ EnvelopeContents sampleContents(const LayoutWorkingCopy& layout)
     c[QStringLiteral("TxtChuBankAdd")].text = QStringLiteral("上海市杨浦区国权路579号");
     c[QStringLiteral("TxtQinJi")].text = QStringLiteral("请  寄：");
     c[QStringLiteral("TxtShou")].text = QStringLiteral("收");
+    c[QStringLiteral("TxtClientPhone")].text = QStringLiteral("电话：010-62751234");
     return c;
 }
 } // namespace
@@ -77,8 +78,14 @@ int main(int argc, char** argv)
         times = qMax(1, args[t + 1].toInt());
         args.remove(t, 2);
     }
-    if (args.size() != 3) {
-        out << "usage: print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N]\n";
+    int feed = 0;
+    const qsizetype f = args.indexOf(QStringLiteral("--feed"));
+    if (f >= 0 && f + 1 < args.size()) {
+        feed = args[f + 1].toInt();
+        args.remove(f, 2);
+    }
+    if (args.size() != 3 || (feed != 0 && feed != 1 && feed != 2)) {
+        out << "usage: print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2]\n";
         return 2;
     }
     FontSubstitutes::install();
@@ -117,6 +124,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (feed != 0)
+        layout.setPageValue(LayoutWorkingCopy::FBillFangXiang, feed);
     const EnvelopeContents contents = sampleContents(layout);
 
     QList<double> prints;
@@ -126,13 +135,10 @@ int main(int argc, char** argv)
         printer.setOutputFileName(args[2]);
         QElapsedTimer timer;
         timer.start();
-        QtPrintSurface surface(&printer);
-        QtPaperSpooler spooler(&printer);
-        EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
-        const bool ok = engine.PrintEnvelope(layout.page(), layout.items(), contents);
+        const bool ok = EnvelopePrintJob::print(&printer, layout, contents);
         prints << timer.nsecsElapsed() / 1e6;
         if (!ok) {
-            out << "print failed: " << surface.errorText() << '\n';
+            out << "print failed\n";
             return 1;
         }
     }

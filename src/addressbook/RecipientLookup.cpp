@@ -35,6 +35,7 @@ bool fill(const char* sql, const QString& value, Fill* f, QString* error)
         f->address = q.value(1).toString();
         f->name = q.value(2).toString();
         f->postalCode = q.value(3).toString();
+        f->phone = q.value(4).toString();
         f->found = true;
     }
     return true;
@@ -71,7 +72,7 @@ bool distinctAddresses(QStringList* values, QString* error)
 
 bool fillFromOrganisation(const QString& organisation, Fill* f, QString* error)
 {
-    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian "
+    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian, FClientPhone "
                 "FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ? "
                 "OR (FClientCorpName IS NULL AND ? = '') ORDER BY FID",
                 organisation, f, error);
@@ -79,7 +80,7 @@ bool fillFromOrganisation(const QString& organisation, Fill* f, QString* error)
 
 bool fillFromAddress(const QString& address, Fill* f, QString* error)
 {
-    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian "
+    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian, FClientPhone "
                 "FROM Qel_ZuziZozoClientList WHERE FClientAdd = ? "
                 "OR (FClientAdd IS NULL AND ? = '') ORDER BY FID",
                 address, f, error);

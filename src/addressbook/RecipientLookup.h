@@ -29,6 +29,7 @@ struct Fill
     QString address;
     QString name;
     QString postalCode;
+    QString phone;
     bool found = false;
 };
 bool fillFromOrganisation(const QString& organisation, Fill* fill, QString* error);

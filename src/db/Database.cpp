@@ -145,7 +145,7 @@ bool open(const QString& path, QString* error)
             *error = db.lastError().text();
         return false;
     }
-    if (!configure(db, error)) {
+    if (!configure(db, error) || !Seed::addMissingLayoutItems(db, error)) {
         db.close();
         return false;
     }

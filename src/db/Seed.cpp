@@ -3,8 +3,67 @@
 #include "db/Sql.h"
 #include "db/StandardEnvelopes.h"
 
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
+
+bool Seed::insertLayoutItem(QSqlQuery& q, int itemId, const StandardEnvelopes::Item& item,
+                            QString* error)
+{
+    return Sql::exec(q,
+                     "INSERT INTO Qel_ZuziZozoTypeListEntry (FPostItemID, FFieldName, "
+                     "FFieldCaption, FNotVisible, FNotPrint, FFieldLenSize, FFieldOfX, "
+                     "FFieldOFY, FFieldOFW, FFieldOFH, FFieldForeColor, FFieldBackColor, "
+                     "FFieldStyleColor, FFieldFontName, FFieldFontSize, FPrintOfX, "
+                     "FPrintOfY, FPrintOfJJ, FPrintOfSize) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {itemId, item.fieldName, item.caption, item.notVisible ? 1 : 0, item.notPrint,
+                      item.lenSize, item.x, item.y, item.w, item.h, item.foreColor, item.backColor,
+                      item.styleColor, item.fontName, item.fontSize, item.printX, item.printY,
+                      item.pitch, item.wrap},
+                     error);
+}
+
+bool Seed::addMissingLayoutItems(QSqlDatabase& db, QString* error)
+{
+    // Layouts made before the recipient's phone item existed gain it, not
+    // printed: the positions there are the operator's calibration.
+    QSqlQuery types(db);
+    if (!Sql::exec(types,
+                   "SELECT t.FPostItemID, t.FBillWidth, t.FBillHeight FROM Qel_ZuziZozoTypeList t "
+                   "WHERE NOT EXISTS (SELECT 1 FROM Qel_ZuziZozoTypeListEntry e "
+                   "WHERE e.FPostItemID = t.FPostItemID AND e.FFieldName = ?)",
+                   {QStringLiteral("TxtClientPhone")}, error))
+        return false;
+    QList<std::pair<int, StandardEnvelopes::Type>> missing;
+    while (types.next())
+        missing.append(
+            {types.value(0).toInt(),
+             {0, QString(), QString(), types.value(1).toDouble(), types.value(2).toDouble()}});
+    if (missing.isEmpty())
+        return true;
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    for (const auto& [itemId, type] : missing) {
+        if (!insertLayoutItem(q, itemId, StandardEnvelopes::phoneItem(type, false), error)) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
 
 bool Seed::insert(QSqlDatabase& db, QString* error)
 {
@@ -39,21 +98,9 @@ bool Seed::insert(QSqlDatabase& db, QString* error)
                        "VALUES (?, ?, ?, ?, ?, 0.0, 0.0, 1, '0 ')",
                        {type.postId, itemId, type.picture(), type.widthMm, type.heightMm}, error))
             return false;
-        for (const StandardEnvelopes::Item& item : StandardEnvelopes::items(type)) {
-            if (!Sql::exec(q,
-                           "INSERT INTO Qel_ZuziZozoTypeListEntry (FPostItemID, FFieldName, "
-                           "FFieldCaption, FNotVisible, FNotPrint, FFieldLenSize, FFieldOfX, "
-                           "FFieldOFY, FFieldOFW, FFieldOFH, FFieldForeColor, FFieldBackColor, "
-                           "FFieldStyleColor, FFieldFontName, FFieldFontSize, FPrintOfX, "
-                           "FPrintOfY, FPrintOfJJ, FPrintOfSize) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {itemId, item.fieldName, item.caption, item.notVisible ? 1 : 0,
-                            item.notPrint, item.lenSize, item.x, item.y, item.w, item.h,
-                            item.foreColor, item.backColor, item.styleColor, item.fontName,
-                            item.fontSize, item.printX, item.printY, item.pitch, item.wrap},
-                           error))
+        for (const StandardEnvelopes::Item& item : StandardEnvelopes::items(type))
+            if (!insertLayoutItem(q, itemId, item, error))
                 return false;
-        }
     }
     return true;
 }

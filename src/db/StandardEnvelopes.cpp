@@ -1,5 +1,6 @@
 #include "db/StandardEnvelopes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StandardEnvelopes {
@@ -13,6 +14,17 @@ const QString kNoPrint = QStringLiteral("不打印");
 double charWidthMm(double points)
 {
     return points * 25.4 / 72.0;
+}
+
+// Where a printed digit's ink is centred, in em from the top-left corner of its
+// line: lines follow 宋体's metrics (baseline 0.86 em below the top), and a
+// digit is about 0.74 em tall and half an em wide, standing on the baseline.
+constexpr double kDigitCentreAcrossEm = 0.26;
+constexpr double kDigitCentreDownEm = 0.49;
+
+double tenths(double mm)
+{
+    return std::round(mm * 10) / 10;
 }
 
 int wrapFor(double widthMm, double points)
@@ -57,9 +69,10 @@ Item codeItem(const QString& name, const QString& caption, const BoxRow& boxes, 
     item.h = px(boxes.height);
     item.fontName = kSong;
     item.fontSize = points;
-    // The digit stands in the middle of its box: half a digit (half an em) wide.
-    item.printX = std::round((boxes.left + (boxes.width - charWidthMm(points) / 2) / 2) * 10) / 10;
-    item.printY = std::round((boxes.top + (boxes.height - charWidthMm(points)) / 2) * 10) / 10;
+    // The digit's ink is centred in its box.
+    const QRectF first = boxes.box(0);
+    item.printX = tenths(first.center().x() - kDigitCentreAcrossEm * charWidthMm(points));
+    item.printY = tenths(first.center().y() - kDigitCentreDownEm * charWidthMm(points));
     item.pitch = boxes.pitch;
     item.wrap = boxes.count;
     return item;
@@ -86,9 +99,10 @@ BoxRow recipientCodeBoxes(const Type&)
 
 BoxRow senderCodeBoxes(const Type& type)
 {
-    const double width = 5, pitch = 6;
+    const double width = 5, height = 6.5, pitch = 6;
     const double left = type.widthMm - 10 - (5 * pitch + width);
-    return {left, type.heightMm - 14, width, 6.5, pitch, 6};
+    // Clear of the bar-code zone along the bottom edge.
+    return {left, type.heightMm - kBarCodeZoneMm - 1 - height, width, height, pitch, 6};
 }
 
 QRectF stampBox(const Type& type)
@@ -102,32 +116,48 @@ QRectF senderCodeCaption(const Type& type)
     return {boxes.left - 20, boxes.top, 19, boxes.height};
 }
 
+Item phoneItem(const Type& type, bool printed)
+{
+    const double w = type.widthMm, h = type.heightMm;
+    const double nameY = std::round(h * 0.5 - 4);
+    const double width = std::round(w / 2 + 5) - 20 - 3; // left of the sender block
+    Item item = textItem(QStringLiteral("TxtClientPhone"), QStringLiteral("收信人电话"), 20,
+                         nameY + 8, std::min(width, 60.0), 12, width);
+    if (!printed)
+        item.notPrint = kNoPrint;
+    return item;
+}
+
 QList<Item> items(const Type& type)
 {
     const double w = type.widthMm, h = type.heightMm;
     const double recipientWidth = w - 20 - 40; // clear of the stamp box
     const double nameX = std::round(w * 0.32), nameY = std::round(h * 0.5 - 4);
     const double senderX = std::round(w / 2 + 5), senderWidth = w - senderX - 12;
+    // Two lines of the address (12 pt) and of the organisation (14 pt) end
+    // above the next item; the sender's two blocks end above their code boxes.
+    const double senderCodeTop = senderCodeBoxes(type).top;
 
     QList<Item> list;
     list << codeItem(QStringLiteral("ZuziZozoInput1"), QStringLiteral("收信人邮编"),
-                     recipientCodeBoxes(type), 14);
+                     recipientCodeBoxes(type), kRecipientDigitPoints);
     list << textItem(QStringLiteral("CmbClientAdd"), QStringLiteral("收信人地址"), 20, 32,
                      recipientWidth, 12, recipientWidth);
     list << textItem(QStringLiteral("CmbClientName"), QStringLiteral("收信单位"), 20, 41,
                      recipientWidth, 14, recipientWidth);
-    list << textItem(QStringLiteral("TxtQinJi"), QStringLiteral("请寄"), 20, nameY + 1, 32, 12,
+    // 请寄 shares the name's baseline: 0.86 em of 16 pt less 0.86 em of 12 pt.
+    list << textItem(QStringLiteral("TxtQinJi"), QStringLiteral("请寄"), 20, nameY + 1.2, 32, 12,
                      32);
     list << textItem(QStringLiteral("TxtClientName"), QStringLiteral("收信人姓名"), nameX, nameY,
                      48, 16, 48);
     list << textItem(QStringLiteral("TxtShou"), QStringLiteral("收"), nameX + 50, nameY, 12, 16,
                      12);
-    list << textItem(QStringLiteral("TxtSelfName"), QStringLiteral("寄信单位"), senderX, h - 45,
-                     senderWidth, 11, senderWidth);
-    list << textItem(QStringLiteral("TxtChuBankAdd"), QStringLiteral("寄信地址"), senderX, h - 37,
-                     senderWidth, 10, senderWidth);
+    list << textItem(QStringLiteral("TxtSelfName"), QStringLiteral("寄信单位"), senderX,
+                     senderCodeTop - 21, senderWidth, 11, senderWidth);
+    list << textItem(QStringLiteral("TxtChuBankAdd"), QStringLiteral("寄信地址"), senderX,
+                     senderCodeTop - 12, senderWidth, 10, senderWidth);
     list << codeItem(QStringLiteral("ZuziZozoInput2"), QStringLiteral("寄信人邮编"),
-                     senderCodeBoxes(type), 10);
+                     senderCodeBoxes(type), kSenderDigitPoints);
 
     Item hidden = textItem(QStringLiteral("TxtClientAdd"), QStringLiteral("备用地址"), 20, 60,
                            recipientWidth, 12, recipientWidth);
@@ -140,11 +170,12 @@ QList<Item> items(const Type& type)
     typeList.notPrint = kNoPrint;
     list << typeList;
 
-    Item guide = textItem(QStringLiteral("Command4"), QStringLiteral("使用向导"), 4, h - 12, 40,
-                          9, 40);
+    Item guide =
+        textItem(QStringLiteral("Command4"), QStringLiteral("使用向导"), 4, h - 12, 40, 9, 40);
     guide.notPrint = kNoPrint;
     guide.h = 26;
     list << guide;
+    list << phoneItem(type, true);
     return list;
 }
 

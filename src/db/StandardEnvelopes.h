@@ -13,13 +13,20 @@ namespace StandardEnvelopes {
 // Envelope pictures are drawn to this scale; the largest type (C4) still fits
 // an envelope form on a 1366x768 screen.
 constexpr double kPixelsPerMm = 2.5;
+// Postal machines print a bar code along the bottom edge: nothing is printed
+// in this strip.
+constexpr double kBarCodeZoneMm = 20;
+// Digits about 5 mm tall in the recipient's 7 x 10 mm boxes, 3.4 mm in the
+// sender's 5 x 6.5 mm boxes.
+constexpr double kRecipientDigitPoints = 19;
+constexpr double kSenderDigitPoints = 13;
 
 struct Type
 {
     int postId;
-    QString code;    // "B6"
-    QString name;    // "B6号信封"
-    double widthMm;  // the long side
+    QString code;   // "B6"
+    QString name;   // "B6号信封"
+    double widthMm; // the long side
     double heightMm;
     QString picture() const { return code + QStringLiteral(".png"); }
 };
@@ -59,5 +66,8 @@ struct Item
 };
 
 QList<Item> items(const Type& type);
+// The recipient's phone line, left of the sender block below the name. A
+// database made before it existed gains it unprinted, so nothing calibrated moves.
+Item phoneItem(const Type& type, bool printed);
 
 } // namespace StandardEnvelopes

@@ -2,8 +2,10 @@
 
 #include "envelope/PaperForms.h"
 #include "envelope/PrintSurface.h"
+#include "envelope/RecordingPrintSurface.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,19 +39,22 @@ QStringList EnvelopePrintEngine::wrapLines(const QString& text, double wrapLengt
 {
     if (!(text.size() > wrapLength)) // also true for a NaN wrap length
         return {text};
+    // A line holds up to the wrap length in UTF-16 code units, but never ends
+    // between the two halves of a surrogate pair: such a character moves whole
+    // to the next line (alone on a line, it may go one unit over).
+    const qsizetype per = wrapLength < 1 ? 1 : qsizetype(std::floor(wrapLength));
     QStringList lines;
-    if (wrapLength < 1) {
-        // No character fits the first line; every later line takes one.
-        lines << QString();
-        lines.reserve(text.size() + 1);
-        for (QChar c : text)
-            lines << QString(c);
-        return lines;
+    if (wrapLength < 1)
+        lines << QString(); // no character fits the first line
+    lines.reserve(text.size() / per + 2);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype take = std::min(per, text.size() - at);
+        if (at + take < text.size() && text.at(at + take - 1).isHighSurrogate() &&
+            text.at(at + take).isLowSurrogate())
+            take = take > 1 ? take - 1 : 2;
+        lines << text.mid(at, take);
+        at += take;
     }
-    const qsizetype per = qsizetype(std::floor(wrapLength));
-    lines.reserve(text.size() / per + 1);
-    for (qsizetype at = 0; at < text.size(); at += per)
-        lines << text.mid(at, per);
     return lines;
 }
 
@@ -122,9 +127,46 @@ bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& i
     return !m_surface.failed();
 }
 
+bool EnvelopePrintEngine::printItems(const PrintLayout& page, const QList<LayoutItem>& items,
+                                     const EnvelopeContents& contents)
+{
+    for (const LayoutItem& item : items) {
+        if (!item.isPrinted())
+            continue;
+        const auto control = contents.constFind(item.fieldName);
+        if (control == contents.cend())
+            return false; // the layout names a control the form does not have
+        if (!control->visible)
+            continue;
+        if (!printItem(page, item, *control))
+            return false;
+    }
+    return true;
+}
+
+bool EnvelopePrintEngine::layOut(const PrintLayout& page, const QList<LayoutItem>& items,
+                                 const EnvelopeContents& contents, RecordingPrintSurface* into)
+{
+    RecordingPrintSurface scratch;
+    RecordingPrintSurface& surface = into ? *into : scratch;
+    surface.setPageWidth(twips(page.billWidth));
+    surface.setPageHeight(twips(page.billHeight));
+    surface.setOrientation(page.fangXiang == 2 ? 2 : 1);
+    EnvelopePrintEngine dryRun(surface, nullptr, m_osFamily);
+    return dryRun.printItems(page, items, contents) && !surface.failed();
+}
+
 bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
                                         const EnvelopeContents& contents, QObject* messageParent)
 {
+    // The whole envelope is laid out on a scratch surface first: an item the
+    // printer would refuse stops the job before anything reaches the queue.
+    if (!layOut(page, items, contents)) {
+        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::Ok);
+        return false;
+    }
+
     const SavedPrinterSettings saved{m_surface.pageHeight(), m_surface.pageWidth(),
                                      m_surface.orientation(), m_surface.fontName(),
                                      m_surface.fontSize()};
@@ -139,22 +181,7 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
     // The settings dialog shows every code but 2 as 1, so that is what prints.
     m_surface.setOrientation(page.fangXiang == 2 ? 2 : 1);
 
-    bool ok = !m_surface.failed();
-    for (const LayoutItem& item : items) {
-        if (!ok)
-            break;
-        if (!item.isPrinted())
-            continue;
-        const auto control = contents.constFind(item.fieldName);
-        if (control == contents.cend()) {
-            ok = false; // the layout names a control the form does not have
-            break;
-        }
-        if (!control->visible)
-            continue;
-        ok = printItem(page, item, *control);
-    }
-
+    bool ok = !m_surface.failed() && printItems(page, items, contents);
     if (ok) {
         m_surface.endPage();
         m_surface.endDocument();

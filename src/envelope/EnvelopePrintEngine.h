@@ -10,6 +10,7 @@
 
 class PaperSpooler;
 class PrintSurface;
+class RecordingPrintSurface;
 class QObject;
 
 // Prints one envelope: the layout's printable items with their contents, at
@@ -30,12 +31,19 @@ public:
     bool PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
                        const EnvelopeContents& contents, QObject* messageParent = nullptr);
 
+    // Lays the envelope out without printing: false when an item would be
+    // refused (unknown control, bad font size). The lines go
+    // to `into` when given, in twips from the envelope's corner.
+    bool layOut(const PrintLayout& page, const QList<LayoutItem>& items,
+                const EnvelopeContents& contents, RecordingPrintSurface* into = nullptr);
+
     // Prints text at the current position, a new line after every wrapLength
     // characters, each line starting at the x of the first.
     void PrintWrapped(const QString& text, double wrapLength);
 
-    // How PrintWrapped cuts a text into lines (UTF-16 code units; a wrap
-    // length below 1 gives an empty first line, then one character a line).
+    // How PrintWrapped cuts a text into lines (UTF-16 code units, never
+    // cutting a surrogate pair; a wrap length below 1 gives an empty first
+    // line, then one character a line).
     static QStringList wrapLines(const QString& text, double wrapLength);
     // "####0": the code as a whole number without leading zeros.
     static QString formatCode(double money);
@@ -43,6 +51,8 @@ public:
     static QString failureMessage(); // "打印机连接错误"
 
 private:
+    bool printItems(const PrintLayout& page, const QList<LayoutItem>& items,
+                    const EnvelopeContents& contents);
     bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content);
     void printPostalCode(const PrintLayout& page, const LayoutItem& item,
                          const PostalCodeContent& code);

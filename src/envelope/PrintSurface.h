@@ -3,8 +3,9 @@
 #include <QString>
 
 // The printer as the envelope print engine sees it: one page at a time,
-// positions in twips (1/1440 inch) from the top-left corner of the printable
-// area, x to the right, y downwards. Failures are sticky: once failed() is
+// positions in twips (1/1440 inch) from the envelope's top-left corner, x
+// along its long side, y downwards, in either feed direction. Lines follow
+// 宋体's metrics: one em tall, whatever face is substituted. Failures are sticky: once failed() is
 // true the job is lost and the engine stops.
 class PrintSurface
 {

@@ -35,6 +35,12 @@ void RecordingPrintSurface::setFontName(const QString& name)
 void RecordingPrintSurface::setFontSize(double points)
 {
     record(QStringLiteral("setFontSize ") + QString::number(points));
+    if (!(points > 0)) {
+        // As a real printer: no font of that size.
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("invalid font size");
+        return;
+    }
     m_fontSize = points;
 }
 

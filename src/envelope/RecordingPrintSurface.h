@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A printing surface that keeps every call, for tests and dry runs. Lines are
-// one point of height per point of font size (20 twips per point).
+// one em apart as with 宋体 (20 twips per point of font size), as on paper.
 class RecordingPrintSurface : public PrintSurface
 {
 public:

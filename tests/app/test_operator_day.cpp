@@ -225,7 +225,6 @@ void TestOperatorDay::printTo(FrmPost* form, const QString& file)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     PrinterAccess::setPrinterOverride(&printer);
     m_boxes->answers = {MsgAnswer::Ok};
     child<QAction>(form, "ToolBarPrint")->trigger();

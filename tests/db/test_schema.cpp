@@ -22,6 +22,9 @@ private Q_SLOTS:
     void historyDefaultsToNotPosted();
     void seedRows();
     void seedLayoutsCoverEveryControl();
+    void seedLayoutsKeepClearOfEachOtherAndTheMarks_data();
+    void seedLayoutsKeepClearOfEachOtherAndTheMarks();
+    void olderDatabaseGainsThePhoneUnprinted();
     void countRows();
     void existingFileIsNotOverwritten();
     void badFilesAreRefusedAndLeftUntouched_data();
@@ -59,11 +62,25 @@ const QMap<QString, QStringList>& expectedTables()
           "FBillHeight:REAL", "FBillLeft:REAL", "FBillTop:REAL", "FBillFangXiang:INTEGER",
           "FSetting1:TEXT"}},
         {"Qel_ZuziZozoTypeListEntry",
-         {"FID:INTEGER", "FPostItemID:INTEGER", "FFieldName:TEXT", "FFieldCaption:TEXT",
-          "FNotVisible:INTEGER", "FNotPrint:TEXT", "FFieldLenSize:INTEGER", "FFieldOfX:REAL",
-          "FFieldOFY:REAL", "FFieldOFW:REAL", "FFieldOFH:REAL", "FFieldForeColor:INTEGER",
-          "FFieldBackColor:INTEGER", "FFieldStyleColor:INTEGER", "FFieldFontName:TEXT",
-          "FFieldFontSize:REAL", "FPrintOfX:REAL", "FPrintOfY:REAL", "FPrintOfJJ:REAL",
+         {"FID:INTEGER",
+          "FPostItemID:INTEGER",
+          "FFieldName:TEXT",
+          "FFieldCaption:TEXT",
+          "FNotVisible:INTEGER",
+          "FNotPrint:TEXT",
+          "FFieldLenSize:INTEGER",
+          "FFieldOfX:REAL",
+          "FFieldOFY:REAL",
+          "FFieldOFW:REAL",
+          "FFieldOFH:REAL",
+          "FFieldForeColor:INTEGER",
+          "FFieldBackColor:INTEGER",
+          "FFieldStyleColor:INTEGER",
+          "FFieldFontName:TEXT",
+          "FFieldFontSize:REAL",
+          "FPrintOfX:REAL",
+          "FPrintOfY:REAL",
+          "FPrintOfJJ:REAL",
           "FPrintOfSize:REAL"}},
         {"Qel_MorvastelAll",
          {"FClientID:TEXT", "FClientName:TEXT", "FClientChengHu:TEXT", "FClientCorpName:TEXT",
@@ -136,9 +153,8 @@ void TestSchema::wrongTypesAreRefused_data()
         << QVariant(40000);
     QTest::newRow("date that is not a date")
         << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)" << QVariant("2026-13-01");
-    QTest::newRow("date with a time")
-        << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)"
-        << QVariant("2026-12-01 10:00:00");
+    QTest::newRow("date with a time") << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)"
+                                      << QVariant("2026-12-01 10:00:00");
 }
 
 void TestSchema::wrongTypesAreRefused()
@@ -148,7 +164,8 @@ void TestSchema::wrongTypesAreRefused()
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     // NoIDList is empty in a new database; give the update a row to refuse.
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, 'B6号信封')"));
+    QVERIFY(
+        execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, 'B6号信封')"));
     QSqlQuery q(Database::SharedConnection());
     QVERIFY(q.prepare(sql));
     q.addBindValue(value);
@@ -159,10 +176,10 @@ void TestSchema::textComparesWithoutCase()
 {
     TestAppFolder app;
     QVERIFY(app.openDatabase());
-    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?",
-                        {"ADMIN"})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?", {"ADMIN"})
+            .toInt(),
+        1);
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientCorpName) "
                     "VALUES ('Zhang', 'ACME Co')"));
     QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ?",
@@ -225,17 +242,18 @@ void TestSchema::seedLayoutsCoverEveryControl()
 {
     TestAppFolder app;
     QVERIFY(app.openDatabase());
-    const QStringList controls{"CmbClientName", "TxtClientName", "CmbClientAdd",
-                               "ZuziZozoInput1", "TxtSelfName",  "TxtChuBankAdd",
-                               "ZuziZozoInput2", "TxtQinJi",     "TxtShou",
-                               "TxtClientAdd",   "CmbSelBank",   "Command4"};
+    const QStringList controls{"CmbClientName", "TxtClientName", "CmbClientAdd",   "ZuziZozoInput1",
+                               "TxtSelfName",   "TxtChuBankAdd", "ZuziZozoInput2", "TxtQinJi",
+                               "TxtShou",       "TxtClientAdd",  "CmbSelBank",     "Command4",
+                               "TxtClientPhone"};
     for (int itemId = 1; itemId <= 6; ++itemId) {
         QSqlQuery q(Database::SharedConnection());
-        QVERIFY(q.prepare("SELECT e.FFieldName, e.FPrintOfX, e.FPrintOfY, e.FPrintOfJJ, "
-                          "e.FFieldFontName, e.FPrintOfSize, e.FFieldCaption, t.FBillWidth, "
-                          "t.FBillHeight, e.FNotPrint, e.FFieldLenSize "
-                          "FROM Qel_ZuziZozoTypeListEntry e JOIN Qel_ZuziZozoTypeList t "
-                          "ON t.FPostItemID = e.FPostItemID WHERE e.FPostItemID = ? ORDER BY e.FID"));
+        QVERIFY(
+            q.prepare("SELECT e.FFieldName, e.FPrintOfX, e.FPrintOfY, e.FPrintOfJJ, "
+                      "e.FFieldFontName, e.FPrintOfSize, e.FFieldCaption, t.FBillWidth, "
+                      "t.FBillHeight, e.FNotPrint, e.FFieldLenSize "
+                      "FROM Qel_ZuziZozoTypeListEntry e JOIN Qel_ZuziZozoTypeList t "
+                      "ON t.FPostItemID = e.FPostItemID WHERE e.FPostItemID = ? ORDER BY e.FID"));
         q.addBindValue(itemId);
         QVERIFY(q.exec());
         QStringList names;
@@ -269,6 +287,83 @@ void TestSchema::seedLayoutsCoverEveryControl()
         expected.sort();
         QCOMPARE(sorted, expected);
     }
+}
+
+void TestSchema::seedLayoutsKeepClearOfEachOtherAndTheMarks_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < StandardEnvelopes::all().size(); ++i)
+        QTest::newRow(qPrintable(StandardEnvelopes::all()[i].code)) << i;
+}
+
+// Each printed text, wrapped to two lines where it may wrap (one em a line, as
+// printed), stays out of the stamp box, the bottom 20 mm and every other item.
+void TestSchema::seedLayoutsKeepClearOfEachOtherAndTheMarks()
+{
+    QFETCH(int, index);
+    const StandardEnvelopes::Type& type = StandardEnvelopes::all()[index];
+    const QRectF stamp = StandardEnvelopes::stampBox(type);
+    const QRectF allowed(0, 0, type.widthMm, type.heightMm - StandardEnvelopes::kBarCodeZoneMm);
+    QList<std::pair<QString, QRectF>> areas;
+    for (const StandardEnvelopes::Item& item : StandardEnvelopes::items(type)) {
+        if (item.notPrint != "打印")
+            continue;
+        const double em = item.fontSize * 25.4 / 72;
+        QRectF area;
+        if (item.lenSize > 0) {
+            area = QRectF(item.printX, item.printY, (item.lenSize - 1) * item.pitch + em / 2, em);
+        } else {
+            const bool oneLine = item.fieldName == "TxtShou" || item.fieldName == "TxtClientName" ||
+                                 item.fieldName == "TxtQinJi" || item.fieldName == "TxtClientPhone";
+            area = QRectF(item.printX, item.printY, item.wrap * em, (oneLine ? 1 : 2) * em);
+        }
+        QVERIFY2(allowed.contains(area), qPrintable(item.fieldName));
+        QVERIFY2(!area.intersects(stamp), qPrintable(item.fieldName));
+        for (const auto& [other, otherArea] : areas)
+            QVERIFY2(!area.intersects(otherArea), qPrintable(item.fieldName + " over " + other));
+        areas.append({item.fieldName, area});
+    }
+    // Recipient digits about 5 mm tall (0.74 em), the sender block on the right.
+    const auto items = StandardEnvelopes::items(type);
+    for (const auto& item : items)
+        if (item.fieldName == "ZuziZozoInput1")
+            QVERIFY(qAbs(item.fontSize * 25.4 / 72 * 0.74 - 5) < 0.3);
+        else if (item.fieldName == "TxtSelfName")
+            QVERIFY(item.printX > type.widthMm / 2);
+}
+
+// A database made before the phone item: it gains the item for every type, not
+// printed, and what the operator calibrated stays.
+void TestSchema::olderDatabaseGainsThePhoneUnprinted()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("DELETE FROM Qel_ZuziZozoTypeListEntry WHERE FFieldName = 'TxtClientPhone'"));
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeListEntry SET FPrintOfX = 33.3 "
+                    "WHERE FFieldName = 'CmbClientAdd'"));
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoTypeList (FPostID, FPostItemID, FBillWidth, "
+                    "FBillHeight, FBillLeft, FBillTop, FBillFangXiang) "
+                    "VALUES (7, 7, 200, 100, 0, 0, 1)"));
+    Database::close();
+    QVERIFY(app.openDatabase());
+    for (int itemId = 1; itemId <= 7; ++itemId) {
+        QCOMPARE(queryValue("SELECT FNotPrint FROM Qel_ZuziZozoTypeListEntry WHERE FPostItemID = ? "
+                            "AND FFieldName = 'TxtClientPhone'",
+                            {itemId})
+                     .toString(),
+                 QString("不打印"));
+    }
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry "
+                        "WHERE FFieldName = 'CmbClientAdd' AND FPrintOfX = 33.3")
+                 .toInt(),
+             6);
+    // Opening again adds nothing more.
+    Database::close();
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry "
+                        "WHERE FFieldName = 'TxtClientPhone'")
+                 .toInt(),
+             7);
 }
 
 void TestSchema::countRows()

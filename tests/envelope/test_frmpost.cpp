@@ -79,7 +79,6 @@ struct PdfPrinter
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         PrinterAccess::setPrinterOverride(&printer);
     }
     ~PdfPrinter() { PrinterAccess::setPrinterOverride(nullptr); }

@@ -74,7 +74,7 @@ private Q_SLOTS:
     void badNudgeIsRefused();
     void wholePageNudgesKeepTheirValues();
     void spacingBoxOnlyForPostalCodes();
-    void selectionWarningOnlyForTheFirstEntry();
+    void selectionWarningOnlyWhenNothingIsChosen();
     void typedValuesArePendingUntilSave();
     void badPageValueRefusedAtSave();
     void badItemValueLeavesThePageWritten();
@@ -327,13 +327,25 @@ void TestFrmPrintSet::spacingBoxOnlyForPostalCodes()
     }
 }
 
-void TestFrmPrintSet::selectionWarningOnlyForTheFirstEntry()
+void TestFrmPrintSet::selectionWarningOnlyWhenNothingIsChosen()
 {
     openDialog();
     const QStringList warned{
         "TxtPrintOfXLeft", "TxtPrintOfXRight", "TxtPrintOfYTop", "TxtPrintOfYBottom",
         "TxtPrintOfX",     "TxtPrintOfY",      "TxtLen",         "TxtPrintOfJJ",
         "CboFontName",     "CboFontSize"};
+    // Row 0 (收信人邮编, chosen on opening) and row 1 are adjustable like any other.
+    for (int row : {0, 1}) {
+        select(row);
+        m_boxes->clear();
+        for (const QString& name : warned) {
+            focus(m_dialog->findChild<QWidget*>(name));
+            focus(find<QListWidget>("ListField"));
+        }
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+    }
+
+    find<QListWidget>("ListField")->setCurrentRow(-1);
     for (const QString& name : warned) {
         m_boxes->clear();
         focus(m_dialog->findChild<QWidget*>(name));
@@ -344,13 +356,6 @@ void TestFrmPrintSet::selectionWarningOnlyForTheFirstEntry()
     m_boxes->clear();
     focus(find<QComboBox>("CboPrint"));
     focus(edit("TxtPageWidth"));
-    QVERIFY(m_boxes->shown.isEmpty());
-
-    select(1);
-    for (const QString& name : warned) {
-        focus(m_dialog->findChild<QWidget*>(name));
-        focus(find<QListWidget>("ListField"));
-    }
     QVERIFY(m_boxes->shown.isEmpty());
 }
 

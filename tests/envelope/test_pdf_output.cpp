@@ -1,9 +1,15 @@
+#include "db/StandardEnvelopes.h"
 #include "envelope/EnvelopePrintEngine.h"
+#include "envelope/LayoutLoader.h"
+#include "envelope/LayoutWorkingCopy.h"
 #include "envelope/PaperForms.h"
+#include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/QtPaperSpooler.h"
 #include "envelope/ui/QtPrintSurface.h"
 #include "platform/FontSubstitutes.h"
 #include "support/PdfText.h"
+#include "support/PrintedEnvelope.h"
+#include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QPrinter>
@@ -43,8 +49,9 @@ PrintLayout envelope(double left, double top, int orientation = 1)
     return page;
 }
 
-// Prints through the Qt surface into a PDF and reads it back. Margins of
-// 5 mm left and 4 mm top make the printable area's corner visible.
+// Prints through the Qt surface into a PDF and reads it back. The printer
+// keeps Qt's default margins: positions must still count from the sheet's
+// corner.
 struct PdfJob
 {
     QTemporaryDir dir;
@@ -54,7 +61,6 @@ struct PdfJob
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        printer.setPageMargins(QMarginsF(5, 4, 5, 4), QPageLayout::Millimeter);
     }
     bool print(const PrintLayout& page, const QList<LayoutItem>& items,
                const EnvelopeContents& contents)
@@ -82,6 +88,10 @@ private Q_SLOTS:
     void missingFontFallsBack();
     void veryLongAddressStaysOnOneSheet();
     void printerSettingsComeBack();
+    void seededEnvelopesPrintOnTheirBoxes_data();
+    void seededEnvelopesPrintOnTheirBoxes();
+    void turnedEnvelopeKeepsEveryItemOnTheSheet();
+    void refusedItemSendsNothing();
 };
 
 void TestPdfOutput::initTestCase()
@@ -104,7 +114,7 @@ void TestPdfOutput::itemsLandAtTheirPositions()
     const QList<PdfPage> pages = readPdf(job.file);
     QCOMPARE(pages.size(), 1);
     const PdfPage& page = pages.first();
-    const double left = 5 - 2, top = 4 + 3; // margin + page offset
+    const double left = -2, top = 3; // the whole-page offset, from the sheet's corner
 
     // Wrapped address: 10, 10, 3 characters, each at the item's x, one line apart.
     const QList<Word> l1 = page.find("ABCDEFGHIJ"), l2 = page.find("KLMNOPQRST"),
@@ -114,8 +124,9 @@ void TestPdfOutput::itemsLandAtTheirPositions()
     QCOMPARE(l3.size(), 1);
     for (const Word& w : {l1[0], l2[0], l3[0]})
         QVERIFY2(qAbs(w.x - (left + 20)) < 0.2, qPrintable(QString::number(w.x)));
+    // One em of 12 pt apart, as with 宋体, whatever face stands in for it.
     const double step = l2[0].y - l1[0].y;
-    QVERIFY(step > 3 && step < 8);
+    QVERIFY2(qAbs(step - 12 * kMmPerPoint) < 0.05, qPrintable(QString::number(step)));
     QVERIFY(qAbs((l3[0].y - l2[0].y) - step) < 0.2);
 
     const QList<Word> name = page.find("Zhang");
@@ -187,7 +198,7 @@ void TestPdfOutput::missingFontFallsBack()
                       {{"TxtShou", ControlContent::textBox("Fallback")}}));
     const QList<Word> w = readPdf(job.file).value(0).find("Fallback");
     QCOMPARE(w.size(), 1);
-    QVERIFY(qAbs(w[0].x - 15) < 0.2);
+    QVERIFY(qAbs(w[0].x - 10) < 0.2);
 }
 
 void TestPdfOutput::veryLongAddressStaysOnOneSheet()
@@ -215,6 +226,105 @@ void TestPdfOutput::printerSettingsComeBack()
                       {{"TxtShou", ControlContent::textBox("X")}}));
     QCOMPARE(job.printer.pageLayout().pageSize().id(), QPageSize::A4);
     QCOMPARE(job.printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+namespace {
+// Two lines for every wrapping text, codes with the widest and narrowest digits.
+EnvelopeContents sampleContents(const QList<LayoutItem>& items)
+{
+    EnvelopeContents contents;
+    for (const LayoutItem& item : items) {
+        if (item.isPostalCode()) {
+            const char* code =
+                item.fieldName == QLatin1String("ZuziZozoInput1") ? "104871" : "361005";
+            contents.insert(item.fieldName, ControlContent::postalCode(PostalCodeContent::fromCode(
+                                                QString::fromLatin1(code), item.lenSize)));
+            continue;
+        }
+        const int wrap = int(item.printWrap);
+        QString text = QStringLiteral("W") + QString(wrap - 1, QLatin1Char('x'));
+        if (item.fieldName != QLatin1String("TxtShou") && item.fieldName != "TxtClientPhone")
+            text += QStringLiteral("Nyy"); // a second line
+        contents.insert(item.fieldName, ControlContent::textBox(text.left(wrap + 3)));
+    }
+    return contents;
+}
+} // namespace
+
+void TestPdfOutput::seededEnvelopesPrintOnTheirBoxes_data()
+{
+    QTest::addColumn<int>("postId");
+    QTest::addColumn<int>("feed");
+    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
+        for (int feed : {1, 2})
+            QTest::addRow("%s %s", qPrintable(type.code), feed == 1 ? "横向" : "纵向")
+                << type.postId << feed;
+}
+
+// A fresh database's layouts printed the way 打印信封 prints them: every line
+// where its setting says, from the envelope's corner, digits in the red boxes.
+void TestPdfOutput::seededEnvelopesPrintOnTheirBoxes()
+{
+    QFETCH(int, postId);
+    QFETCH(int, feed);
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ? WHERE FPostID = ?",
+                    {feed, postId}));
+    LayoutWorkingCopy layout;
+    QImage picture;
+    QVERIFY(LayoutLoader::load(postId, layout, &picture).ok());
+    const EnvelopeContents contents = sampleContents(layout.items());
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("envelope.pdf")));
+    QVERIFY(EnvelopePrintJob::print(&printer, layout, contents));
+
+    const PrintLayout page = layout.page();
+    PrintedEnvelope printed;
+    QString error;
+    QVERIFY2(
+        printed.read(printer.outputFileName(), {page.billWidth, page.billHeight}, feed, &error),
+        qPrintable(error));
+    const QStringList faults =
+        printed.check(page, layout.items(), contents, standardCodeBoxes(postId));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// 纵向 used to lose whatever lay beyond the sheet's short side.
+void TestPdfOutput::turnedEnvelopeKeepsEveryItemOnTheSheet()
+{
+    PdfJob job;
+    QVERIFY(job.print(envelope(0, 0, 2), {item("TxtShou", 200, 100, 40)},
+                      {{"TxtShou", ControlContent::textBox("Far")}}));
+    PrintedEnvelope printed;
+    QString error;
+    QVERIFY2(printed.read(job.file, {220, 110}, 2, &error), qPrintable(error));
+    QCOMPARE(printed.sheetMm().width(), 110.0);
+    QCOMPARE(printed.words().size(), 1);
+    QCOMPARE(printed.words()[0].text, QString("Far"));
+    QVERIFY(qAbs(printed.words()[0].box.left() - 200) < kPrintToleranceMm);
+    const QRectF ink = printed.inkIn({195, 95, 25, 15});
+    QVERIFY(!ink.isNull());
+    QVERIFY2(ink.top() > 100 && ink.bottom() < 100 + 12 * kMmPerPoint,
+             qPrintable(QStringLiteral("%1..%2").arg(ink.top()).arg(ink.bottom())));
+}
+
+// An item that fails (a font size of 0) stops the envelope before the job
+// starts: no file at all, not half an envelope.
+void TestPdfOutput::refusedItemSendsNothing()
+{
+    RecordingMessageBoxes boxes;
+    PdfJob job;
+    LayoutItem bad = item("TxtShou", 30, 30);
+    bad.fontSize = 0;
+    QVERIFY(!job.print(envelope(0, 0), {item("TxtClientName", 10, 10), bad},
+                       {{"TxtClientName", ControlContent::textBox("Zhang")},
+                        {"TxtShou", ControlContent::textBox("X")}}));
+    QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
+    QVERIFY(!QFile::exists(job.file));
 }
 
 QTEST_MAIN(TestPdfOutput)

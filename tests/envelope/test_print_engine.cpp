@@ -74,6 +74,8 @@ class TestPrintEngine : public QObject
 private Q_SLOTS:
     void wrapping_data();
     void wrapping();
+    void surrogatePairsStayWhole_data();
+    void surrogatePairsStayWhole();
     void wrappedLinesStartAtTheFirstX();
     void itemsPrintAtPageOffsetPlusItemPosition_data();
     void itemsPrintAtPageOffsetPlusItemPosition();
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void postalCodeAsOneRun();
     void checkBoxPrintsTickOnlyWhenTicked();
     void unknownControlStopsTheJob();
+    void badFontSizeStopsTheJobBeforeItStarts();
     void unknownControlOfAnUnprintedItemIsHarmless();
     void printerFailureIsReportedAndSettingsRestored();
     void printerSettingsAreRestored();
@@ -125,6 +128,28 @@ void TestPrintEngine::wrapping()
         sizes << int(line.size());
     QCOMPARE(sizes, lines);
     QCOMPARE(got.join(QString()), text);
+}
+
+void TestPrintEngine::surrogatePairsStayWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("wrap");
+    QTest::addColumn<QStringList>("lines");
+    const QString ext = QString::fromUcs4(U"\U00020BB7"); // 𠮷, CJK Extension B
+    QTest::newRow("pair at the cut")
+        << "ab" + ext + "cd" << 3.0 << QStringList{"ab", ext + "c", "d"};
+    QTest::newRow("pair fits") << "a" + ext + "cd" << 3.0 << QStringList{"a" + ext, "cd"};
+    QTest::newRow("wrap one") << ext + "a" + ext << 1.0 << QStringList{ext, "a", ext};
+    QTest::newRow("wrap below one") << ext + "a" << 0.5 << QStringList{"", ext, "a"};
+    QTest::newRow("all pairs at two") << ext + ext + ext << 2.0 << QStringList{ext, ext, ext};
+}
+
+void TestPrintEngine::surrogatePairsStayWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(double, wrap);
+    QFETCH(QStringList, lines);
+    QCOMPARE(EnvelopePrintEngine::wrapLines(text, wrap), lines);
 }
 
 void TestPrintEngine::wrappedLinesStartAtTheFirstX()
@@ -295,13 +320,26 @@ void TestPrintEngine::unknownControlStopsTheJob()
                                   {textItem(1, "TxtShou", 1, 1), textItem(2, "TxtNoSuch", 1, 1),
                                    textItem(3, "TxtShou", 1, 1)},
                                   contents));
-    QCOMPARE(surface.lines.size(), 1);
-    QVERIFY(surface.aborted);
+    // The envelope is checked whole before the job starts: nothing reaches the printer.
+    QVERIFY(surface.calls.isEmpty());
     QVERIFY(!surface.documentEnded);
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("打印机连接错误"));
     QCOMPARE(boxes.last().caption, QStringLiteral("提示"));
     QCOMPARE(boxes.last().icon, MsgIcon::Warning);
+}
+
+void TestPrintEngine::badFontSizeStopsTheJobBeforeItStarts()
+{
+    RecordingMessageBoxes boxes;
+    RecordingPrintSurface surface;
+    EnvelopePrintEngine engine(surface, nullptr, "win2000");
+    LayoutItem zero = textItem(2, "TxtShou", 1, 1);
+    zero.fontSize = 0;
+    QVERIFY(!engine.PrintEnvelope(envelopePage(), {textItem(1, "TxtShou", 1, 1), zero},
+                                  {{"TxtShou", ControlContent::textBox("收")}}));
+    QVERIFY(surface.calls.isEmpty());
+    QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
 }
 
 void TestPrintEngine::unknownControlOfAnUnprintedItemIsHarmless()

@@ -1,8 +1,11 @@
 #include "components/ui/ZuziZozoInput.h"
+#include "db/StandardEnvelopes.h"
+#include "envelope/ui/FormContents.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
+#include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -19,7 +22,6 @@
 // Prints an envelope through the envelope form onto the system's default
 // printer: a cups-pdf queue that scripts/test-env.sh sets up (QEL_CUPS_READY=1).
 namespace {
-constexpr double kPointsPerMm = 72 / 25.4;
 
 // Where cups-pdf writes the jobs of this user.
 QString cupsPdfFolder()
@@ -45,10 +47,31 @@ class TestPrintQueue : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void envelopeReachesTheDefaultQueue();
+    void everyTypeBothDirectionsThroughTheDefaultQueue();
 };
 
-void TestPrintQueue::envelopeReachesTheDefaultQueue()
+namespace {
+// The PDF that cups-pdf writes for the job started after `start`.
+QString waitForOutput(const QString& folder, const QDateTime& start)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        QTest::qWait(250);
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        if (!files.isEmpty() && files.first().lastModified() >= start &&
+            pdfPageSizePoints(files.first().filePath()).isValid())
+            return files.first().filePath();
+    }
+    return {};
+}
+} // namespace
+
+// A fresh database's six types, fed either way, printed by the envelope form's
+// print command onto the default queue: the sheet cups-pdf writes has every
+// line where its setting says and the digits in the picture's boxes.
+void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
 {
     if (qEnvironmentVariable("QEL_CUPS_READY") != QLatin1String("1"))
         QFAIL("No CUPS print queue: run through scripts/test-env.sh (QEL_CUPS_READY is not 1).");
@@ -57,79 +80,59 @@ void TestPrintQueue::envelopeReachesTheDefaultQueue()
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     RecordingMessageBoxes boxes;
-    QVERIFY(addSenderProfile(5, "SenderCo", "SenderRoad", "361000"));
-    QVERIFY(addRecipient("ACME", "Zhang", "Road88", "100871"));
+    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
+        QVERIFY(addSenderProfile(
+            type.postId, "SenderCoLongEnoughToWrapOntoASecondLineOfTheSenderBlock",
+            "SenderRoadNumberEightyEightIsLongEnoughToWrapOntoTheSecondLine", "361005"));
+    QVERIFY(addRecipient("ACMEOrganisationWithANameLongEnoughToWrapOntoASecondLineOfTheEnvelope"
+                         "ForEveryTypeOfEnvelopeEvenTheBiggestC4",
+                         "Zhang",
+                         "RoadEightyEightWithAnAddressLongEnoughToWrapOntoASecondLineOfEvery"
+                         "EnvelopeTypeEvenOnTheBiggestC4Envelope",
+                         "104871"));
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientPhone = ?", {"13905921234"}));
     const QString folder = cupsPdfFolder();
-    // cups-pdf names its files by the job title and replaces a file of the
-    // same name, so the job's output is the file written since the print.
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
 
-    FrmPost form;
-    QCOMPARE(form.windowTitle(), QString("打印DL号信封"));
-    form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
-    QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(), QString("Zhang"));
-    form.findChild<QAction*>(QStringLiteral("ToolBarPrint"))->trigger();
-    QCOMPARE(boxes.texts(),
-             QStringList{
-                 "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"});
+    for (int feed : {1, 2}) {
+        QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?", {feed}));
+        FrmPost form;
+        auto* types = form.findChild<QComboBox*>(QStringLiteral("CmbSelBank"));
+        QCOMPARE(types->count(), 6);
+        for (int t = 0; t < types->count(); ++t) {
+            types->setCurrentIndex(t);
+            const int postId = form.layout().page().postId;
+            form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
+            QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(),
+                     QString("Zhang"));
+            QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientPhone"))->text(),
+                     QString("13905921234"));
+            // cups-pdf names its files by the job title and replaces a file of
+            // the same name, so the job's output is the file written since.
+            const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+            boxes.clear();
+            form.findChild<QAction*>(QStringLiteral("ToolBarPrint"))->trigger();
+            QCOMPARE(boxes.texts(), QStringList{"请按确认键开始信封打印，按取消键放弃打印！打印"
+                                                "完毕请点击填写信封开具新的信封！"});
+            const QString produced = waitForOutput(folder, start);
+            QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + folder + " after 30 s"));
+            const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
 
-    QString produced;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        QTest::qWait(250);
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        if (!files.isEmpty() && files.first().lastModified() >= start &&
-            pdfPageSizePoints(files.first().filePath()).isValid()) {
-            produced = files.first().filePath();
-            break;
+            const PrintLayout page = form.layout().page();
+            QCOMPARE(page.fangXiang, feed);
+            PrintedEnvelope printed;
+            QString error;
+            QVERIFY2(printed.read(produced, {page.billWidth, page.billHeight}, feed, &error),
+                     qPrintable(error));
+            const QStringList faults = printed.check(
+                page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
+                standardCodeBoxes(postId));
+            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 feed %2:\n%3")
+                                                      .arg(types->currentText())
+                                                      .arg(feed)
+                                                      .arg(faults.join(QLatin1Char('\n')))));
+            // Give cups-pdf a new second, so the next job's file is told apart.
+            QTest::qWait(1100);
         }
-    }
-    QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + folder + " after 30 s"));
-    const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
-
-    // One DL sheet as the engine lays it out: 220 mm wide, 110 mm high. CUPS
-    // passes a custom size in whole points, so allow a point.
-    const QList<PdfPage> pages = readPdfWords(produced);
-    QCOMPARE(pages.size(), 1);
-    const QSizeF size = pdfPageSizePoints(produced);
-    QVERIFY2(
-        qAbs(size.width() - 220 * kPointsPerMm) < 1 && qAbs(size.height() - 110 * kPointsPerMm) < 1,
-        qPrintable(QStringLiteral("page size %1 x %2 pt").arg(size.width()).arg(size.height())));
-    // The texts stand where the layout puts them, seen from the corner of the
-    // printer's printable area. (cups-pdf's fonts do not map back to
-    // characters, so the words are found by position.) The address gives the
-    // corner's offset, a margin of a few millimetres.
-    const PrintLayout page = form.layout().page();
-    QHash<QString, LayoutItem> items;
-    for (const LayoutItem& item : form.layout().items())
-        items.insert(item.fieldName, item);
-    const auto wordNear = [&](double x, double y, double tolerance) -> const PdfWord* {
-        for (const PdfWord& w : pages[0].words)
-            if (qAbs(w.x - x) < tolerance && qAbs(w.y - y) < tolerance)
-                return &w;
-        return nullptr;
-    };
-    const LayoutItem& address = items["CmbClientAdd"];
-    const double ax = page.billLeft + address.printX, ay = page.billTop + address.printY;
-    const PdfWord* first = nullptr;
-    for (const PdfWord& w : pages[0].words)
-        if (w.x >= ax - 0.2 && w.x < ax + 10 && w.y >= ay - 1.5 && w.y < ay + 10)
-            if (!first || w.y < first->y)
-                first = &w;
-    QVERIFY2(first, "no address on the sheet");
-    const double dx = first->x - ax, dy = first->y - ay;
-    for (const char* name : {"CmbClientName", "TxtClientName", "TxtQinJi", "TxtShou", "TxtSelfName",
-                             "TxtChuBankAdd"}) {
-        const LayoutItem& item = items[QString::fromLatin1(name)];
-        const double x = page.billLeft + item.printX + dx, y = page.billTop + item.printY + dy;
-        const PdfWord* w = wordNear(x, y, 2.5); // tops differ a little with the size
-        QVERIFY2(w, name);
-        QVERIFY2(qAbs(w->x - x) < 0.3, qPrintable(QStringLiteral("%1 at x %2, expected %3")
-                                                      .arg(QLatin1String(name))
-                                                      .arg(w->x)
-                                                      .arg(x)));
     }
 }
 

@@ -165,6 +165,7 @@ void FrmPost::buildControls()
     m_txtQinJi = lineEdit("TxtQinJi", songFont(12));
     m_txtClientName = lineEdit("TxtClientName", songFont(12));
     m_txtShou = lineEdit("TxtShou", songFont(12));
+    m_txtClientPhone = lineEdit("TxtClientPhone", songFont(10.5));
     m_txtSelfName = lineEdit("TxtSelfName", songFont(12));
     m_txtChuBankAdd = lineEdit("TxtChuBankAdd", songFont(10.5));
     m_input2 = new ZuziZozoInput(m_picBox);
@@ -190,7 +191,8 @@ void FrmPost::buildControls()
     setTabOrder(m_clientName, m_txtQinJi);
     setTabOrder(m_txtQinJi, m_txtClientName);
     setTabOrder(m_txtClientName, m_txtShou);
-    setTabOrder(m_txtShou, m_txtSelfName);
+    setTabOrder(m_txtShou, m_txtClientPhone);
+    setTabOrder(m_txtClientPhone, m_txtSelfName);
     setTabOrder(m_txtSelfName, m_txtChuBankAdd);
     setTabOrder(m_txtChuBankAdd, m_input2);
 
@@ -406,6 +408,7 @@ void FrmPost::newEnvelope()
     m_input1->setText(QString());
     m_txtClientAdd->clear();
     m_txtClientName->clear();
+    m_txtClientPhone->clear();
     m_txtQinJi->setText(kQinJi);
     m_txtShou->setText(kShou);
     const QSignalBlocker b1(m_clientName), b2(m_clientAdd);
@@ -420,6 +423,7 @@ void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisati
     DropDownList* other = byOrganisation ? m_clientAdd : m_clientName;
     other->setEditText(QString());
     m_txtClientName->clear();
+    m_txtClientPhone->clear();
     m_input1->setText(QString());
     if (index < 0)
         return;
@@ -436,6 +440,7 @@ void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisati
         return;
     other->setEditText(byOrganisation ? fill.address : fill.organisation);
     m_txtClientName->setText(fill.name);
+    m_txtClientPhone->setText(fill.phone);
     m_input1->setText(fill.postalCode);
 }
 

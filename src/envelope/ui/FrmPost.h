@@ -97,6 +97,7 @@ private:
     QLineEdit* m_txtChuBankAdd;
     QLineEdit* m_txtQinJi;
     QLineEdit* m_txtShou;
+    QLineEdit* m_txtClientPhone;
     QLineEdit* m_txtClientAdd;
     QPushButton* m_command4;
     ZuziZozoInput* m_input1;

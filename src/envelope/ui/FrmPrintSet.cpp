@@ -618,7 +618,7 @@ bool FrmPrintSet::eventFilter(QObject* watched, QEvent* event)
                            watched == m_yBottom || watched == m_printOfX || watched == m_printOfY ||
                            watched == m_len || watched == m_printOfJJ || watched == m_fontName ||
                            watched == m_fontSize;
-        if (warns && m_listField->currentRow() == 0)
+        if (warns && m_listField->currentRow() < 0) // nothing chosen yet
             MessageBox::information(this, kSelectFirst, kSoftCaption);
         break;
     }

@@ -1,6 +1,5 @@
 #include "envelope/ui/QtPrintSurface.h"
 
-#include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -8,6 +7,11 @@
 namespace {
 constexpr double kTwipsPerMm = 56.7;
 constexpr double kTwipsPerInch = 1440;
+// Every layout is worked out with the metrics of 宋体: a line is one em tall
+// with its baseline 0.86 em below its top. Substituted faces (taller ascent,
+// wider line spacing) are set to the same lines so digits stay in their boxes.
+constexpr double kBaselineEm = 0.86;
+constexpr double kTwipsPerPoint = 20;
 
 QSizeF paperMm(const QPrinter* printer)
 {
@@ -20,12 +24,16 @@ QtPrintSurface::QtPrintSurface()
           std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)),
       m_printer(m_ownPrinter.get())
 {
+    m_printer->setFullPage(true);
     m_originalPageSize = m_printer->pageLayout().pageSize();
     m_fontName = QFont().family();
 }
 
 QtPrintSurface::QtPrintSurface(QPrinter* printer) : m_printer(printer)
 {
+    // Layout positions are measured from the envelope's corner, not from the
+    // margins a driver reports; what a printer cannot reach it clips.
+    m_printer->setFullPage(true);
     m_originalPageSize = m_printer->pageLayout().pageSize();
     m_fontName = QFont().family();
 }
@@ -139,15 +147,25 @@ void QtPrintSurface::printLine(const QString& text)
     QFont font(m_fontName);
     font.setPointSizeF(m_fontSize);
     m_painter.setFont(font);
-    const QFontMetricsF metrics = m_painter.fontMetrics();
     const double dpi = m_printer->resolution();
+    const double em = m_fontSize * dpi / 72;
     const double top = m_y * dpi / kTwipsPerInch;
     const double left = m_x * dpi / kTwipsPerInch;
-    const QRectF area = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
-    if (!text.isEmpty() && top < area.height())
-        m_painter.drawText(QPointF(left, top + metrics.ascent()), text);
+    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(dpi));
+    const bool turned = orientation() == 2;
+    // The envelope's height runs across the sheet when it is turned.
+    const double envelopeHeight = turned ? sheet.width() : sheet.height();
+    m_painter.resetTransform();
+    if (turned) {
+        // Fed left edge first: the envelope's left edge is the sheet's top
+        // edge, face up, so its content turns a quarter clockwise.
+        m_painter.translate(sheet.width(), 0);
+        m_painter.rotate(90);
+    }
+    if (!text.isEmpty() && top < envelopeHeight)
+        m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
     m_x = 0;
-    m_y += metrics.lineSpacing() * kTwipsPerInch / dpi;
+    m_y += m_fontSize * kTwipsPerPoint;
 }
 
 void QtPrintSurface::endPage()

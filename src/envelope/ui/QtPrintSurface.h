@@ -10,8 +10,10 @@
 class QPrinter;
 
 // The printing surface over a QPrinter (a real queue or PDF output). Positions
-// are measured from the top-left corner of the printable area; a line's top
-// stands at the current y and ending it moves down by the font's line spacing.
+// are measured from the envelope's top-left corner, on the whole sheet (the
+// printer is put in full-page mode); a line's top stands at the current y, its
+// baseline 0.86 em lower, and ending it moves down by one em, as with 宋体. In
+// orientation 2 (fed left edge first) the content is turned onto the tall page.
 // Page width and height are those of the paper itself, whatever the
 // orientation, so saving and restoring them is exact. One envelope is one
 // sheet: lines that start below the printable area are not drawn.
