@@ -531,16 +531,23 @@ void TestFrmPost::filledFormPrintsAtLayoutPositions()
     QHash<QString, LayoutItem> items;
     for (const LayoutItem& item : form.layout().items())
         items.insert(item.fieldName, item);
+    // Lines are set with 宋体's metrics: the baseline 0.86 em below the line's
+    // top. pdftotext puts a word's top at the ascent of the face standing in
+    // (1.151 em for Noto Serif CJK) above the baseline.
+    const auto wordTop = [](const LayoutItem& item) {
+        return (0.86 - 1.151) * item.fontSize * kMmPerPoint;
+    };
     const auto expectAt = [&](const QString& word, const QString& field) {
         const QList<PdfWord> found = page.find(word);
         QVERIFY2(found.size() == 1, qPrintable(word));
         const LayoutItem& item = items[field];
-        const double x = layout.billLeft + item.printX, y = layout.billTop + item.printY;
+        const double x = layout.billLeft + item.printX,
+                     y = layout.billTop + item.printY + wordTop(item);
         QVERIFY2(
             qAbs(found[0].x - x) < 0.2,
             qPrintable(QStringLiteral("%1 x %2, expected %3").arg(word).arg(found[0].x).arg(x)));
         QVERIFY2(
-            qAbs(found[0].y - y) < 0.5,
+            qAbs(found[0].y - y) < 0.2,
             qPrintable(QStringLiteral("%1 y %2, expected %3").arg(word).arg(found[0].y).arg(y)));
     };
     expectAt("ACME", "CmbClientName");
@@ -555,7 +562,7 @@ void TestFrmPost::filledFormPrintsAtLayoutPositions()
     QVERIFY(code.printPitch > 0);
     QList<PdfWord> digits;
     for (const PdfWord& w : page.words)
-        if (qAbs(w.y - (layout.billTop + code.printY)) < 0.5)
+        if (qAbs(w.y - (layout.billTop + code.printY + wordTop(code))) < 0.2)
             digits << w;
     QCOMPARE(digits.size(), 6);
     std::sort(digits.begin(), digits.end(),
@@ -624,7 +631,9 @@ void TestFrmPost::enterMovesOn_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::newRow("TxtShou") << "TxtShou"
-                             << "TxtSelfName";
+                             << "TxtClientPhone";
+    QTest::newRow("TxtClientPhone") << "TxtClientPhone"
+                                    << "TxtSelfName";
     QTest::newRow("TxtSelfName") << "TxtSelfName"
                                  << "TxtChuBankAdd";
     QTest::newRow("TxtChuBankAdd") << "TxtChuBankAdd"

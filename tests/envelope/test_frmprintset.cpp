@@ -345,8 +345,9 @@ void TestFrmPrintSet::selectionWarningOnlyWhenNothingIsChosen()
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
     }
 
-    find<QListWidget>("ListField")->setCurrentRow(-1);
     for (const QString& name : warned) {
+        // The list chooses its first row again whenever it takes the focus.
+        find<QListWidget>("ListField")->setCurrentRow(-1);
         m_boxes->clear();
         focus(m_dialog->findChild<QWidget*>(name));
         QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::kSelectFirst});

@@ -243,7 +243,8 @@ EnvelopeContents sampleContents(const QList<LayoutItem>& items)
         }
         const int wrap = int(item.printWrap);
         QString text = QStringLiteral("W") + QString(wrap - 1, QLatin1Char('x'));
-        if (item.fieldName != QLatin1String("TxtShou") && item.fieldName != "TxtClientPhone")
+        if (item.fieldName != QLatin1String("TxtShou") && item.fieldName != "TxtClientPhone" &&
+            item.fieldName != "TxtQinJi")
             text += QStringLiteral("Nyy"); // a second line
         contents.insert(item.fieldName, ControlContent::textBox(text.left(wrap + 3)));
     }
@@ -302,7 +303,7 @@ void TestPdfOutput::turnedEnvelopeKeepsEveryItemOnTheSheet()
     PrintedEnvelope printed;
     QString error;
     QVERIFY2(printed.read(job.file, {220, 110}, 2, &error), qPrintable(error));
-    QCOMPARE(printed.sheetMm().width(), 110.0);
+    QVERIFY(qAbs(printed.sheetMm().width() - 110) < 0.2); // whole points
     QCOMPARE(printed.words().size(), 1);
     QCOMPARE(printed.words()[0].text, QString("Far"));
     QVERIFY(qAbs(printed.words()[0].box.left() - 200) < kPrintToleranceMm);

@@ -4,6 +4,7 @@
 #include "envelope/EnvelopePrintEngine.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -67,7 +68,11 @@ bool PrintedEnvelope::read(const QString& pdfFile, QSizeF envelopeMm, int feed, 
               QStringLiteral("-singlefile"), pdfFile, prefix},
              nullptr, error))
         return false;
-    m_raster = QImage(prefix + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+    // A C4 sheet at this resolution is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(1024);
+    m_raster = QImageReader(prefix + QStringLiteral(".pgm"))
+                   .read()
+                   .convertToFormat(QImage::Format_Grayscale8);
     if (m_raster.isNull()) {
         *error = QStringLiteral("no raster of ") + pdfFile;
         return false;
