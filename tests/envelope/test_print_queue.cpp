@@ -51,8 +51,11 @@ private Q_SLOTS:
 };
 
 namespace {
-// The PDF that cups-pdf writes for the job started after `start`.
-QString waitForOutput(const QString& folder, const QDateTime& start)
+// The PDF that cups-pdf writes for the job started after `start`: the newest
+// file since then named after the job (the recipient) with a sheet of the given
+// size. Other test runs may share the queue.
+QString waitForOutput(const QString& folder, const QDateTime& start, QSizeF sheetMm,
+                      const QString& title)
 {
     QElapsedTimer waited;
     waited.start();
@@ -60,9 +63,16 @@ QString waitForOutput(const QString& folder, const QDateTime& start)
         QTest::qWait(250);
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        if (!files.isEmpty() && files.first().lastModified() >= start &&
-            pdfPageSizePoints(files.first().filePath()).isValid())
-            return files.first().filePath();
+        for (const QFileInfo& file : files) {
+            if (file.lastModified() < start)
+                break;
+            if (!file.fileName().contains(title))
+                continue;
+            const QSizeF points = pdfPageSizePoints(file.filePath());
+            if (qAbs(points.width() * kMmPerPoint - sheetMm.width()) < 0.5 &&
+                qAbs(points.height() * kMmPerPoint - sheetMm.height()) < 0.5)
+                return file.filePath();
+        }
     }
     return {};
 }
@@ -92,6 +102,9 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
                          "104871"));
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientPhone = ?", {"13905921234"}));
     const QString folder = cupsPdfFolder();
+    // The job is titled after the recipient: a name of this run only.
+    const QString name = QStringLiteral("Zhang%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientName = ?", {name}));
 
     for (int feed : {1, 2}) {
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?", {feed}));
@@ -102,8 +115,7 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             types->setCurrentIndex(t);
             const int postId = form.layout().page().postId;
             form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
-            QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(),
-                     QString("Zhang"));
+            QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(), name);
             QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientPhone"))->text(),
                      QString("13905921234"));
             // cups-pdf names its files by the job title and replaces a file of
@@ -113,16 +125,17 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             form.findChild<QAction*>(QStringLiteral("ToolBarPrint"))->trigger();
             QCOMPARE(boxes.texts(), QStringList{"请按确认键开始信封打印，按取消键放弃打印！打印"
                                                 "完毕请点击填写信封开具新的信封！"});
-            const QString produced = waitForOutput(folder, start);
+            const PrintLayout page = form.layout().page();
+            const QSizeF envelope(page.billWidth, page.billHeight);
+            const QString produced =
+                waitForOutput(folder, start, feed == 2 ? envelope.transposed() : envelope, name);
             QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + folder + " after 30 s"));
             const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
 
-            const PrintLayout page = form.layout().page();
             QCOMPARE(page.fangXiang, feed);
             PrintedEnvelope printed;
             QString error;
-            QVERIFY2(printed.read(produced, {page.billWidth, page.billHeight}, feed, &error),
-                     qPrintable(error));
+            QVERIFY2(printed.read(produced, envelope, feed, &error), qPrintable(error));
             const QStringList faults = printed.check(
                 page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
                 standardCodeBoxes(postId));

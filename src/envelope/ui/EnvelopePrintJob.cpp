@@ -14,6 +14,10 @@ namespace EnvelopePrintJob {
 bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
            QObject* messageParent)
 {
+    // The queue shows the job by the recipient's name, as the operator knows it.
+    const QString recipient = contents.value(QStringLiteral("TxtClientName")).text.trimmed();
+    if (printer->docName().isEmpty() && !recipient.isEmpty())
+        printer->setDocName(QStringLiteral("Envelope ") + recipient);
     QtPrintSurface surface(printer);
     QtPaperSpooler spooler(printer);
     EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
