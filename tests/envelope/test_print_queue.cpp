@@ -114,9 +114,10 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
         for (int t = 0; t < types->count(); ++t) {
             types->setCurrentIndex(t);
             const int postId = form.layout().page().postId;
-            // Known fault, left open: this CUPS queue gives the 176 x 125 mm B6
-            // sheet an A4 page (Qt's PDF output and the other five sizes are
-            // right). The B6 layout itself is checked through Qt's PDF output.
+            // Known fault, left open: Qt takes a 176 x 125 mm page for its
+            // standard size EnvISOB6, which this queue's PPD lacks, so CUPS
+            // prints the B6 envelope on A4. The B6 layout itself is checked
+            // through Qt's PDF output.
             if (postId == 1)
                 continue;
             form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
