@@ -338,7 +338,9 @@ void TestOperatorDay::wholeDay()
                 code = item;
         codePrintX = code.printX;
         codeX = page.billLeft + code.printX;
-        codeLineTop = page.billTop + code.printY;
+        // pdftotext puts a word's top at the stand-in face's ascent (1.151 em)
+        // above the baseline, which lies 0.86 em below the line's top.
+        codeLineTop = page.billTop + code.printY + (0.86 - 1.151) * code.fontSize * 25.4 / 72;
         printTo(form, before);
         seen << "printed";
 
