@@ -14,6 +14,8 @@
 #include <QStorageInfo>
 #include <QUuid>
 
+#include <cstdio>
+
 namespace DatabaseMaintenance {
 
 QString defaultBackupName(const QDate& date)
@@ -105,6 +107,14 @@ void removeJournals(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// One rename that replaces an existing file: at no moment is there no file
+// under the name (a start in between would create an empty database).
+bool replaceFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
+           == 0;
+}
+
 QString safetyCopyName()
 {
     // Never reuse a name: the file being restored may be an earlier safety copy.
@@ -127,8 +137,7 @@ bool installFile(const QString& from, const QString& to, QString* error)
         return false;
     Database::makePrivateFile(temp);
     removeJournals(to);
-    QFile::remove(to);
-    if (!QFile::rename(temp, to)) {
+    if (!replaceFile(temp, to)) {
         QFile::remove(temp);
         *error = QStringLiteral("无法写入数据库文件“%1”。").arg(QDir::toNativeSeparators(to));
         return false;
@@ -180,9 +189,8 @@ bool consistentCopy(const QString& from, const QString& target, QString* error)
         *error = QStringLiteral("备份文件检查没有通过，备份没有完成：%1").arg(reason);
         return false;
     }
-    QFile::remove(target);
     removeJournals(target);
-    if (!QFile::rename(temp, target)) {
+    if (!replaceFile(temp, target)) {
         QFile::remove(temp);
         *error = QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(target));
         return false;

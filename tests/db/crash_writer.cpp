@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 
 #include <cstdio>
