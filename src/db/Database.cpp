@@ -71,17 +71,28 @@ bool isDamageError(const QString& text)
     return hasAny(text, {"malformed", "not a database", "corrupt"});
 }
 
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A damaged file (or one that is no database at all) at the database's
+// place: the operator is told how to get the data back.
 QString damagedMessage(const QString& path, const QString& reason)
 {
     const QString backup = newestBackup();
     const QString hint =
         backup.isEmpty()
-            ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法自动恢复。")
+            ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法用备份恢复。")
                   .arg(QDir::toNativeSeparators(AppPaths::backupFolder()))
             : QStringLiteral("请运行数据维护程序，用“数据恢复”恢复最近的备份“%1”。")
                   .arg(QDir::toNativeSeparators(backup));
-    return QStringLiteral("数据库文件“%1”已损坏，程序不能使用它。%2\n（%3）")
-        .arg(QDir::toNativeSeparators(path), hint, reason);
+    const QString what = hasSqliteHeader(path)
+                             ? QStringLiteral("数据库文件“%1”已损坏，程序不能使用它。")
+                             : QStringLiteral("文件“%1”不是本程序的数据库。");
+    return what.arg(QDir::toNativeSeparators(path)) + hint + QStringLiteral("\n（") + reason
+           + QStringLiteral("）");
 }
 
 // Tables and quick_check of an open connection; *damaged tells a damaged

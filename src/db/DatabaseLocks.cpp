@@ -105,6 +105,13 @@ LockCheck examine(const QString& path)
     const bool thisMachine = readable && lines.value(2) == QSysInfo::machineHostName()
                              && (machineId.isEmpty()
                                  || machineId.toUtf8() == QSysInfo::machineUniqueId());
+    const QString bootId = lines.value(4);
+    if (thisMachine && !bootId.isEmpty() && bootId.toUtf8() != QSysInfo::bootUniqueId()) {
+        // Written on this machine before its last restart: its owner is gone.
+        QFile::remove(path);
+        check.state = LockState::Free;
+        return check;
+    }
     const qint64 pid = lines.value(0).toLongLong();
     const bool alive = thisMachine && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
     check.state = alive ? LockState::Held : LockState::Doubtful;
