@@ -149,7 +149,7 @@ void TestStartup::startAfterACrashInMidWrite()
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < 300; ++i)
         QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {QString::number(i), QString(200, QChar(u'址'))}));
+                        {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
     Database::close();
     QVERIFY(leaveHotJournal(app.databaseFile()));
@@ -173,7 +173,7 @@ void TestStartup::damagedDatabaseNamesTheNewestBackup()
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < 300; ++i)
         QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {QString::number(i), QString(200, QChar(u'址'))}));
+                        {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
     Database::close();
     QVERIFY(QDir().mkpath(app.path() + "Backup"));

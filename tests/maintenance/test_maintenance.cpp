@@ -96,7 +96,7 @@ void addRecipients(int n, const QString& prefix)
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < n; ++i)
         QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {prefix + QString::number(i), QString(150, QChar(u'址'))}));
+                        {QVariant(prefix + QString::number(i)), QVariant(QString(150, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
 }
 
