@@ -12,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-
 #include <initializer_list>
 
 namespace Database {
@@ -25,8 +24,8 @@ bool configure(QSqlDatabase& db, QString* error)
     QSqlQuery q(db);
     // One file is the whole database (no WAL side files), and every commit
     // reaches the disk before it returns.
-    return Sql::exec(q, "PRAGMA journal_mode=DELETE", {}, error)
-           && Sql::exec(q, "PRAGMA synchronous=FULL", {}, error);
+    return Sql::exec(q, "PRAGMA journal_mode=DELETE", {}, error) &&
+           Sql::exec(q, "PRAGMA synchronous=FULL", {}, error);
 }
 
 // Runs fn on a private connection to path and removes the connection after.
@@ -83,16 +82,15 @@ QString damagedMessage(const QString& path, const QString& reason)
 {
     const QString backup = newestBackup();
     const QString hint =
-        backup.isEmpty()
-            ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法用备份恢复。")
-                  .arg(QDir::toNativeSeparators(AppPaths::backupFolder()))
-            : QStringLiteral("请运行数据维护程序，用“数据恢复”恢复最近的备份“%1”。")
-                  .arg(QDir::toNativeSeparators(backup));
+        backup.isEmpty() ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法用备份恢复。")
+                               .arg(QDir::toNativeSeparators(AppPaths::backupFolder()))
+                         : QStringLiteral("请运行数据维护程序，用“数据恢复”恢复最近的备份“%1”。")
+                               .arg(QDir::toNativeSeparators(backup));
     const QString what = hasSqliteHeader(path)
                              ? QStringLiteral("数据库文件“%1”已损坏，程序不能使用它。")
                              : QStringLiteral("文件“%1”不是本程序的数据库。");
-    return what.arg(QDir::toNativeSeparators(path)) + hint + QStringLiteral("\n（") + reason
-           + QStringLiteral("）");
+    return what.arg(QDir::toNativeSeparators(path)) + hint + QStringLiteral("\n（") + reason +
+           QStringLiteral("）");
 }
 
 // Tables and quick_check of an open connection; *damaged tells a damaged
@@ -147,8 +145,8 @@ bool makePrivateFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
         return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ExeOwner);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -208,7 +206,8 @@ bool isSoundProgramDatabase(const QString& path, QString* error)
         if (check == QLatin1String("ok"))
             return true;
         if (error)
-            *error = QStringLiteral("文件“%1”已损坏。%2").arg(QDir::toNativeSeparators(path), check);
+            *error =
+                QStringLiteral("文件“%1”已损坏。%2").arg(QDir::toNativeSeparators(path), check);
         return false;
     });
 }
@@ -271,7 +270,8 @@ bool open(const QString& path, QString* error)
     makePrivateFile(path);
     if (!QFileInfo(path).isFile()) {
         if (error)
-            *error = QStringLiteral("文件“%1”不是本程序的数据库。").arg(QDir::toNativeSeparators(path));
+            *error =
+                QStringLiteral("文件“%1”不是本程序的数据库。").arg(QDir::toNativeSeparators(path));
         return false;
     }
     // Opened for writing before anything reads it: only a writing connection

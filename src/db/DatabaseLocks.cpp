@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -102,9 +101,9 @@ LockCheck examine(const QString& path)
         return check;
     }
     const QString machineId = lines.value(3);
-    const bool thisMachine = readable && lines.value(2) == QSysInfo::machineHostName()
-                             && (machineId.isEmpty()
-                                 || machineId.toUtf8() == QSysInfo::machineUniqueId());
+    const bool thisMachine =
+        readable && lines.value(2) == QSysInfo::machineHostName() &&
+        (machineId.isEmpty() || machineId.toUtf8() == QSysInfo::machineUniqueId());
     const QString bootId = lines.value(4);
     if (thisMachine && !bootId.isEmpty() && bootId.toUtf8() != QSysInfo::bootUniqueId()) {
         // Written on this machine before its last restart: its owner is gone.
@@ -121,8 +120,8 @@ LockCheck examine(const QString& path)
 bool ProgramInUse::acquire()
 {
     QDir().mkpath(AppPaths::dataFolder());
-    const QString path = AppPaths::dataFolder()
-                         + QStringLiteral("inuse-%1.lock").arg(QCoreApplication::applicationPid());
+    const QString path = AppPaths::dataFolder() +
+                         QStringLiteral("inuse-%1.lock").arg(QCoreApplication::applicationPid());
     // A file of an earlier process with the same id is not this run's.
     if (examine(path).state == LockState::Doubtful)
         QFile::remove(path);
@@ -144,9 +143,8 @@ bool programRunning(const AskToClear& ask)
     const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
     for (const QString& f : files) {
         LockCheck check = examine(dir.filePath(f));
-        if (check.state == LockState::Held
-            || (check.state == LockState::Doubtful
-                && !clearIfAllowed(check, kProgramLockOwner, ask)))
+        if (check.state == LockState::Held ||
+            (check.state == LockState::Doubtful && !clearIfAllowed(check, kProgramLockOwner, ask)))
             return true;
     }
     return false;
@@ -155,9 +153,8 @@ bool programRunning(const AskToClear& ask)
 bool maintenanceRunning(const AskToClear& ask)
 {
     LockCheck check = examine(maintenanceLockPath());
-    return check.state == LockState::Held
-           || (check.state == LockState::Doubtful
-               && !clearIfAllowed(check, kMaintenanceLockOwner, ask));
+    return check.state == LockState::Held || (check.state == LockState::Doubtful &&
+                                              !clearIfAllowed(check, kMaintenanceLockOwner, ask));
 }
 
 bool MaintenanceRunning::acquire(const AskToClear& ask)

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -18,7 +17,12 @@
 // the operator is asked, with the lock's owner and age, whether to clear it.
 namespace DatabaseLocks {
 
-enum class LockState { Free, Held, Doubtful };
+enum class LockState
+{
+    Free,
+    Held,
+    Doubtful
+};
 
 struct LockCheck
 {

@@ -13,15 +13,15 @@
 #include <QSqlQuery>
 #include <QStorageInfo>
 #include <QUuid>
-
 #include <cstdio>
+#include <unistd.h>
 
 namespace DatabaseMaintenance {
 
 QString defaultBackupName(const QDate& date)
 {
-    return AppPaths::backupFolder() + date.toString(QStringLiteral("yy-MM-dd"))
-           + QStringLiteral(".mdb");
+    return AppPaths::backupFolder() + date.toString(QStringLiteral("yy-MM-dd")) +
+           QStringLiteral(".mdb");
 }
 
 QString normaliseBackupName(const QString& typed)
@@ -111,15 +111,14 @@ void removeJournals(const QString& path)
 // under the name (a start in between would create an empty database).
 bool replaceFile(const QString& from, const QString& to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
-           == 0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 QString safetyCopyName()
 {
     // Never reuse a name: the file being restored may be an earlier safety copy.
-    const QString stem = AppPaths::backupFolder() + QStringLiteral("恢复前数据-")
-                         + Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = AppPaths::backupFolder() + QStringLiteral("恢复前数据-") +
+                         Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString safety = stem + QStringLiteral(".mdb");
     for (int n = 2; QFileInfo::exists(safety); ++n)
         safety = stem + QStringLiteral("-%1.mdb").arg(n);
@@ -176,6 +175,12 @@ bool consistentCopy(const QString& from, const QString& target, QString* error)
         return false;
     }
     Database::makePrivateFile(temp);
+    {
+        // On the disk before it takes the backup's name.
+        QFile written(temp);
+        if (written.open(QIODevice::ReadWrite))
+            ::fsync(written.handle());
+    }
     bool sound = false;
     withWriter(temp, [&](QSqlDatabase& db) {
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -218,8 +223,9 @@ RestoreResult restore(const QString& source)
     }
     QString reason;
     if (!Database::isSoundProgramDatabase(source, &reason)) {
-        result.error = QStringLiteral("所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。\n")
-                       + reason;
+        result.error =
+            QStringLiteral("所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。\n") +
+            reason;
         return result;
     }
 
@@ -231,15 +237,16 @@ RestoreResult restore(const QString& source)
         // it is (with its journal), since replacing it is what the operator
         // asked for.
         QString copyError;
-        const bool kept = !Database::describeWriteError(reason, QString()).startsWith(
-                              QStringLiteral("磁盘已满"))
-                          && copyFileAtomically(database, safety, &copyError);
+        const bool kept = !Database::describeWriteError(reason, QString())
+                               .startsWith(QStringLiteral("磁盘已满")) &&
+                          copyFileAtomically(database, safety, &copyError);
         if (kept && QFileInfo::exists(database + QStringLiteral("-journal")))
             copyFileAtomically(database + QStringLiteral("-journal"),
                                safety + QStringLiteral("-journal"), &copyError);
         if (!kept) {
-            result.error = QStringLiteral("无法保存当前数据的安全备份，数据没有恢复，原有数据保持不变。\n")
-                           + reason;
+            result.error =
+                QStringLiteral("无法保存当前数据的安全备份，数据没有恢复，原有数据保持不变。\n") +
+                reason;
             Database::OpenDatabase();
             return result;
         }
@@ -258,10 +265,11 @@ RestoreResult restore(const QString& source)
     if (!result.restored) {
         QString putBack;
         const bool back = QFileInfo::exists(safety) && installFile(safety, database, &putBack);
-        result.error = back ? QStringLiteral("恢复的数据库无法打开，原有数据已自动放回。\n") + openError
-                            : QStringLiteral("恢复的数据库无法打开，原有数据也无法自动放回，"
-                                             "请用数据恢复选择安全备份“%1”。\n%2")
-                                  .arg(QDir::toNativeSeparators(safety), openError);
+        result.error =
+            back ? QStringLiteral("恢复的数据库无法打开，原有数据已自动放回。\n") + openError
+                 : QStringLiteral("恢复的数据库无法打开，原有数据也无法自动放回，"
+                                  "请用数据恢复选择安全备份“%1”。\n%2")
+                       .arg(QDir::toNativeSeparators(safety), openError);
         Database::OpenDatabase();
     }
     return result;

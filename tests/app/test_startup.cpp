@@ -13,7 +13,10 @@
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void welcomeThenLoginInOrder();
     void exitProgramUnloadsLastLoadedFirst();
     void windowLookAttachesAndDetaches();
+    void textCutAtTheBoxLimitIsReported();
     void offlineWebCommandsShowTheNotice();
 };
 
@@ -307,6 +311,23 @@ void TestStartup::windowLookAttachesAndDetaches()
     dialog.close();
     QVERIFY(!skin->isAttached());
     QVERIFY(!LoadedWindows::all().contains(&dialog));
+}
+
+void TestStartup::textCutAtTheBoxLimitIsReported()
+{
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    ApplyWindowLook(&dialog, new CaptionSkin(&dialog));
+    RecordingMessageBoxes boxes;
+    QGuiApplication::clipboard()->setText(QString(40000, QChar(u'址')));
+    edit->paste();
+    QCOMPARE(edit->text().size(), 32767);
+    QCOMPARE(boxes.texts(),
+             QStringList{"输入的内容超过了 32767 个字符，超出的部分已被截去，请缩短内容后再保存。"});
+    edit->clear();
+    QGuiApplication::clipboard()->setText(QString(100, QChar(u'址')));
+    edit->paste();
+    QCOMPARE(boxes.shown.size(), 1);
 }
 
 void TestStartup::offlineWebCommandsShowTheNotice()

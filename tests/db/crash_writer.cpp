@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
-
 #include <cstdio>
 
 namespace {
@@ -89,7 +88,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "open: %s\n", error.toUtf8().constData());
         return 3;
     }
-    CommonVar::CurrentOperator() = {1, QStringLiteral("Admin"), QStringLiteral("系统管理员"), false};
+    CommonVar::CurrentOperator() = {1, QStringLiteral("Admin"), QStringLiteral("系统管理员"),
+                                    false};
     std::printf("ready\n");
     std::fflush(stdout);
 
@@ -111,8 +111,8 @@ int main(int argc, char* argv[])
         else if (operation == QLatin1String("backup"))
             ok = addRecipient(tag) && DatabaseMaintenance::backup(backupFile, &error);
         else if (operation == QLatin1String("restore")) {
-            const QString source = AppPaths::backupFolder()
-                                   + (n % 2 ? QStringLiteral("a.mdb") : QStringLiteral("b.mdb"));
+            const QString source = AppPaths::backupFolder() +
+                                   (n % 2 ? QStringLiteral("a.mdb") : QStringLiteral("b.mdb"));
             const auto result = DatabaseMaintenance::restore(source);
             ok = result.restored;
             if (!ok)

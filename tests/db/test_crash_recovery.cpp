@@ -92,12 +92,18 @@ void TestCrashRecovery::killedWriteLosesNothing_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("table"); // where committed tags are found
     QTest::addColumn<int>("maxMs");
-    QTest::newRow("save envelope") << "save" << "Qel_ZuziZozoSave" << 60;
-    QTest::newRow("add recipient") << "add" << "Qel_ZuziZozoClientList" << 60;
-    QTest::newRow("batch copy") << "batchcopy" << "Qel_MorvastelAll" << 80;
-    QTest::newRow("compaction") << "compact" << "Qel_ZuziZozoClientList" << 400;
-    QTest::newRow("backup") << "backup" << "Qel_ZuziZozoClientList" << 120;
-    QTest::newRow("restore") << "restore" << "" << 120;
+    QTest::newRow("save envelope") << "save"
+                                   << "Qel_ZuziZozoSave" << 60;
+    QTest::newRow("add recipient") << "add"
+                                   << "Qel_ZuziZozoClientList" << 60;
+    QTest::newRow("batch copy") << "batchcopy"
+                                << "Qel_MorvastelAll" << 80;
+    QTest::newRow("compaction") << "compact"
+                                << "Qel_ZuziZozoClientList" << 400;
+    QTest::newRow("backup") << "backup"
+                            << "Qel_ZuziZozoClientList" << 120;
+    QTest::newRow("restore") << "restore"
+                             << "" << 120;
 }
 
 void TestCrashRecovery::killedWriteLosesNothing()
@@ -154,12 +160,12 @@ void TestCrashRecovery::killedWriteLosesNothing()
             QVERIFY2(restoreStates.contains(count),
                      qPrintable("restored rows: " + count + " (child: " + log + ")"));
         }
-        if (operation == QLatin1String("backup")
-            && QFileInfo::exists(AppPaths::backupFolder() + "crash.mdb")) {
+        if (operation == QLatin1String("backup") &&
+            QFileInfo::exists(AppPaths::backupFolder() + "crash.mdb")) {
             QString reason;
-            QVERIFY2(Database::isSoundProgramDatabase(AppPaths::backupFolder() + "crash.mdb",
-                                                      &reason),
-                     qPrintable(reason));
+            QVERIFY2(
+                Database::isSoundProgramDatabase(AppPaths::backupFolder() + "crash.mdb", &reason),
+                qPrintable(reason));
         }
         Database::close();
     }

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QtTest>
-
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,8 +48,8 @@ void doubtfulVariants()
     // A live process id, written on a computer with another machine id (the
     // program folder was copied from there).
     QTest::newRow("other machine")
-        << (QByteArray::number(getppid()) + "\nenvelope-printer\n"
-            + QSysInfo::machineHostName().toUtf8() + "\nanother-machine-id\n");
+        << (QByteArray::number(getppid()) + "\nenvelope-printer\n" +
+            QSysInfo::machineHostName().toUtf8() + "\nanother-machine-id\n");
 }
 
 // Forks a child that takes the lock at path and, when dieHolding, is killed
@@ -104,7 +103,8 @@ void TestLocks::doubtfulMaintenanceLockIsPutToTheOperator()
     QCOMPARE(boxes.shown[0].icon, MsgIcon::Question);
     QVERIFY(boxes.shown[0].text.contains(DatabaseLocks::kMaintenanceLockOwner));
     QVERIFY(boxes.shown[0].text.contains(QDir::toNativeSeparators(lock)));
-    QVERIFY(boxes.shown[0].text.contains(content.contains("machine") ? "进程" : "锁文件内容无法识别"));
+    QVERIFY(
+        boxes.shown[0].text.contains(content.contains("machine") ? "进程" : "锁文件内容无法识别"));
     QCOMPARE(boxes.shown[1].text, Startup::kMaintenanceRunningMessage);
     QVERIFY(QFile::exists(lock));
 

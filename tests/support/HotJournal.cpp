@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
