@@ -51,10 +51,10 @@ Outcome save(const EnvelopeFields& f)
     // The operator of this program's own session: another copy of the program
     // on the same database marks its own login in the accounts table.
     bool readFailed = false;
-    const auto account = CommonVar::CurrentOperator().FID == 0
-                             ? std::nullopt
-                             : OperatorAccounts::findById(CommonVar::CurrentOperator().FID,
-                                                          &error, &readFailed);
+    const auto account =
+        CommonVar::CurrentOperator().FID == 0
+            ? std::nullopt
+            : OperatorAccounts::findById(CommonVar::CurrentOperator().FID, &error, &readFailed);
     if (readFailed)
         return refused(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
     if (!account)

@@ -253,9 +253,8 @@ RestoreResult restore(const QString& source)
         Database::makePrivateFile(safety);
     }
     if (!installFile(source, database, &reason)) {
-        result.error = QStringLiteral("数据没有恢复：") + reason;
-        if (QFileInfo::exists(safety))
-            installFile(safety, database, &reason);
+        // Nothing was replaced: the copy failed before the rename.
+        result.error = QStringLiteral("数据没有恢复，原有数据保持不变：") + reason;
         Database::OpenDatabase();
         return result;
     }

@@ -1,4 +1,7 @@
 #include "app/CommonVar.h"
+#include "app/GetAsc.h"
+#include "app/LoginCheck.h"
+#include "app/PasswordVerifier.h"
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/Startup.h"
 #include "app/ui/WindowLook.h"
@@ -6,19 +9,16 @@
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/NetworkState.h"
-#include "app/GetAsc.h"
-#include "app/LoginCheck.h"
-#include "app/PasswordVerifier.h"
 #include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QClipboard>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QLineEdit>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -152,8 +152,9 @@ void TestStartup::startAfterACrashInMidWrite()
     QVERIFY(app.openDatabase());
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < 300; ++i)
-        QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
     Database::close();
     QVERIFY(leaveHotJournal(app.databaseFile()));
@@ -176,8 +177,9 @@ void TestStartup::damagedDatabaseNamesTheNewestBackup()
     QVERIFY(app.openDatabase());
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < 300; ++i)
-        QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
     Database::close();
     QVERIFY(QDir().mkpath(app.path() + "Backup"));
@@ -199,9 +201,9 @@ void TestStartup::damagedDatabaseNamesTheNewestBackup()
     QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
     QVERIFY(!boxes.shown.isEmpty());
     QVERIFY2(boxes.shown[0].text.contains("已损坏"), qPrintable(boxes.shown[0].text));
-    QVERIFY2(boxes.shown[0].text.contains(
-                 QDir::toNativeSeparators(app.path() + "Backup/newest.mdb")),
-             qPrintable(boxes.shown[0].text));
+    QVERIFY2(
+        boxes.shown[0].text.contains(QDir::toNativeSeparators(app.path() + "Backup/newest.mdb")),
+        qPrintable(boxes.shown[0].text));
     QCOMPARE(boxes.shown[0].caption, QString("错误提示"));
     QVERIFY(!Database::isOpen());
 }
@@ -237,9 +239,9 @@ void TestStartup::legacyPasswordsAreHashedAtStart()
                  .toString(),
              QString()); // no password stays no password
     QCOMPARE(LoginCheck::attempt("Li", "secret").outcome, LoginCheck::Outcome::Accepted);
-    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginPwd LIKE '$%'")
-                 .toInt(),
-             2);
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginPwd LIKE '$%'").toInt(),
+        2);
 }
 
 void TestStartup::missingSettingsRowIsReportedAndStartGoesOn()
@@ -322,8 +324,9 @@ void TestStartup::textCutAtTheBoxLimitIsReported()
     QGuiApplication::clipboard()->setText(QString(40000, QChar(u'址')));
     edit->paste();
     QCOMPARE(edit->text().size(), 32767);
-    QCOMPARE(boxes.texts(),
-             QStringList{"输入的内容超过了 32767 个字符，超出的部分已被截去，请缩短内容后再保存。"});
+    QCOMPARE(
+        boxes.texts(),
+        QStringList{"输入的内容超过了 32767 个字符，超出的部分已被截去，请缩短内容后再保存。"});
     edit->clear();
     QGuiApplication::clipboard()->setText(QString(100, QChar(u'址')));
     edit->paste();

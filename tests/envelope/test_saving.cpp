@@ -161,7 +161,8 @@ void TestSaving::failuresStoreNothingAndSaySo_data()
     QTest::addColumn<QString>("postType");
     QTest::newRow("unknown type name") << "" << "自制信封";
     QTest::newRow("operator's account deleted meanwhile")
-        << "DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = 1" << "DL号信封";
+        << "DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = 1"
+        << "DL号信封";
     QTest::newRow("insert fails")
         << "CREATE TRIGGER refuse BEFORE INSERT ON Qel_ZuziZozoSave "
            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"

@@ -83,20 +83,20 @@ QString recipientsIn(const QString& path)
 
 bool isPrivate(const QString& path, bool folder = false)
 {
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                        | QFileDevice::ReadOther | QFileDevice::WriteOther
-                        | QFileDevice::ExeOther;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const auto p = QFileInfo(path).permissions();
-    return (p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner)
-           && (!folder || (p & QFileDevice::ExeOwner));
+    return (p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner) &&
+           (!folder || (p & QFileDevice::ExeOwner));
 }
 
 void addRecipients(int n, const QString& prefix)
 {
     QVERIFY(Database::SharedConnection().transaction());
     for (int i = 0; i < n; ++i)
-        QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
-                        {QVariant(prefix + QString::number(i)), QVariant(QString(150, QChar(u'址')))}));
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(prefix + QString::number(i)), QVariant(QString(150, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
 }
 
@@ -311,8 +311,8 @@ void TestMaintenance::restoredFilesArePrivate()
     QVERIFY(isPrivate(app.path() + "Backup", true));
     QString error;
     QVERIFY(DatabaseMaintenance::backup(app.path() + "Backup/b.mdb", &error));
-    QFile::setPermissions(app.databaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ReadOther);
+    QFile::setPermissions(app.databaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadOther);
     const auto result = DatabaseMaintenance::restore(app.path() + "Backup/b.mdb");
     QVERIFY2(result.restored, qPrintable(result.error));
     QVERIFY(isPrivate(app.databaseFile()));

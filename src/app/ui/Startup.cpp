@@ -33,7 +33,9 @@ Startup::Outcome Startup::run()
 
     // A restore replaces the database file: never open it half-copied.
     m_inUse.acquire();
-    const auto ask = [](const QString& question) { return MessageBox::question(nullptr, question); };
+    const auto ask = [](const QString& question) {
+        return MessageBox::question(nullptr, question);
+    };
     if (DatabaseLocks::maintenanceRunning(ask)) {
         m_inUse.release();
         MessageBox::information(nullptr, kMaintenanceRunningMessage);
