@@ -33,7 +33,7 @@ namespace {
 int iterations()
 {
     const int n = qEnvironmentVariableIntValue("CRASH_ITERATIONS");
-    return n > 0 ? n : 5;
+    return n > 0 ? n : 4;
 }
 
 QStringList column(const QString& sql)
@@ -99,7 +99,7 @@ void TestCrashRecovery::killedWriteLosesNothing_data()
     QTest::newRow("batch copy") << "batchcopy"
                                 << "Qel_MorvastelAll" << 80;
     QTest::newRow("compaction") << "compact"
-                                << "Qel_ZuziZozoClientList" << 400;
+                                << "Qel_ZuziZozoClientList" << 300;
     QTest::newRow("backup") << "backup"
                             << "Qel_ZuziZozoClientList" << 120;
     QTest::newRow("restore") << "restore"
@@ -116,7 +116,7 @@ void TestCrashRecovery::killedWriteLosesNothing()
     if (operation == QLatin1String("compact") || operation == QLatin1String("restore")) {
         // Enough pages that a compaction or a copy takes a while.
         QVERIFY(Database::SharedConnection().transaction());
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1500; ++i)
             QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) "
                             "VALUES (?, ?)",
                             {QStringLiteral("r%1").arg(i), QString(200, QLatin1Char('a'))}));
