@@ -58,6 +58,7 @@ if [ -x "$bench/history_bench" ]; then
   run "history list" "$bench/history_bench" "$work/history.mdb"
 fi
 run "backup and restore" "$bench/backup_restore"
+run "crash soak" bash bench/crash_soak.sh "$build" "${CRASH_ROUNDS:-50}"
 
 # The table.
 print_table() {

@@ -1,6 +1,7 @@
 #include "app/OperatorAccounts.h"
 
 #include "app/GetAsc.h"
+#include "app/PasswordVerifier.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -117,6 +118,31 @@ bool storePassword(int fid, const QString& verifier, QString* error)
     QSqlQuery q(Database::SharedConnection());
     return run(q, QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FLoginPwd = ? WHERE FID = ?"),
                {verifier, fid}, error);
+}
+
+bool hashLegacyPasswords(QString* error, int* replaced)
+{
+    if (replaced)
+        *replaced = 0;
+    const auto accounts = all(error);
+    if (!accounts)
+        return false;
+    for (const OperatorAccount& account : *accounts) {
+        const auto clear = PasswordVerifier::legacyClearText(account.FLoginPwd);
+        if (!clear)
+            continue;
+        const QString hash = PasswordVerifier::HashPassword(*clear);
+        if (hash.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("密码加密失败。");
+            return false;
+        }
+        if (!storePassword(account.FID, hash, error))
+            return false;
+        if (replaced)
+            ++*replaced;
+    }
+    return true;
 }
 
 bool insert(const QString& loginName, const QString& userName, const QString& memo, QString* error)

@@ -36,4 +36,8 @@ bool insert(const QString& loginName, const QString& userName, const QString& me
 bool update(int fid, const QString& loginName, const QString& userName, const QString& memo,
             QString* error);
 bool remove(int fid, QString* error);
+// Replaces every stored old-form password by its Argon2id hash (run at
+// start-up, so none stays at rest for accounts that never log in again).
+// *replaced counts the accounts changed.
+bool hashLegacyPasswords(QString* error, int* replaced = nullptr);
 } // namespace OperatorAccounts

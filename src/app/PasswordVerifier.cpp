@@ -28,6 +28,23 @@ bool isLegacy(const QString& stored)
     return !stored.isEmpty() && !stored.startsWith(QLatin1Char('$'));
 }
 
+std::optional<QString> legacyClearText(const QString& stored)
+{
+    if (!isLegacy(stored) || stored.size() % 4 != 0)
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromHex(stored.toLatin1());
+    if (bytes.size() * 2 != stored.size())
+        return std::nullopt;
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)));
+    // Only a value that encodes back to itself is taken as an old form.
+    const auto again = LoginCode::encode(text);
+    if (!again || *again != stored)
+        return std::nullopt;
+    return text;
+}
+
 QString HashPassword(const QString& password)
 {
     initSodium();

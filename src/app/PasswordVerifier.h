@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The value kept in FLoginPwd. Empty (or Null) means "no password"; a hash
 // made here starts with "$" (Argon2id in libsodium's own text layout: scheme,
@@ -10,6 +11,9 @@
 namespace PasswordVerifier {
 bool isEmpty(const QString& stored);
 bool isLegacy(const QString& stored);
+// The password an old-form value stands for (it is reversible); nothing when
+// stored is not a well-formed old form.
+std::optional<QString> legacyClearText(const QString& stored);
 
 // A salted one-way hash of password (UTF-8). Empty text if hashing fails
 // (out of memory), which callers treat as an error.

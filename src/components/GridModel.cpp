@@ -5,6 +5,7 @@
 #include "db/Sql.h"
 #include "db/SqliteRowReader.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -225,16 +226,18 @@ void GridModel::setColumnHidden(int column, bool hidden)
     Q_EMIT columnHiddenChanged(column, hidden);
 }
 
-void GridModel::showQuery(QSqlQuery& query)
+bool GridModel::showQuery(QSqlQuery& query, QString* error)
 {
     const QSqlRecord record = query.record();
     QStringList captions;
     for (int i = 0; i < record.count(); ++i)
         captions.append(record.fieldName(i));
     if (SqliteRowReader::canContinue(query)) {
-        replaceContents(
-            captions, [&](CellStore& cells) { SqliteRowReader::readRest(query, cells, nullptr); });
-        return;
+        bool ok = true;
+        replaceContents(captions, [&](CellStore& cells) {
+            ok = SqliteRowReader::readRest(query, cells, error);
+        });
+        return ok;
     }
     const int count = record.count();
     showRows(captions, [&](QStringList& row) {
@@ -247,6 +250,11 @@ void GridModel::showQuery(QSqlQuery& query)
         }
         return true;
     });
+    if (!query.lastError().isValid())
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
 }
 
 bool GridModel::showStatement(const QString& statement, const QVariantList& values, QString* error)
@@ -262,8 +270,7 @@ bool GridModel::showStatement(const QSqlDatabase& db, const QString& statement,
         query.setForwardOnly(true);
         if (!Sql::exec(query, statement, values, error))
             return false;
-        showQuery(query);
-        return true;
+        return showQuery(query, error);
     }
     SqliteRowReader reader(db);
     if (!reader.prepare(statement, values, error))

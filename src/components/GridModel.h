@@ -63,7 +63,9 @@ public:
     // its name (the alias given with "as"), and exactly one row per result
     // row. The query must be active. Hidden columns stay hidden.
     // An SQLite query is read straight from its statement (and finished).
-    void showQuery(QSqlQuery& query);
+    // False with *error when reading stops on an error part-way (the rows
+    // read until then are shown).
+    bool showQuery(QSqlQuery& query, QString* error = nullptr);
     // Runs a statement with values bound to its ? placeholders (as
     // Sql::exec) and shows its result as showQuery does. On SQLite the rows
     // are read natively, the fast way for long lists. False with *error on

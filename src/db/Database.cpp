@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <initializer_list>
 
 namespace Database {
 
@@ -23,8 +24,8 @@ bool configure(QSqlDatabase& db, QString* error)
     QSqlQuery q(db);
     // One file is the whole database (no WAL side files), and every commit
     // reaches the disk before it returns.
-    return Sql::exec(q, "PRAGMA journal_mode=DELETE", {}, error)
-           && Sql::exec(q, "PRAGMA synchronous=FULL", {}, error);
+    return Sql::exec(q, "PRAGMA journal_mode=DELETE", {}, error) &&
+           Sql::exec(q, "PRAGMA synchronous=FULL", {}, error);
 }
 
 // Runs fn on a private connection to path and removes the connection after.
@@ -55,7 +56,118 @@ int countProgramTables(QSqlDatabase& db, QString* error)
             ++found;
     return found;
 }
+
+bool hasAny(const QString& text, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts)
+        if (text.contains(QLatin1String(part), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isDamageError(const QString& text)
+{
+    return hasAny(text, {"malformed", "not a database", "corrupt"});
+}
+
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A damaged file (or one that is no database at all) at the database's
+// place: the operator is told how to get the data back.
+QString damagedMessage(const QString& path, const QString& reason)
+{
+    const QString backup = newestBackup();
+    const QString hint =
+        backup.isEmpty() ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法用备份恢复。")
+                               .arg(QDir::toNativeSeparators(AppPaths::backupFolder()))
+                         : QStringLiteral("请运行数据维护程序，用“数据恢复”恢复最近的备份“%1”。")
+                               .arg(QDir::toNativeSeparators(backup));
+    const QString what = hasSqliteHeader(path)
+                             ? QStringLiteral("数据库文件“%1”已损坏，程序不能使用它。")
+                             : QStringLiteral("文件“%1”不是本程序的数据库。");
+    return what.arg(QDir::toNativeSeparators(path)) + hint + QStringLiteral("\n（") + reason +
+           QStringLiteral("）");
+}
+
+// Tables and quick_check of an open connection; *damaged tells a damaged
+// file from one that is not this program's database.
+bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
+{
+    QString reason;
+    const int found = countProgramTables(db, &reason);
+    if (found < 0 && reason.isEmpty())
+        reason = db.lastError().text();
+    if (found < 0 && isDamageError(reason)) {
+        if (error)
+            *error = damagedMessage(path, reason);
+        return false;
+    }
+    if (found != Schema::tableNames().size()) {
+        if (error)
+            *error = QStringLiteral("文件“%1”不是本程序的数据库。%2")
+                         .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    const QString check = quickCheck(db);
+    if (check != QLatin1String("ok")) {
+        if (error)
+            *error = damagedMessage(path, check);
+        return false;
+    }
+    return true;
+}
 } // namespace
+
+QString quickCheck(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QString error;
+    if (!Sql::exec(q, "PRAGMA quick_check(5)", {}, &error))
+        return error.isEmpty() ? db.lastError().text() : error;
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (problems.isEmpty())
+        return QStringLiteral("quick_check gave no answer");
+    return problems.join(QLatin1Char('\n'));
+}
+
+void makePrivateFile(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QString newestBackup()
+{
+    const QDir dir(AppPaths::backupFolder());
+    const auto files =
+        dir.entryInfoList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden, QDir::Time);
+    return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+}
+
+QString describeWriteError(const QString& sqliteError, const QString& folder)
+{
+    if (hasAny(sqliteError, {"disk is full", "No space left", "disk full"}))
+        return QStringLiteral("磁盘已满，文件夹“%1”所在的磁盘没有足够的空间，请清理磁盘后再试。")
+            .arg(QDir::toNativeSeparators(folder));
+    if (hasAny(sqliteError, {"readonly", "read-only", "Permission denied", "unable to open"}))
+        return QStringLiteral("文件夹“%1”不能写入，请检查该文件夹及其中文件的写入权限。（%2）")
+            .arg(QDir::toNativeSeparators(folder), sqliteError);
+    return sqliteError;
+}
 
 QSqlDatabase SharedConnection()
 {
@@ -85,10 +197,25 @@ bool isProgramDatabase(const QString& path, QString* error)
     });
 }
 
+bool isSoundProgramDatabase(const QString& path, QString* error)
+{
+    if (!isProgramDatabase(path, error))
+        return false;
+    return withConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), [&](QSqlDatabase& db) {
+        const QString check = db.open() ? quickCheck(db) : db.lastError().text();
+        if (check == QLatin1String("ok"))
+            return true;
+        if (error)
+            *error =
+                QStringLiteral("文件“%1”已损坏。%2").arg(QDir::toNativeSeparators(path), check);
+        return false;
+    });
+}
+
 bool createFile(const QString& path, QString* error)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!makePrivateFolder(info.absolutePath())) {
         if (error)
             *error = QStringLiteral("无法创建文件夹“%1”，请检查程序文件夹是否可以写入。")
                          .arg(QDir::toNativeSeparators(info.absolutePath()));
@@ -115,6 +242,8 @@ bool createFile(const QString& path, QString* error)
         }
         return true;
     });
+    if (ok)
+        makePrivateFile(temp);
     if (ok && !QFile::rename(temp, path)) {
         ok = false;
         if (error)
@@ -136,16 +265,34 @@ bool open(const QString& path, QString* error)
     close();
     if (!QFileInfo::exists(path) && !createFile(path, error))
         return false;
-    if (!isProgramDatabase(path, error))
-        return false;
-    QSqlDatabase db = SharedConnection();
-    db.setDatabaseName(path);
-    if (!db.open()) {
+    const QString folder = QFileInfo(path).absolutePath();
+    makePrivateFolder(folder);
+    makePrivateFile(path);
+    if (!QFileInfo(path).isFile()) {
         if (error)
-            *error = db.lastError().text();
+            *error =
+                QStringLiteral("文件“%1”不是本程序的数据库。").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (!configure(db, error) || !Seed::addMissingLayoutItems(db, error)) {
+    // Opened for writing before anything reads it: only a writing connection
+    // can roll back the journal that a crash during a write left beside it.
+    QSqlDatabase db = SharedConnection();
+    db.setDatabaseName(path);
+    db.setConnectOptions(QString());
+    QString reason;
+    if (!db.open()) {
+        if (error)
+            *error = describeWriteError(db.lastError().text(), folder);
+        return false;
+    }
+    if (!configure(db, &reason)) {
+        db.close();
+        if (error)
+            *error = isDamageError(reason) ? damagedMessage(path, reason)
+                                           : describeWriteError(reason, folder);
+        return false;
+    }
+    if (!checkOpen(db, path, error) || !Seed::addMissingLayoutItems(db, error)) {
         db.close();
         return false;
     }

@@ -16,7 +16,10 @@ QSqlDatabase SharedConnection();
 // returned.
 bool OpenDatabase();
 
-// Opens without showing anything; the reason of a failure in *error.
+// Opens without showing anything; the reason of a failure in *error. The
+// file is opened for writing first, so SQLite rolls back the journal a crash
+// left beside it, and then checked (the program's tables, quick_check): a
+// damaged file is not opened and the error names the newest backup.
 bool open(const QString& path, QString* error);
 void close();
 bool isOpen();
@@ -28,6 +31,26 @@ bool createFile(const QString& path, QString* error);
 // Whether the file at path is a database holding this program's tables. The
 // file is only read.
 bool isProgramDatabase(const QString& path, QString* error);
+
+// Whether the file at path is an undamaged database of this program: its
+// tables and PRAGMA quick_check. The file is only read, so one with a journal
+// to roll back is refused too.
+bool isSoundProgramDatabase(const QString& path, QString* error);
+
+// "ok" when quick_check finds nothing, else the first problems it reports.
+QString quickCheck(QSqlDatabase& db);
+
+// Files that hold the address book and the accounts are for their owner only:
+// files 0600, folders 0700.
+void makePrivateFile(const QString& path);
+bool makePrivateFolder(const QString& path);
+
+// The newest *.mdb in the backup folder, or empty text.
+QString newestBackup();
+
+// A readable text for a failed write: a full disk or a folder that cannot be
+// written is named as such; other errors are given as they are.
+QString describeWriteError(const QString& sqliteError, const QString& folder);
 
 // Number of rows of one of the program's tables; 0 on an empty table or error.
 int CountRows(const QString& table);

@@ -1,5 +1,7 @@
 #include "envelope/EnvelopeSaver.h"
 
+#include "app/CommonVar.h"
+#include "app/OperatorAccounts.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/Clock.h"
@@ -46,13 +48,18 @@ Outcome save(const EnvelopeFields& f)
                            .arg(f.postType));
     const int postId = q.value(0).toInt();
 
-    if (!Sql::exec(q, "SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1 "
-                      "ORDER BY FID",
-                   {}, &error))
+    // The operator of this program's own session: another copy of the program
+    // on the same database marks its own login in the accounts table.
+    bool readFailed = false;
+    const auto account =
+        CommonVar::CurrentOperator().FID == 0
+            ? std::nullopt
+            : OperatorAccounts::findById(CommonVar::CurrentOperator().FID, &error, &readFailed);
+    if (readFailed)
         return refused(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
-    if (!q.next())
+    if (!account)
         return refused(QStringLiteral("没有找到当前登录的操作员，请重新登录后再保存！"));
-    const QString creator = q.value(0).toString();
+    const QString creator = account->FLoginName;
 
     if (!Sql::exec(q,
                    "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, "

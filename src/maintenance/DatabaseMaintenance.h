@@ -11,10 +11,13 @@ QString defaultBackupName(const QDate& date);
 // Trimmed; ".mdb" appended unless the name already ends in it (any case).
 QString normaliseBackupName(const QString& typed);
 
-// Byte copy of the database file to target. Written under a temporary name in
-// the target's folder and renamed, so a failure never leaves a partial file
-// under the chosen name nor destroys an earlier backup there.
+// A consistent copy of the database file at target, written by SQLite from
+// one read transaction (VACUUM INTO) under a temporary name in the target's
+// folder, checked with quick_check, made private (0600) and renamed: a
+// failure never leaves a partial or damaged file under the chosen name nor
+// destroys an earlier backup there.
 bool backup(const QString& target, QString* error);
+bool consistentCopy(const QString& from, const QString& target, QString* error);
 
 struct RestoreResult
 {
@@ -23,10 +26,12 @@ struct RestoreResult
     QString safetyCopy; // the previous database, kept in Backup/
 };
 
-// Replaces the database with the file at source. The file must be a database
-// of this program; the current database is first kept as a safety copy in the
-// backup folder. The shared connection is closed for the copy and reopened on
-// the result (also after a failure).
+// Replaces the database with the file at source. The file must be an
+// undamaged database of this program (quick_check); the current database is
+// first kept as a safety copy in the backup folder (through backup's path).
+// No journal of the old file survives beside the new one. The result is
+// opened and checked; when that fails the safety copy is put back. The shared
+// connection is closed for the copy and reopened after (also after a failure).
 RestoreResult restore(const QString& source);
 
 // Compacts the database in place.

@@ -1,4 +1,7 @@
 #include "app/CommonVar.h"
+#include "app/GetAsc.h"
+#include "app/LoginCheck.h"
+#include "app/PasswordVerifier.h"
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/Startup.h"
 #include "app/ui/WindowLook.h"
@@ -6,12 +9,16 @@
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/NetworkState.h"
+#include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -25,10 +32,14 @@ private Q_SLOTS:
     void missingPicturesEndsBeforeTheDatabase();
     void notADatabaseEndsInOrder();
     void unwritableProgramFolderIsNamed();
+    void startAfterACrashInMidWrite();
+    void damagedDatabaseNamesTheNewestBackup();
+    void legacyPasswordsAreHashedAtStart();
     void missingSettingsRowIsReportedAndStartGoesOn();
     void welcomeThenLoginInOrder();
     void exitProgramUnloadsLastLoadedFirst();
     void windowLookAttachesAndDetaches();
+    void textCutAtTheBoxLimitIsReported();
     void offlineWebCommandsShowTheNotice();
 };
 
@@ -133,6 +144,106 @@ void TestStartup::unwritableProgramFolderIsNamed()
     QCOMPARE(boxes.shown[0].caption, QString("错误提示"));
 }
 
+void TestStartup::startAfterACrashInMidWrite()
+{
+    // A writer killed in mid-transaction left a torn file and its journal; the
+    // next start rolls it back and goes on with every committed row.
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(Database::SharedConnection().transaction());
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
+    QVERIFY(Database::SharedConnection().commit());
+    Database::close();
+    QVERIFY(leaveHotJournal(app.databaseFile()));
+
+    RecordingMessageBoxes boxes;
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QVERIFY(Database::isOpen());
+    QCOMPARE(queryValue("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList").toInt(), 300);
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientAdd LIKE 'torn%'")
+                 .toInt(),
+             0);
+    QVERIFY(!QFile::exists(app.databaseFile() + "-journal"));
+}
+
+void TestStartup::damagedDatabaseNamesTheNewestBackup()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(Database::SharedConnection().transaction());
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(QString::number(i)), QVariant(QString(200, QChar(u'址')))}));
+    QVERIFY(Database::SharedConnection().commit());
+    Database::close();
+    QVERIFY(QDir().mkpath(app.path() + "Backup"));
+    for (const char* name : {"older.mdb", "newest.mdb"}) {
+        QVERIFY(QFile::copy(app.databaseFile(), app.path() + "Backup/" + name));
+        QTest::qWait(20);
+        QFile f(app.path() + "Backup/" + name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(name[0] == 'n' ? 0 : -3600),
+                      QFileDevice::FileModificationTime);
+    }
+    QFile f(app.databaseFile());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    f.write(QByteArray(f.size() - f.size() / 2, 0));
+    f.close();
+
+    RecordingMessageBoxes boxes;
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY(!boxes.shown.isEmpty());
+    QVERIFY2(boxes.shown[0].text.contains("已损坏"), qPrintable(boxes.shown[0].text));
+    QVERIFY2(
+        boxes.shown[0].text.contains(QDir::toNativeSeparators(app.path() + "Backup/newest.mdb")),
+        qPrintable(boxes.shown[0].text));
+    QCOMPARE(boxes.shown[0].caption, QString("错误提示"));
+    QVERIFY(!Database::isOpen());
+}
+
+void TestStartup::legacyPasswordsAreHashedAtStart()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    // Accounts of an older version that kept the reversible form.
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FLoginPwd = ? WHERE FID = 1",
+                    {GetAsc("门卫2号")}));
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoLoginUsers (FLoginName, FLoginCode, FLoginPwd, "
+                    "FUserName) VALUES ('Li', ?, ?, '李')",
+                    {GetAsc("Li"), GetAsc("secret")}));
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoLoginUsers (FLoginName, FLoginCode, FLoginPwd, "
+                    "FUserName) VALUES ('Wu', ?, '', '吴')",
+                    {GetAsc("Wu")}));
+    Database::close();
+
+    RecordingMessageBoxes boxes;
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    const QString admin =
+        queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FID = 1").toString();
+    const QString li =
+        queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'")
+            .toString();
+    QVERIFY(admin.startsWith("$argon2id$"));
+    QVERIFY(li.startsWith("$argon2id$"));
+    QVERIFY(PasswordVerifier::CheckPassword("门卫2号", admin));
+    QVERIFY(PasswordVerifier::CheckPassword("secret", li));
+    QCOMPARE(queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Wu'")
+                 .toString(),
+             QString()); // no password stays no password
+    QCOMPARE(LoginCheck::attempt("Li", "secret").outcome, LoginCheck::Outcome::Accepted);
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginPwd LIKE '$%'").toInt(),
+        2);
+}
+
 void TestStartup::missingSettingsRowIsReportedAndStartGoesOn()
 {
     TestAppFolder app;
@@ -202,6 +313,24 @@ void TestStartup::windowLookAttachesAndDetaches()
     dialog.close();
     QVERIFY(!skin->isAttached());
     QVERIFY(!LoadedWindows::all().contains(&dialog));
+}
+
+void TestStartup::textCutAtTheBoxLimitIsReported()
+{
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    ApplyWindowLook(&dialog, new CaptionSkin(&dialog));
+    RecordingMessageBoxes boxes;
+    QGuiApplication::clipboard()->setText(QString(40000, QChar(u'址')));
+    edit->paste();
+    QCOMPARE(edit->text().size(), 32767);
+    QCOMPARE(
+        boxes.texts(),
+        QStringList{"输入的内容超过了 32767 个字符，超出的部分已被截去，请缩短内容后再保存。"});
+    edit->clear();
+    QGuiApplication::clipboard()->setText(QString(100, QChar(u'址')));
+    edit->paste();
+    QCOMPARE(boxes.shown.size(), 1);
 }
 
 void TestStartup::offlineWebCommandsShowTheNotice()

@@ -1,3 +1,5 @@
+#include "app/CommonVar.h"
+#include "app/GetAsc.h"
 #include "db/Database.h"
 #include "envelope/EnvelopeSaver.h"
 #include "platform/Clock.h"
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void storedCodes_data();
     void storedCodes();
     void savingTwiceAddsTwoRows();
+    void creatorIsThisProgramsOwnOperator();
     void failuresStoreNothingAndSaySo_data();
     void failuresStoreNothingAndSaySo();
 
@@ -32,6 +35,7 @@ void TestSaving::init()
     m_app = std::make_unique<TestAppFolder>();
     QVERIFY(m_app->openDatabase());
     QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 WHERE FID = 1"));
+    CommonVar::CurrentOperator() = {1, "Admin", "系统管理员", false};
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(16, 30)));
 }
 
@@ -129,13 +133,36 @@ void TestSaving::savingTwiceAddsTwoRows()
     QCOMPARE(queryValue("SELECT count(DISTINCT FClientAdd) FROM Qel_ZuziZozoSave").toInt(), 1);
 }
 
+void TestSaving::creatorIsThisProgramsOwnOperator()
+{
+    // A second copy of the program on the same database logs in as Li (and
+    // marks Li in the table): this copy's saves stay Admin's.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoLoginUsers (FLoginName, FLoginCode, FUserName) "
+                    "VALUES ('Li', ?, '李')",
+                    {GetAsc("Li")}));
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = CASE FLoginName "
+                    "WHEN 'Li' THEN 1 ELSE 0 END"));
+    QVERIFY(EnvelopeSaver::save(filled()).saved);
+    QCOMPARE(queryValue("SELECT FCreat FROM Qel_ZuziZozoSave").toString(), QString("Admin"));
+    // ... and when that copy exits (no mark left at all) this one still saves.
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0"));
+    QVERIFY(EnvelopeSaver::save(filled()).saved);
+    // Without a login of its own nothing is saved.
+    CommonVar::CurrentOperator() = {};
+    const auto outcome = EnvelopeSaver::save(filled());
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.message.text, QString("没有找到当前登录的操作员，请重新登录后再保存！"));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
+}
+
 void TestSaving::failuresStoreNothingAndSaySo_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("postType");
     QTest::newRow("unknown type name") << "" << "自制信封";
-    QTest::newRow("nobody logged in")
-        << "UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0" << "DL号信封";
+    QTest::newRow("operator's account deleted meanwhile")
+        << "DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = 1"
+        << "DL号信封";
     QTest::newRow("insert fails")
         << "CREATE TRIGGER refuse BEFORE INSERT ON Qel_ZuziZozoSave "
            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"

@@ -8,6 +8,7 @@
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -27,12 +28,15 @@ private Q_SLOTS:
     void defaultBackupName();
     void backupNames_data();
     void backupNames();
-    void backupIsAByteCopyAndOverwrites();
+    void backupIsACheckedPrivateCopyAndOverwrites();
+    void backupOfATornFileIsConsistent();
     void failedBackupLeavesNothingBehind();
     void restoreShowsRestoredDataAtOnce();
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
     void safetyCopyUndoesARestore();
+    void restoreOverAHotJournal();
+    void restoredFilesArePrivate();
     void compactionShrinksTheFile();
     void programAndMaintenanceKeepApart();
     void backupWindowFirstUse();
@@ -50,6 +54,50 @@ int recipients()
 void addRecipient(const QString& name)
 {
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES (?)", {name}));
+}
+
+// Reads one value from another database file without touching the shared
+// connection.
+QString valueIn(const QString& path, const QString& sql)
+{
+    QString value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("peek");
+    return value;
+}
+
+QString recipientsIn(const QString& path)
+{
+    return valueIn(path, "SELECT count(*) FROM Qel_ZuziZozoClientList");
+}
+
+bool isPrivate(const QString& path, bool folder = false)
+{
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto p = QFileInfo(path).permissions();
+    return (p & others) == 0 && (p & QFileDevice::ReadOwner) && (p & QFileDevice::WriteOwner) &&
+           (!folder || (p & QFileDevice::ExeOwner));
+}
+
+void addRecipients(int n, const QString& prefix)
+{
+    QVERIFY(Database::SharedConnection().transaction());
+    for (int i = 0; i < n; ++i)
+        QVERIFY(
+            execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
+                    {QVariant(prefix + QString::number(i)), QVariant(QString(150, QChar(u'址')))}));
+    QVERIFY(Database::SharedConnection().commit());
 }
 
 QByteArray bytes(const QString& path)
@@ -85,17 +133,41 @@ void TestMaintenance::backupNames()
     QCOMPARE(DatabaseMaintenance::normaliseBackupName(typed), name);
 }
 
-void TestMaintenance::backupIsAByteCopyAndOverwrites()
+void TestMaintenance::backupIsACheckedPrivateCopyAndOverwrites()
 {
     TestAppFolder app;
     QVERIFY(app.openDatabase());
+    QVERIFY(isPrivate(app.databaseFile()));
+    QVERIFY(isPrivate(app.path() + "QelData", true));
     const QString target = app.path() + "copy.mdb";
     QString error;
-    QVERIFY(DatabaseMaintenance::backup(target, &error));
-    QCOMPARE(bytes(target), bytes(app.databaseFile()));
+    QVERIFY2(DatabaseMaintenance::backup(target, &error), qPrintable(error));
+    QCOMPARE(recipientsIn(target), QString("0"));
+    QVERIFY(isPrivate(target));
     addRecipient("张三");
     QVERIFY(DatabaseMaintenance::backup(target, &error));
-    QCOMPARE(bytes(target), bytes(app.databaseFile()));
+    QCOMPARE(recipientsIn(target), QString("1"));
+    QCOMPARE(valueIn(target, "PRAGMA integrity_check"), QString("ok"));
+    QVERIFY(Database::isSoundProgramDatabase(target, &error));
+}
+
+void TestMaintenance::backupOfATornFileIsConsistent()
+{
+    // A crash in mid-write left a torn file and its journal: the backup holds
+    // the last committed state, not the torn bytes.
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    addRecipients(300, "r");
+    Database::close();
+    QVERIFY(leaveHotJournal(app.databaseFile()));
+    const QString target = app.path() + "after-crash.mdb";
+    QString error;
+    QVERIFY2(DatabaseMaintenance::backup(target, &error), qPrintable(error));
+    QCOMPARE(valueIn(target, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(recipientsIn(target), QString("300"));
+    QCOMPARE(valueIn(target, "SELECT count(*) FROM Qel_ZuziZozoClientList "
+                             "WHERE FClientAdd LIKE 'torn%'"),
+             QString("0"));
 }
 
 void TestMaintenance::failedBackupLeavesNothingBehind()
@@ -138,6 +210,8 @@ void TestMaintenance::refusedRestoreChangesNothing_data()
     QTest::newRow("text renamed .mdb") << "text";
     QTest::newRow("database of another program") << "other";
     QTest::newRow("the current database itself") << "self";
+    QTest::newRow("backup with its second half zeroed") << "zeroed";
+    QTest::newRow("backup with pages overwritten") << "overwritten";
 }
 
 void TestMaintenance::refusedRestoreChangesNothing()
@@ -163,6 +237,19 @@ void TestMaintenance::refusedRestoreChangesNothing()
         QSqlDatabase::removeDatabase("other");
     } else if (kind == "self") {
         source = app.databaseFile();
+    } else if (kind == "zeroed" || kind == "overwritten") {
+        // A real backup of a larger address book, then damaged on disk.
+        addRecipients(400, "gone");
+        QString error;
+        QVERIFY(DatabaseMaintenance::backup(source, &error));
+        QVERIFY(execSql("DELETE FROM Qel_ZuziZozoClientList WHERE FClientName LIKE 'gone%'"));
+        const qint64 size = QFileInfo(source).size();
+        if (kind == "zeroed")
+            QVERIFY(overwriteBytes(source, size / 2, size - size / 2, 0));
+        else
+            for (qint64 page = 5; page * 4096 < size; page += 7)
+                QVERIFY(overwriteBytes(source, page * 4096 + 100, 300, '\x5a'));
+        QVERIFY(Database::isProgramDatabase(source, &error)); // the tables alone look fine
     }
     const QByteArray before = bytes(app.databaseFile());
     const auto result = DatabaseMaintenance::restore(source);
@@ -186,6 +273,51 @@ void TestMaintenance::safetyCopyUndoesARestore()
     const auto undo = DatabaseMaintenance::restore(wrong.safetyCopy);
     QVERIFY(undo.restored);
     QCOMPARE(recipients(), 1);
+}
+
+void TestMaintenance::restoreOverAHotJournal()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    addRecipients(300, "r");
+    QString error;
+    QVERIFY(DatabaseMaintenance::backup(app.path() + "b.mdb", &error));
+    addRecipient("since the backup");
+    Database::close();
+    QVERIFY(leaveHotJournal(app.databaseFile()));
+
+    const auto result = DatabaseMaintenance::restore(app.path() + "b.mdb");
+    QVERIFY2(result.restored, qPrintable(result.error));
+    QVERIFY(!QFile::exists(app.databaseFile() + "-journal"));
+    QCOMPARE(recipients(), 300);
+    QCOMPARE(queryValue("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientAdd LIKE 'torn%'")
+                 .toInt(),
+             0);
+    // The safety copy holds the state before the crash, rolled back and whole.
+    QCOMPARE(recipientsIn(result.safetyCopy), QString("301"));
+    QCOMPARE(valueIn(result.safetyCopy, "PRAGMA integrity_check"), QString("ok"));
+    // Opening again (a later start) finds the same data: no old journal replayed.
+    Database::close();
+    QVERIFY(Database::open(app.databaseFile(), &error));
+    QCOMPARE(recipients(), 300);
+}
+
+void TestMaintenance::restoredFilesArePrivate()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    FrmBackUp window; // creates the backup folder
+    QVERIFY(isPrivate(app.path() + "Backup", true));
+    QString error;
+    QVERIFY(DatabaseMaintenance::backup(app.path() + "Backup/b.mdb", &error));
+    QFile::setPermissions(app.databaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadOther);
+    const auto result = DatabaseMaintenance::restore(app.path() + "Backup/b.mdb");
+    QVERIFY2(result.restored, qPrintable(result.error));
+    QVERIFY(isPrivate(app.databaseFile()));
+    QVERIFY(isPrivate(result.safetyCopy));
+    QVERIFY(isPrivate(app.path() + "Backup/b.mdb"));
 }
 
 void TestMaintenance::compactionShrinksTheFile()
@@ -244,12 +376,12 @@ void TestMaintenance::backupWindowFirstUse()
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.texts(), QStringList{"数据备份完成！"});
     QCOMPARE(boxes.last().caption, QString("提示"));
-    QCOMPARE(bytes(app.path() + "Backup/21-05-03.mdb"), bytes(app.databaseFile()));
+    QCOMPARE(recipientsIn(app.path() + "Backup/21-05-03.mdb"), QString("0"));
     // Twice on one day: overwritten without a question.
     addRecipient("later");
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.texts().size(), 2);
-    QCOMPARE(bytes(app.path() + "Backup/21-05-03.mdb"), bytes(app.databaseFile()));
+    QCOMPARE(recipientsIn(app.path() + "Backup/21-05-03.mdb"), QString("1"));
 }
 
 void TestMaintenance::backupWindowMessages()

@@ -1,5 +1,6 @@
 #include "support/EnvelopeData.h"
 
+#include "app/CommonVar.h"
 #include "support/TestAppFolder.h"
 
 #include <QVariant>
@@ -23,5 +24,7 @@ bool addRecipient(const QString& organisation, const QString& name, const QStrin
 
 bool markOperatorLoggedIn()
 {
+    CommonVar::CurrentOperator() = {1, QStringLiteral("Admin"), QStringLiteral("系统管理员"),
+                                    false};
     return execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 WHERE FID = 1");
 }

@@ -187,7 +187,9 @@ void FrmBankIDManager::reloadGrid()
         MessageBox::error(this, q.lastError().text());
         return;
     }
-    m_grid->showQuery(q);
+    QString error;
+    if (!m_grid->showQuery(q, &error))
+        MessageBox::error(this, QStringLiteral("读取寄信人信息时出错，列表不完整：") + error);
     m_grid->setCaptions(SenderProfiles::listCaptions());
     m_grid->setColumnHidden(7, true);
     showRow(m_grid->currentRow());

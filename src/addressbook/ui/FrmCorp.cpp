@@ -145,8 +145,10 @@ void FrmCorp::ReloadRecipientList()
         MessageBox::error(this, error);
         return;
     }
-    m_grid->showQuery(q);
+    const bool read = m_grid->showQuery(q, &error);
     m_grid->setColumnHidden(Col::Fid, true);
+    if (!read)
+        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
 }
 
 void FrmCorp::conditionChosen(int index)
@@ -182,8 +184,12 @@ void FrmCorp::filterTextChanged()
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
-    m_grid->showQuery(q);
+    const bool read = m_grid->showQuery(q, &error);
     m_grid->setColumnHidden(Col::Fid, true);
+    if (!read) {
+        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
+        return;
+    }
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
                                 kCaption);

@@ -1,6 +1,7 @@
 #include "app/ui/Startup.h"
 
 #include "app/CommonVar.h"
+#include "app/OperatorAccounts.h"
 #include "app/ui/LoadedWindows.h"
 #include "db/Database.h"
 #include "platform/AppPaths.h"
@@ -32,7 +33,10 @@ Startup::Outcome Startup::run()
 
     // A restore replaces the database file: never open it half-copied.
     m_inUse.acquire();
-    if (DatabaseLocks::maintenanceRunning()) {
+    const auto ask = [](const QString& question) {
+        return MessageBox::question(nullptr, question);
+    };
+    if (DatabaseLocks::maintenanceRunning(ask)) {
         m_inUse.release();
         MessageBox::information(nullptr, kMaintenanceRunningMessage);
         return Outcome::Ended;
@@ -47,6 +51,10 @@ Startup::Outcome Startup::run()
         return Outcome::Ended;
     }
     CommonVar::LoadCommonSettings();
+    // Old reversible password forms are not kept at rest (nor in backups),
+    // also for accounts that never log in again.
+    if (!OperatorAccounts::hashLegacyPasswords(&error))
+        MessageBox::error(nullptr, error);
 
     if (showWelcome)
         showWelcome();

@@ -1,5 +1,6 @@
 #include "app/ui/WindowLook.h"
 
+#include "app/ui/CutTextWarning.h"
 #include "app/ui/LoadedWindows.h"
 
 #include <QEvent>
@@ -86,4 +87,5 @@ void ApplyWindowLook(QWidget* window, CaptionSkin* skin)
     window->setProperty("captionFont", captionFont);
     skin->attach();
     PaintStandardGrey(window);
+    WarnWhenTextIsCut(window);
 }

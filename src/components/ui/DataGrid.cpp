@@ -59,10 +59,11 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::reportCurrentRow);
 }
 
-void DataGrid::showQuery(QSqlQuery& query)
+bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 {
-    m_model->showQuery(query);
+    const bool ok = m_model->showQuery(query, error);
     fitColumnWidths();
+    return ok;
 }
 
 bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)

@@ -24,7 +24,8 @@ public:
 
     // Shows a query's result with its column names as captions; the row
     // count becomes the number of result rows and row 1 becomes current.
-    void showQuery(QSqlQuery& query);
+    // False with *error when reading fails part-way.
+    bool showQuery(QSqlQuery& query, QString* error = nullptr);
     // The same for a statement with values bound to its ? placeholders, run
     // on the shared connection (see GridModel::showStatement). False with
     // *error when it fails.

@@ -1,6 +1,7 @@
 #include "maintenance/ui/FrmBackUp.h"
 
 #include "app/ui/WindowLook.h"
+#include "db/Database.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/FolderBrowser.h"
@@ -43,7 +44,7 @@ FrmBackUp::FrmBackUp(QWidget* parent) : QDialog(parent)
 
     ApplyWindowLook(this, new CaptionSkin(this));
 
-    QDir().mkpath(AppPaths::backupFolder());
+    Database::makePrivateFolder(AppPaths::backupFolder());
     m_drive1->selectDriveOf(AppPaths::appFolder());
     m_dir1->setPath(AppPaths::backupFolder());
     m_text1->setText(QDir::toNativeSeparators(
@@ -68,7 +69,7 @@ void FrmBackUp::backUp()
         return;
     }
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire()) {
+    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
         MessageBox::information(this, MaintenanceMessages::programRunning());
         return;
     }

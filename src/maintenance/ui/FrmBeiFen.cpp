@@ -49,7 +49,7 @@ void FrmBeiFen::openModal(QDialog* window)
 void FrmBeiFen::compact()
 {
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire()) {
+    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
         MessageBox::information(this, MaintenanceMessages::programRunning());
         return;
     }

@@ -76,7 +76,7 @@ void FrmFindBackFile::restore()
         return;
     }
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire()) {
+    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
         MessageBox::information(this, MaintenanceMessages::programRunning());
         return;
     }
