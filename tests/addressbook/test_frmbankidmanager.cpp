@@ -435,6 +435,17 @@ void TestFrmBankIDManager::enterMovesOn()
     QCOMPARE(QApplication::focusWidget(), edit("TxtCode"));
     QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Adding);
     QVERIFY(m_boxes->shown.isEmpty());
+    // Enter in 联系电话, the last box, saves.
+    QTest::keyClick(edit("TxtCode"), Qt::Key_Return);
+    QTest::keyClick(edit("TxtOwnName"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), edit("TxtTel"));
+    QTest::keyClick(edit("TxtTel"), Qt::Key_Return);
+    QCOMPARE(m_boxes->texts(), QStringList{"寄信人单位或者地址不能同时为空，请录入其中之一再保存！"});
+    edit("TxtOwnCorp")->setText("鹭岛文具");
+    edit("TxtTel")->setFocus();
+    QTest::keyClick(edit("TxtTel"), Qt::Key_Return);
+    QCOMPARE(m_boxes->last().text, QString("填加成功！"));
+    QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Idle);
 }
 
 void TestFrmBankIDManager::pointerHighlighting()
@@ -481,6 +492,10 @@ void TestFrmBankIDManager::sizeComparisonWindow()
         closed = !modal->isVisible();
     });
     QTest::mouseClick(find<LinkLabel>("LblDZB"), Qt::LeftButton);
+    // The link opens the window and changes nothing else.
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Idle);
+    QVERIFY(m_window->isVisible());
     QCOMPARE(title, QString("各类信封规格对照"));
     QCOMPARE(size, QSize(400, 365));
     QVERIFY(closed);

@@ -66,7 +66,9 @@ void TestPrintQueue::envelopeReachesTheDefaultQueue()
 
     FrmPost form;
     QCOMPARE(form.windowTitle(), QString("打印DL号信封"));
-    form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
+    auto* org = form.findChild<QComboBox*>(QStringLiteral("CmbClientName"));
+    org->setCurrentIndex(0);
+    Q_EMIT org->activated(0); // as the operator's pick from the list
     QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(), QString("Zhang"));
     form.findChild<QAction*>(QStringLiteral("ToolBarPrint"))->trigger();
     QCOMPARE(boxes.texts(),

@@ -404,7 +404,13 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
             (watched == m_types || qobject_cast<QLineEdit*>(watched))) {
-            focusNextChild();
+            // The last box saves what is being added or edited.
+            if (watched == m_tel && m_mode == Mode::Adding)
+                firstButton();
+            else if (watched == m_tel && m_mode == Mode::Editing)
+                secondButton();
+            else
+                focusNextChild();
             return true;
         }
         break;

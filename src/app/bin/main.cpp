@@ -6,6 +6,7 @@
 #include "help/ui/FrmTips.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("envelope-printer"));
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
     FontSubstitutes::install();
+    QtTranslations::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
     WindowWiring::install();
