@@ -31,6 +31,14 @@ QList<Topic> all()
     };
 }
 
+QString fileForWindow(const QString& windowName)
+{
+    const QList<Topic> topics = all();
+    if (windowName == QLatin1String("FrmPrintSet") || windowName == QLatin1String("FrmPrintSetShow"))
+        return topics.at(1).file;
+    return topics.at(0).file;
+}
+
 void OpenHelpTopic(QObject* parent, const QString& file)
 {
     const QString folder = AppPaths::helpFolder();

@@ -4,6 +4,7 @@
 #include "app/ui/Startup.h"
 #include "app/ui/WindowWiring.h"
 #include "help/ui/FrmTips.h"
+#include "help/ui/HelpKey.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
     FontSubstitutes::install();
     QtTranslations::install();
+    HelpKey::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
     WindowWiring::install();
