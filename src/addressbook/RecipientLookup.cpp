@@ -55,8 +55,7 @@ QString nonNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool readMatches(const char* where, const QVariantList& values, QList<Match>* found,
-                 QString* error)
+bool readMatches(const char* where, const QVariantList& values, QList<Match>* found, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);

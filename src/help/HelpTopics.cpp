@@ -34,7 +34,8 @@ QList<Topic> all()
 QString fileForWindow(const QString& windowName)
 {
     const QList<Topic> topics = all();
-    if (windowName == QLatin1String("FrmPrintSet") || windowName == QLatin1String("FrmPrintSetShow"))
+    // The settings dialog and its illustration windows (FrmPrintSetShow1…3).
+    if (windowName.startsWith(QLatin1String("FrmPrintSet")))
         return topics.at(1).file;
     return topics.at(0).file;
 }

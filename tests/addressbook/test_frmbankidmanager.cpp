@@ -440,7 +440,8 @@ void TestFrmBankIDManager::enterMovesOn()
     QTest::keyClick(edit("TxtOwnName"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), edit("TxtTel"));
     QTest::keyClick(edit("TxtTel"), Qt::Key_Return);
-    QCOMPARE(m_boxes->texts(), QStringList{"寄信人单位或者地址不能同时为空，请录入其中之一再保存！"});
+    QCOMPARE(m_boxes->texts(),
+             QStringList{"寄信人单位或者地址不能同时为空，请录入其中之一再保存！"});
     edit("TxtOwnCorp")->setText("鹭岛文具");
     edit("TxtTel")->setFocus();
     QTest::keyClick(edit("TxtTel"), Qt::Key_Return);

@@ -184,7 +184,7 @@ void FrmBankIDManager::reloadGrid()
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
     if (!q.exec(SenderProfiles::listStatement())) {
-        MessageBox::error(this, q.lastError().text());
+        MessageBox::error(this, QStringLiteral("读取寄信人档案时出错。\n") + q.lastError().text());
         return;
     }
     m_grid->showQuery(q);

@@ -18,8 +18,8 @@ RecipientChooser::RecipientChooser(const QList<RecipientLookup::Match>& matches,
     m_list->setObjectName(QStringLiteral("LstMatches"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setHeaderLabels({QStringLiteral("收信人姓名"), QStringLiteral("收信人单位"),
-                             QStringLiteral("收信人地址")});
+    m_list->setHeaderLabels(
+        {QStringLiteral("收信人姓名"), QStringLiteral("收信人单位"), QStringLiteral("收信人地址")});
     for (const auto& m : matches)
         new QTreeWidgetItem(m_list, {m.name, m.organisation, m.address});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -29,6 +29,8 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setResizeContentsPrecision(200);
+    // The last column takes the room left, so a wide window shows no empty half.
+    m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->installEventFilter(this);
 
     connect(m_model, &GridModel::columnHiddenChanged, this,
@@ -79,6 +81,17 @@ void DataGrid::fitColumnWidths()
     // precision); measuring every row of a long list would cost more than
     // showing it.
     m_view->resizeColumnsToContents();
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window's own font and style apply only now: widths measured while
+    // it was built would cut the captions.
+    if (!m_shown) {
+        m_shown = true;
+        fitColumnWidths();
+    }
 }
 
 int DataGrid::rows() const

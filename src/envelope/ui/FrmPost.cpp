@@ -21,9 +21,9 @@
 #include "platform/MessageBox.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +33,6 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -581,7 +580,8 @@ void FrmPost::pickRecipient(const QString& name, const QString& organisation,
                             const QString& address, const QString& postalCode)
 {
     m_txtClientName->setText(name);
-    for (auto [list, text] : {std::pair{m_clientName, organisation}, std::pair{m_clientAdd, address}}) {
+    for (auto [list, text] :
+         {std::pair{m_clientName, organisation}, std::pair{m_clientAdd, address}}) {
         if (list->entryChosen() && list->currentText() == text)
             continue; // the entry the operator picked stays picked
         const QSignalBlocker block(list);
