@@ -478,6 +478,8 @@ void TestFrmBankIDManager::sizeComparisonWindow()
     QStringList texts;
     QString title;
     QSize size;
+    QRect note, button;
+    int noteNeeds = 0;
     bool closed = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -485,6 +487,10 @@ void TestFrmBankIDManager::sizeComparisonWindow()
             return;
         title = modal->windowTitle();
         size = modal->size();
+        auto* noteLabel = modal->findChild<QLabel*>("Label9");
+        note = noteLabel->geometry();
+        noteNeeds = noteLabel->heightForWidth(noteLabel->width());
+        button = modal->findChild<QPushButton*>("CmdOk")->geometry();
         for (int i = 1; i <= 9; ++i)
             texts << modal->findChild<QLabel*>(QString("Label%1").arg(i))->text();
         auto* ok = modal->findChild<QPushButton*>("CmdOk");
@@ -498,7 +504,13 @@ void TestFrmBankIDManager::sizeComparisonWindow()
     QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Idle);
     QVERIFY(m_window->isVisible());
     QCOMPARE(title, QString("各类信封规格对照"));
-    QCOMPARE(size, QSize(400, 365));
+    // 6000 × 5475 twips, taller when the note's font needs a third line:
+    // the whole note shows, above the button, inside the window.
+    QCOMPARE(size.width(), 400);
+    QVERIFY(size.height() >= 365);
+    QVERIFY(note.height() >= noteNeeds);
+    QVERIFY(button.top() > note.bottom());
+    QVERIFY(button.bottom() < size.height());
     QVERIFY(closed);
     QCOMPARE(texts.size(), 9);
     QCOMPARE(texts[0], QString("各类标准信封规格对照"));

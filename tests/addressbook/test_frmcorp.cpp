@@ -642,9 +642,10 @@ void TestFrmCorp::entryTabOrderAndEnter()
     const QStringList typed{"A01", "先生", "张三", "鹭岛", "厦门", "0592", "361000"};
     QStringList visited;
     for (const QString& text : typed) {
-        QWidget* w = QApplication::focusWidget();
+        auto* w = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(w);
         visited << w->objectName();
-        QTest::keyClicks(w, text);
+        w->insert(text); // as typed through an input method
         QTest::keyClick(w, Qt::Key_Return);
     }
     QCOMPARE(visited, order.mid(0, 7));

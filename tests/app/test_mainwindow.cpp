@@ -4,6 +4,7 @@
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/MainWindowCommands.h"
 #include "db/Database.h"
+#include "envelope/ui/FrmPrintSetShow.h"
 #include "help/HelpTopics.h"
 #include "help/ui/HelpKey.h"
 #include "platform/AppPaths.h"
@@ -207,7 +208,15 @@ void TestMainWindow::f1OpensTheTopicOfTheWindowInFront()
     QTest::keyClick(m_main, Qt::Key_F1);
     QCOMPARE(desktop.started.size(), 1);
     QVERIFY(desktop.started[0].value(1).endsWith("首次操作步骤.chm"));
-    QCOMPARE(HelpTopics::fileForWindow("FrmPrintSet"), QString("打不准如何调.chm"));
+    // Over a modal window in front, that window's topic.
+    FrmPrintSetShow show(1, m_main);
+    QTimer::singleShot(50, [&] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F1);
+        show.close();
+    });
+    show.exec();
+    QCOMPARE(desktop.started.size(), 2);
+    QVERIFY(desktop.started[1].value(1).endsWith("打不准如何调.chm"));
     QVERIFY(boxes.shown.isEmpty());
 }
 

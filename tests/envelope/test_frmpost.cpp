@@ -770,7 +770,7 @@ void TestFrmPost::escOnAFilledFormAsks()
     if (!before.isEmpty()) {
         auto* name = child<QLineEdit>(&form, "TxtClientName");
         name->setFocus();
-        QTest::keyClicks(name, "王五");
+        name->insert("王五"); // as typed through an input method
         child<QComboBox>(&form, "CmbClientAdd")->setEditText("厦门");
     }
     if (before == "save")
@@ -810,7 +810,7 @@ void TestFrmPost::keysPrintAndSave()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto* name = child<QLineEdit>(&form, "TxtClientName");
     name->setFocus();
-    QTest::keyClicks(name, "张三");
+    name->insert("张三");
     child<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
     m_boxes->clear();
     QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);

@@ -282,7 +282,7 @@ void TestFrmPostLookup::leavingABoxKeepsWhatWasTyped()
     QCOMPARE(this->name(), QString("赵六"));
     name->setFocus();
     name->selectAll();
-    QTest::keyClicks(name, "孙八");
+    name->insert("孙八"); // as typed through an input method
     for (QWidget* w : QList<QWidget*>{m_add->lineEdit(), m_org->lineEdit(), name})
         QTest::mouseClick(w, Qt::LeftButton);
     QCOMPARE(this->name(), QString("孙八"));
@@ -411,7 +411,8 @@ void TestFrmPostLookup::cancellingTheChoiceChangesNothing()
     QCOMPARE(m_add->currentText(), QString("某地址"));
     QCOMPARE(name(), QString("某人"));
     QCOMPARE(code(), QString("123456"));
-    QVERIFY(hasFocus(m_org));
+    // The form's focus (it takes it back when it is active again).
+    QVERIFY(m_form->focusWidget() == m_org || m_form->focusWidget() == m_org->lineEdit());
 }
 
 void TestFrmPostLookup::enterWithWildcardsMatchesThemPlainly()

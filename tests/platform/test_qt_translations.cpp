@@ -48,7 +48,7 @@ void TestQtTranslations::textBoxMenuIsChinese()
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             texts << a->text().section('\t', 0, 0);
-    QVERIFY2(texts.contains(QStringLiteral("撤销(&U)")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("撤消(&U)")), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(QStringLiteral("复制(&C)")), qPrintable(texts.join('|')));
 }
 

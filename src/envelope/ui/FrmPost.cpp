@@ -526,8 +526,10 @@ void FrmPost::organisationEnter(bool* consumed)
             MessageBox::information(this, noMatchText(typed));
             return; // the operator corrects the text where it stands
         }
-        if (!showMatch(found))
+        if (!showMatch(found)) {
+            m_clientName->setFocus(); // back where the operator was typing
             return;
+        }
     }
     focusNextChild();
 }
@@ -552,8 +554,10 @@ void FrmPost::addressEnter(bool* consumed)
                 this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
             return;
         }
-        if (!showMatch(found))
+        if (!showMatch(found)) {
+            m_clientAdd->setFocus();
             return;
+        }
     }
     focusNextChild();
 }

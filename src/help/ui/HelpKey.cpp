@@ -19,17 +19,12 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         watched->isWidgetType()) {
-        // A key event reaches the filter once per widget it passes; answer
-        // only the window that holds the focus.
+        // The first widget of the front window that sees the key answers it,
+        // so a key passed on to the parents opens the topic only once.
         QWidget* front = QApplication::activeModalWidget();
         if (!front)
             front = QApplication::activeWindow();
-        QWidget* widget = static_cast<QWidget*>(watched);
-        if (front && widget->window() == front && widget == QApplication::focusWidget()) {
-            HelpTopics::OpenHelpTopic(front, HelpTopics::fileForWindow(front->objectName()));
-            return true;
-        }
-        if (front && !QApplication::focusWidget() && widget == front) {
+        if (front && static_cast<QWidget*>(watched)->window() == front) {
             HelpTopics::OpenHelpTopic(front, HelpTopics::fileForWindow(front->objectName()));
             return true;
         }
