@@ -322,6 +322,30 @@ void FrmPost::LoadLayout(const QString& mode)
 void FrmPost::SetControlInfo(const QString&)
 {
     ControlPlacer::SetControlInfo(this, m_layout.items());
+    keepTextBoxesApart();
+}
+
+void FrmPost::keepTextBoxesApart()
+{
+    // A text box keeps the height its font gives it, which on some types
+    // reaches into the box placed just below (the sender's organisation over
+    // its address): it ends where the next box begins instead.
+    const QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
+                                m_txtShou, m_clientName, m_clientAdd};
+    for (QWidget* box : boxes) {
+        if (!qobject_cast<QLineEdit*>(box) || box->isHidden())
+            continue;
+        QRect r = box->geometry();
+        for (QWidget* other : boxes) {
+            const QRect o = other->geometry();
+            if (other == box || other->isHidden() || o.top() <= r.top() || o.top() > r.bottom() ||
+                o.right() < r.left() || o.left() > r.right())
+                continue;
+            r.setBottom(o.top() - 1);
+        }
+        if (r != box->geometry())
+            box->setGeometry(r);
+    }
 }
 
 void FrmPost::fitWindowToPicture()

@@ -83,6 +83,7 @@ private:
     // operator chooses among several; false when the operator cancelled.
     bool showMatch(const QList<RecipientLookup::Match>& found);
     void fitWindowToPicture();
+    void keepTextBoxesApart();
     void placeButtons();
     void focusOrganisation();
     void setTipsChoice(const QString& value);
