@@ -1,3 +1,5 @@
+#include "platform/MessageBox.h"
+#include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QDialogButtonBox>
@@ -8,7 +10,7 @@
 #include <QtTest>
 
 // Qt's own texts read in Chinese once the program has loaded Qt's
-// translations at start.
+// translations at start, and the program's message boxes read whole.
 class TestQtTranslations : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void fileDialogButtonsAreChinese();
     void textBoxMenuIsChinese();
+    void messageBoxLeavesRoomForItsCaption();
 };
 
 void TestQtTranslations::initTestCase()
@@ -50,6 +53,24 @@ void TestQtTranslations::textBoxMenuIsChinese()
             texts << a->text().section('\t', 0, 0);
     QVERIFY2(texts.contains(QStringLiteral("撤消(&U)")), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(QStringLiteral("复制(&C)")), qPrintable(texts.join('|')));
+}
+
+void TestQtTranslations::messageBoxLeavesRoomForItsCaption()
+{
+    QtBackends::install();
+    int width = 0;
+    QString caption;
+    QTimer::singleShot(100, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        width = box->width();
+        caption = box->windowTitle();
+        box->close();
+    });
+    MessageBox::information(nullptr, QStringLiteral("填加成功"));
+    QCOMPARE(caption, QString("提示"));
+    // A title bar's buttons take about 120 pixels; the caption needs its own room.
+    QVERIFY2(width >= 280, qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(TestQtTranslations)

@@ -93,7 +93,7 @@ void DataGrid::fitColumnWidths()
     }
     // The last shown column takes the room left, so a wide window shows no
     // empty half beside narrow columns.
-    const int room = m_view->viewport()->width() - total;
+    const int room = m_view->viewport()->width() - total - 2;
     if (last >= 0 && room > 0 && isVisible())
         header->resizeSection(last, header->sectionSize(last) + room);
 }
