@@ -302,10 +302,25 @@ void TestFrmPost::controlsFollowTheLayout()
         const QRect g = control->geometry();
         QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
         QCOMPARE(g.width(), qRound(item.fieldW));
-        if (!qobject_cast<QComboBox*>(control)) // a drop-down list keeps its own height
-            QCOMPARE(g.height(), qRound(item.fieldH));
+        // A drop-down list keeps its own height; a text box the layout's,
+        // unless the box below begins inside it: then it ends there.
+        if (!qobject_cast<QComboBox*>(control))
+            QVERIFY2(g.height() == qRound(item.fieldH) ||
+                         (g.height() < qRound(item.fieldH) && qobject_cast<QLineEdit*>(control)),
+                     qPrintable(item.fieldName));
         QVERIFY2(form.pictureBox()->rect().contains(g), qPrintable(item.fieldName));
     }
+    // No two of the visible text boxes and lists overlap (the sender's
+    // organisation used to reach into its address).
+    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi",
+                            "TxtShou"};
+    for (const QString& a : boxes)
+        for (const QString& b : boxes) {
+            QWidget* wa = child(&form, a.toLatin1().constData());
+            QWidget* wb = child(&form, b.toLatin1().constData());
+            if (a != b && !wa->isHidden() && !wb->isHidden())
+                QVERIFY2(!wa->geometry().intersects(wb->geometry()), qPrintable(a + "/" + b));
+        }
     QVERIFY(someHidden);
     QVERIFY(child(&form, "TxtClientAdd")->isHidden());
     QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput1")->boxCount(), 6);
