@@ -6,6 +6,7 @@
 #include "BenchReport.h"
 #include "SampleNames.h"
 #include "addressbook/PinyinCode.h"
+#include "addressbook/RecipientLookup.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "app/CommonVar.h"
 #include "components/GridModel.h"
@@ -197,6 +198,16 @@ int main(int argc, char** argv)
         form.show();
         QCoreApplication::processEvents();
         auto* org = form.findChild<DropDownList*>(QStringLiteral("CmbClientName"));
+        // Several matches open the chooser: it is answered at once (cancelled),
+        // so the time is that of the search and of showing the choice.
+        QTimer chooserAnswer;
+        chooserAnswer.setInterval(0);
+        QObject::connect(&chooserAnswer, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == QLatin1String("RecipientChooser"))
+                modal->close();
+        });
+        chooserAnswer.start();
         const QStringList typedTexts{
             GetPYCode(SampleNames::personName(4242)).toLower(),
             GetPYCode(SampleNames::personName(777)).toLower() + QStringLiteral("x"),
@@ -218,9 +229,11 @@ int main(int argc, char** argv)
                 QApplication::sendEvent(org->lineEdit(), &enter);
                 QCoreApplication::processEvents();
                 times << t.nsecsElapsed() / 1e6;
-                found = org->count();
             }
-            std::printf("Enter in CmbClientName '%s': %d entries, %.1f ms (target 20 ms)\n",
+            QList<RecipientLookup::Match> matches;
+            RecipientLookup::searchRecipients(typed, &matches, nullptr);
+            found = int(matches.size());
+            std::printf("Enter in CmbClientName '%s': %d matches, %.1f ms (target 20 ms)\n",
                         qPrintable(typed), found, median(times));
             BenchReport::timeAtMost(QStringLiteral("Enter in the organisation list '%1'").arg(typed),
                                     median(times), 20);

@@ -1,23 +1,44 @@
-// Takes pictures of the program's main windows, drawn by the real code on a
-// fresh program folder with a few sample recipients, for the README:
+// Takes pictures of every window of the program, drawn by the real code on a
+// fresh program folder with a few sample recipients, for the README and for
+// checking that nothing is cut (run it at 1366×768, and with
+// QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "addressbook/ui/FrmBankIDManager.h"
+#include "addressbook/ui/FrmCorp.h"
+#include "addressbook/ui/FrmCorpInput.h"
+#include "addressbook/ui/RecipientChooser.h"
 #include "app/CommonVar.h"
+#include "app/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
+#include "app/ui/FrmUserManager.h"
 #include "app/ui/WindowWiring.h"
 #include "db/Database.h"
 #include "db/Sql.h"
-#include "addressbook/ui/FrmCorp.h"
 #include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintSet.h"
+#include "envelope/ui/FrmPrintSetShow.h"
+#include "help/ui/FrmGuide.h"
+#include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
+#include "help/ui/frmAbout.h"
+#include "history/ui/FrmListPost.h"
+#include "maintenance/ui/FrmBackUp.h"
+#include "maintenance/ui/FrmBeiFen.h"
+#include "maintenance/ui/FrmFindBackFile.h"
 #include "platform/AppPaths.h"
+#include "platform/FileDialog.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/MessageBox.h"
+#include "platform/ui/QtBackends.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +73,10 @@ void sample()
                  "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
                  "FClientYouBian) VALUES ('001', '张伟', 'ZW', '先生', '北京华文科技有限公司', "
                  "'BJHWKJYXGS', '北京市海淀区中关村南大街5号', '010-62345678', '100081')");
+    Sql::exec(q, "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
+                 "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
+                 "FClientYouBian) VALUES ('002', '章三', 'ZS', '女士', '北京华文科技有限公司', "
+                 "'BJHWKJYXGS', '北京市海淀区中关村南大街7号', '010-62345679', '100081')");
     Sql::exec(q, "UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 WHERE FID = 1");
 }
 
@@ -60,7 +85,27 @@ bool save(QWidget* w, const QString& path)
     w->show();
     QApplication::processEvents();
     const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", qPrintable(path), w->width(),
+                w->height());
+    return ok;
+}
+
+// Pictures the modal window that open() shows, then closes it.
+bool saveModal(const std::function<void()>& open, const QString& path)
+{
+    bool ok = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            modal = QApplication::activeWindow();
+        if (modal) {
+            ok = save(modal, path);
+            modal->close();
+        }
+    });
+    open();
+    if (!ok)
+        std::printf("FAILED %s\n", qPrintable(path));
     return ok;
 }
 } // namespace
@@ -73,6 +118,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     FontSubstitutes::install();
+    QtTranslations::install();
+    QtBackends::install();
     SilentMessages silent;
     MessageBox::setBackend(&silent);
     WindowWiring::install();
@@ -92,8 +139,12 @@ int main(int argc, char* argv[])
         ok &= save(&tips, out + QStringLiteral("/welcome.png"));
     }
     {
+        FrmLogin login;
+        ok &= save(&login, out + QStringLiteral("/login.png"));
+    }
+    {
         FrmMain main;
-        main.resize(1280, 720);
+        main.resize(main.screen()->availableSize());
         ok &= save(&main, out + QStringLiteral("/main-window.png"));
     }
     {
@@ -101,12 +152,72 @@ int main(int argc, char* argv[])
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
         FrmPrintSet settings(&post);
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+        for (int which = 1; which <= 3; ++which) {
+            FrmPrintSetShow show(which);
+            ok &= save(&show, out + QStringLiteral("/print-settings-help-%1.png").arg(which));
+        }
+        QList<RecipientLookup::Match> matches{
+            {1, QStringLiteral("张伟"), QStringLiteral("北京华文科技有限公司"),
+             QStringLiteral("北京市海淀区中关村南大街5号"), QStringLiteral("100081")},
+            {2, QStringLiteral("章三"), QStringLiteral("北京华文科技有限公司"),
+             QStringLiteral("北京市海淀区中关村南大街7号"), QStringLiteral("100081")}};
+        RecipientChooser chooser(matches, &post);
+        ok &= save(&chooser, out + QStringLiteral("/recipient-chooser.png"));
     }
     {
         CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
         FrmCorp list;
-        list.resize(900, 500);
+        list.resize(list.screen()->availableSize());
         ok &= save(&list, out + QStringLiteral("/recipient-list.png"));
+        FrmCorpInput input(&list, &list);
+        ok &= save(&input, out + QStringLiteral("/recipient-entry.png"));
     }
+    {
+        FrmBankIDManager senders;
+        ok &= save(&senders, out + QStringLiteral("/sender-profiles.png"));
+        FrmPostDZB sizes;
+        ok &= save(&sizes, out + QStringLiteral("/size-comparison.png"));
+    }
+    {
+        FrmListPost history;
+        ok &= save(&history, out + QStringLiteral("/history.png"));
+    }
+    {
+        FrmUserManager users;
+        ok &= save(&users, out + QStringLiteral("/users.png"));
+        FrmChgPwd password;
+        ok &= save(&password, out + QStringLiteral("/change-password.png"));
+    }
+    {
+        FrmHelp help;
+        ok &= save(&help, out + QStringLiteral("/help.png"));
+        FrmGuide guide;
+        ok &= save(&guide, out + QStringLiteral("/guide.png"));
+        frmAbout about;
+        ok &= save(&about, out + QStringLiteral("/about.png"));
+    }
+    {
+        FrmBackUp backup;
+        ok &= save(&backup, out + QStringLiteral("/backup.png"));
+        FrmBeiFen beifen;
+        ok &= save(&beifen, out + QStringLiteral("/maintenance.png"));
+        FrmFindBackFile find;
+        ok &= save(&find, out + QStringLiteral("/restore-file.png"));
+    }
+    // The program's own message box and Qt's file dialog, as the operator sees them.
+    MessageBox::setBackend(nullptr);
+    QtBackends::install();
+    ok &= saveModal([] { MessageBox::information(nullptr, QStringLiteral("填加成功！")); },
+                    out + QStringLiteral("/message-box.png"));
+    ok &= saveModal(
+        [] {
+            QFileDialog dialog(nullptr,
+                               QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"),
+                               QDir::homePath(), QStringLiteral("电子表格(*.xls)"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.exec();
+        },
+        out + QStringLiteral("/file-dialog.png"));
     return ok ? 0 : 1;
 }

@@ -95,7 +95,7 @@ bool copyToMorvastel(const QList<QStringList>& rows, QString* error)
                            "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = QStringLiteral("数据库操作失败。\n") + q.lastError().text();
         if (inTransaction)
             db.rollback();
         return false;
@@ -105,7 +105,7 @@ bool copyToMorvastel(const QList<QStringList>& rows, QString* error)
             q.addBindValue(r.value(column - 1));
         if (!q.exec()) {
             if (error)
-                *error = q.lastError().text();
+                *error = QStringLiteral("数据库操作失败。\n") + q.lastError().text();
             if (inTransaction)
                 db.rollback();
             return false;

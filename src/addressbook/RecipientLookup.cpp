@@ -19,27 +19,6 @@ bool readColumn(const char* sql, const QVariantList& values, QStringList* out, Q
         out->append(q.value(0).toString());
     return true;
 }
-
-bool fill(const char* sql, const QString& value, Fill* f, QString* error)
-{
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
-    // A Null column counts as an empty text, so an empty entry finds it. The
-    // entry's text may itself be a null string, which would bind as Null.
-    const QString text = value.isNull() ? QStringLiteral("") : value;
-    if (!Sql::exec(q, sql, {text, text}, error))
-        return false;
-    *f = Fill();
-    while (q.next()) {
-        f->organisation = q.value(0).toString();
-        f->address = q.value(1).toString();
-        f->name = q.value(2).toString();
-        f->postalCode = q.value(3).toString();
-        f->phone = q.value(4).toString();
-        f->found = true;
-    }
-    return true;
-}
 } // namespace
 
 bool allByOrganisation(QList<ListEntry>* entries, QString* error)
@@ -70,41 +49,56 @@ bool distinctAddresses(QStringList* values, QString* error)
                       {}, values, error);
 }
 
-bool fillFromOrganisation(const QString& organisation, Fill* f, QString* error)
+namespace {
+QString nonNull(const QString& text)
 {
-    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian, FClientPhone "
-                "FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ? "
-                "OR (FClientCorpName IS NULL AND ? = '') ORDER BY FID",
-                organisation, f, error);
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool fillFromAddress(const QString& address, Fill* f, QString* error)
+bool readMatches(const char* where, const QVariantList& values, QList<Match>* found, QString* error)
 {
-    return fill("SELECT FClientCorpName, FClientAdd, FClientName, FClientYouBian, FClientPhone "
-                "FROM Qel_ZuziZozoClientList WHERE FClientAdd = ? "
-                "OR (FClientAdd IS NULL AND ? = '') ORDER BY FID",
-                address, f, error);
-}
-
-bool searchOrganisations(const QString& typed, QStringList* found, QString* error)
-{
-    const QString pattern = Sql::containsPattern(typed);
-    if (!readColumn("SELECT FClientCorpName FROM Qel_ZuziZozoClientList "
-                    "WHERE FClientNameZJF LIKE ? ESCAPE '\\' ORDER BY FID",
-                    {pattern}, found, error))
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT FID, FClientName, FClientCorpName, FClientAdd, "
+                                       "FClientYouBian, FClientPhone FROM Qel_ZuziZozoClientList "
+                                       "WHERE %1 "
+                                       "ORDER BY FID")
+                            .arg(QLatin1String(where));
+    if (!Sql::exec(q, sql, values, error))
         return false;
-    if (!found->isEmpty())
-        return true;
-    return readColumn("SELECT FClientCorpName FROM Qel_ZuziZozoClientList "
-                      "WHERE FClientCorpName LIKE ? ESCAPE '\\' ORDER BY FID",
-                      {pattern}, found, error);
+    found->clear();
+    while (q.next())
+        found->append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
+    return true;
+}
+} // namespace
+
+bool withOrganisation(const QString& value, QList<Match>* found, QString* error)
+{
+    // A Null column counts as an empty text, so an empty entry finds it. The
+    // entry's text may itself be a null string, which would bind as Null.
+    return readMatches("FClientCorpName = ? OR (FClientCorpName IS NULL AND ? = '')",
+                       {nonNull(value), nonNull(value)}, found, error);
 }
 
-bool searchAddresses(const QString& typed, QStringList* found, QString* error)
+bool withAddress(const QString& value, QList<Match>* found, QString* error)
 {
-    return readColumn("SELECT FClientAdd FROM Qel_ZuziZozoClientList "
-                      "WHERE FClientAdd LIKE ? ESCAPE '\\' ORDER BY FID",
-                      {Sql::containsPattern(typed)}, found, error);
+    return readMatches("FClientAdd = ? OR (FClientAdd IS NULL AND ? = '')",
+                       {nonNull(value), nonNull(value)}, found, error);
+}
+
+bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
+{
+    return readMatches("FClientNameZJF LIKE ? ESCAPE '\\' OR FClientCorpZJF LIKE ? ESCAPE '\\' "
+                       "OR FClientName LIKE ? ESCAPE '\\' OR FClientCorpName LIKE ? ESCAPE '\\'",
+                       QVariantList(4, Sql::containsPattern(typed)), found, error);
+}
+
+bool searchByAddress(const QString& typed, QList<Match>* found, QString* error)
+{
+    return readMatches("FClientAdd LIKE ? ESCAPE '\\'", {Sql::containsPattern(typed)}, found,
+                       error);
 }
 
 } // namespace RecipientLookup

@@ -22,23 +22,25 @@ bool allByOrganisation(QList<ListEntry>* entries, QString* error);
 bool distinctOrganisations(QStringList* values, QString* error);
 bool distinctAddresses(QStringList* values, QString* error);
 
-// The fields of the recipient read last among those matching.
-struct Fill
+// One recipient found by a search, with everything the envelope form fills.
+struct Match
 {
+    int fid = 0;
+    QString name;
     QString organisation;
     QString address;
-    QString name;
     QString postalCode;
     QString phone;
-    bool found = false;
 };
-bool fillFromOrganisation(const QString& organisation, Fill* fill, QString* error);
-bool fillFromAddress(const QString& address, Fill* fill, QString* error);
+// Recipients whose organisation, or address, is exactly value (an empty value
+// also finds those without one), in the order they were stored.
+bool withOrganisation(const QString& value, QList<Match>* found, QString* error);
+bool withAddress(const QString& value, QList<Match>* found, QString* error);
 
-// Organisations of the recipients whose name code contains typed, or, when
-// none does, the organisations that contain it; one entry per recipient.
-bool searchOrganisations(const QString& typed, QStringList* found, QString* error);
-// Addresses that contain typed, one entry per recipient.
-bool searchAddresses(const QString& typed, QStringList* found, QString* error);
+// Recipients whose name code, organisation code, name or organisation
+// contains typed, in the order they were stored.
+bool searchRecipients(const QString& typed, QList<Match>* found, QString* error);
+// Recipients whose address contains typed, in the order they were stored.
+bool searchByAddress(const QString& typed, QList<Match>* found, QString* error);
 
 } // namespace RecipientLookup

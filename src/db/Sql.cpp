@@ -19,7 +19,11 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
     }
     if (!ok && error) {
         const QSqlError e = query.lastError();
-        *error = e.text().trimmed().isEmpty() ? QStringLiteral("数据库操作失败") : e.text();
+        // The operator reads Chinese first; the database's own words follow
+        // for whoever has to look into it.
+        const QString detail = e.text().trimmed();
+        *error = detail.isEmpty() ? QStringLiteral("数据库操作失败。")
+                                  : QStringLiteral("数据库操作失败。\n") + detail;
     }
     return ok;
 }

@@ -122,7 +122,7 @@ bool inTransaction(const std::function<bool(QString*)>& work, QString* error)
     QSqlDatabase db = Database::SharedConnection();
     if (!db.transaction()) {
         if (error)
-            *error = db.lastError().text();
+            *error = QStringLiteral("数据库操作失败。\n") + db.lastError().text();
         return false;
     }
     if (!work(error)) {
@@ -131,7 +131,7 @@ bool inTransaction(const std::function<bool(QString*)>& work, QString* error)
     }
     if (!db.commit()) {
         if (error)
-            *error = db.lastError().text();
+            *error = QStringLiteral("数据库操作失败。\n") + db.lastError().text();
         db.rollback();
         return false;
     }

@@ -31,6 +31,15 @@ QList<Topic> all()
     };
 }
 
+QString fileForWindow(const QString& windowName)
+{
+    const QList<Topic> topics = all();
+    // The settings dialog and its illustration windows (FrmPrintSetShow1…3).
+    if (windowName.startsWith(QLatin1String("FrmPrintSet")))
+        return topics.at(1).file;
+    return topics.at(0).file;
+}
+
 void OpenHelpTopic(QObject* parent, const QString& file)
 {
     const QString folder = AppPaths::helpFolder();

@@ -19,6 +19,10 @@ inline const QString kCaption = QStringLiteral("鹭岚精简免费版提示");
 inline const QString kMissingFileMessage =
     QStringLiteral("软件无法找到帮助文件，建议您重新安装软件尝试！");
 
+// The topic that F1 opens over a window (by its objectName): the printing
+// position topic over the print settings, the first steps everywhere else.
+QString fileForWindow(const QString& windowName);
+
 // Creates the help folder when it is missing, then starts the help viewer of
 // the settings on the file as a separate process, or reports the missing file.
 void OpenHelpTopic(QObject* parent, const QString& file);

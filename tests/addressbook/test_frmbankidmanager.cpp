@@ -435,6 +435,18 @@ void TestFrmBankIDManager::enterMovesOn()
     QCOMPARE(QApplication::focusWidget(), edit("TxtCode"));
     QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Adding);
     QVERIFY(m_boxes->shown.isEmpty());
+    // Enter in 联系电话, the last box, saves.
+    QTest::keyClick(edit("TxtCode"), Qt::Key_Return);
+    QTest::keyClick(edit("TxtOwnName"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), edit("TxtTel"));
+    QTest::keyClick(edit("TxtTel"), Qt::Key_Return);
+    QCOMPARE(m_boxes->texts(),
+             QStringList{"寄信人单位或者地址不能同时为空，请录入其中之一再保存！"});
+    edit("TxtOwnCorp")->setText("鹭岛文具");
+    edit("TxtTel")->setFocus();
+    QTest::keyClick(edit("TxtTel"), Qt::Key_Return);
+    QCOMPARE(m_boxes->last().text, QString("填加成功！"));
+    QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Idle);
 }
 
 void TestFrmBankIDManager::pointerHighlighting()
@@ -466,6 +478,8 @@ void TestFrmBankIDManager::sizeComparisonWindow()
     QStringList texts;
     QString title;
     QSize size;
+    QRect note, button;
+    int noteNeeds = 0;
     bool closed = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
@@ -473,6 +487,10 @@ void TestFrmBankIDManager::sizeComparisonWindow()
             return;
         title = modal->windowTitle();
         size = modal->size();
+        auto* noteLabel = modal->findChild<QLabel*>("Label9");
+        note = noteLabel->geometry();
+        noteNeeds = noteLabel->heightForWidth(noteLabel->width());
+        button = modal->findChild<QPushButton*>("CmdOk")->geometry();
         for (int i = 1; i <= 9; ++i)
             texts << modal->findChild<QLabel*>(QString("Label%1").arg(i))->text();
         auto* ok = modal->findChild<QPushButton*>("CmdOk");
@@ -481,8 +499,18 @@ void TestFrmBankIDManager::sizeComparisonWindow()
         closed = !modal->isVisible();
     });
     QTest::mouseClick(find<LinkLabel>("LblDZB"), Qt::LeftButton);
+    // The link opens the window and changes nothing else.
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(m_window->mode(), FrmBankIDManager::Mode::Idle);
+    QVERIFY(m_window->isVisible());
     QCOMPARE(title, QString("各类信封规格对照"));
-    QCOMPARE(size, QSize(400, 365));
+    // 6000 × 5475 twips, taller when the note's font needs a third line:
+    // the whole note shows, above the button, inside the window.
+    QCOMPARE(size.width(), 400);
+    QVERIFY(size.height() >= 365);
+    QVERIFY(note.height() >= noteNeeds);
+    QVERIFY(button.top() > note.bottom());
+    QVERIFY(button.bottom() < size.height());
     QVERIFY(closed);
     QCOMPARE(texts.size(), 9);
     QCOMPARE(texts[0], QString("各类标准信封规格对照"));

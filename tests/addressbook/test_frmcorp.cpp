@@ -51,7 +51,8 @@ private Q_SLOTS:
     void pickingFromTheCaptionRowKeepsTheWindow();
     void pickingHandsOverFourFields_data();
     void pickingHandsOverFourFields();
-    void aKeyInMaintenanceCopiesTheList();
+    void aKeyInMaintenanceCopiesNothing_data();
+    void aKeyInMaintenanceCopiesNothing();
     void addAppendsTheStoredRowWithoutReloading();
     void editFromTheToolbarReplacesTheRow();
 
@@ -418,20 +419,24 @@ void TestFrmCorp::pickingHandsOverFourFields()
     QCOMPARE(w.result(), int(QDialog::Accepted));
 }
 
-void TestFrmCorp::aKeyInMaintenanceCopiesTheList()
+void TestFrmCorp::aKeyInMaintenanceCopiesNothing_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::newRow("letter") << int(Qt::Key_X);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestFrmCorp::aKeyInMaintenanceCopiesNothing()
+{
+    QFETCH(int, key);
     addRecipient("张三", "鹭岛", "厦门", "361000");
     addRecipient("李四");
     FrmCorp w;
     w.show();
-    QTest::keyClick(w.grid()->view(), Qt::Key_X);
-    QCOMPARE(m_boxes->texts(), QStringList{"导入数据成功！"});
-    QCOMPARE(m_boxes->last().icon, MsgIcon::None);
-    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_MorvastelAll").toInt(), 2);
-    QCOMPARE(queryValue("SELECT FClientYouBian FROM Qel_MorvastelAll WHERE FClientName = '张三'")
-                 .toString(),
-             QString("361000"));
-    QVERIFY(w.isVisible());
+    QTest::keyClick(w.grid()->view(), Qt::Key(key));
+    QVERIFY(m_boxes->shown.isEmpty());
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_MorvastelAll").toInt(), 0);
 }
 
 void TestFrmCorp::addAppendsTheStoredRowWithoutReloading()
@@ -631,16 +636,33 @@ void TestFrmCorp::entryTabOrderAndEnter()
     QCOMPARE(order, (QStringList{"TxtClientBianHao", "TxtClientCH", "TxtClientLXR", "TxtCompany",
                                  "TxtAddress", "TxtPhone", "TxtZipCode", "CmdClose", "CmdOkAgain",
                                  "CmdOk"}));
-    // Enter in a box saves and starts the next recipient.
-    setBox(d, "TxtClientLXR", "张三");
-    setBox(d, "TxtAddress", "厦门");
-    auto* phone = d.findChild<QLineEdit*>("TxtPhone");
-    phone->setFocus();
-    QTest::keyClick(phone, Qt::Key_Return);
+    // Enter moves through the boxes, typing as it goes; nothing is saved early.
+    auto* first = d.findChild<QLineEdit*>("TxtClientBianHao");
+    first->setFocus();
+    const QStringList typed{"A01", "先生", "张三", "鹭岛", "厦门", "0592", "361000"};
+    QStringList visited;
+    for (const QString& text : typed) {
+        auto* w = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(w);
+        visited << w->objectName();
+        w->insert(text); // as typed through an input method
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    QCOMPARE(visited, order.mid(0, 7));
+    // Enter in the last box saves and starts the next recipient in the first box.
     QCOMPARE(m_boxes->texts(), QStringList{"填加成功"});
     QVERIFY(d.isVisible());
     QCOMPARE(box(d, "TxtClientLXR"), QString());
     QCOMPARE(recipientCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), first);
+
+    // So does 保存并新增 clicked after typing in 邮政编码.
+    setBox(d, "TxtClientLXR", "李四");
+    setBox(d, "TxtAddress", "北京");
+    d.findChild<QLineEdit*>("TxtZipCode")->setFocus();
+    QTest::mouseClick(d.findChild<QPushButton*>("CmdOkAgain"), Qt::LeftButton);
+    QCOMPARE(recipientCount(), 2);
+    QCOMPARE(QApplication::focusWidget(), first);
 }
 
 QTEST_MAIN(TestFrmCorp)

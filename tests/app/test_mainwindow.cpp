@@ -4,6 +4,10 @@
 #include "app/ui/LoadedWindows.h"
 #include "app/ui/MainWindowCommands.h"
 #include "db/Database.h"
+#include "envelope/ui/FrmPrintSetShow.h"
+#include "help/HelpTopics.h"
+#include "help/ui/HelpKey.h"
+#include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "support/TestAppFolder.h"
@@ -66,6 +70,9 @@ private Q_SLOTS:
     void versionText_data();
     void versionText();
     void menusAndToolbarAsListed();
+    void menuLettersOpenTheirMenus_data();
+    void menuLettersOpenTheirMenus();
+    void f1OpensTheTopicOfTheWindowInFront();
     void captionAndStatusPanels();
     void fillEnvelopeNeedsASenderProfile();
     void recipientsSetTheMaintenanceMode();
@@ -126,7 +133,7 @@ void TestMainWindow::menusAndToolbarAsListed()
     QStringList menus;
     for (QAction* a : m_main->menuBar()->actions())
         menus << a->text();
-    QCOMPARE(menus, (QStringList{"系统设置(S)", "信封打印(&P)", "基础信息维护(B)", "帮助(&H)"}));
+    QCOMPARE(menus, (QStringList{"系统设置(&S)", "信封打印(&P)", "基础信息维护(&B)", "帮助(&H)"}));
 
     QStringList items;
     for (QAction* top : m_main->menuBar()->actions())
@@ -137,8 +144,8 @@ void TestMainWindow::menusAndToolbarAsListed()
     QCOMPARE(items, (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...",
                                  "-", "MenuSysExit=退出系统", "MenuPrintPost=填写信封",
                                  "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
-                                 "MenuWww=公司主页(P)", "MenuHelpSoft=免费版说明(R)...",
-                                 "MenuHelpHelp=帮助文档(H)", "MenuHelpAbout=关于本软件(A)..."}));
+                                 "MenuWww=公司主页(&P)", "MenuHelpSoft=免费版说明(&R)...",
+                                 "MenuHelpHelp=帮助文档(&H)", "MenuHelpAbout=关于本软件(&A)..."}));
 
     auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
     QVERIFY(toolbar);
@@ -155,6 +162,62 @@ void TestMainWindow::menusAndToolbarAsListed()
                           "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
     QCOMPARE(toolbar->palette().color(QPalette::Window), QColor(207, 203, 207));
     QCOMPARE(m_main->statusBar()->palette().color(QPalette::Window), QColor(207, 203, 207));
+}
+
+void TestMainWindow::menuLettersOpenTheirMenus_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("S") << int(Qt::Key_S) << "MenuSys";
+    QTest::newRow("P") << int(Qt::Key_P) << "MenuPrint";
+    QTest::newRow("B") << int(Qt::Key_B) << "MenuBasic";
+    QTest::newRow("H") << int(Qt::Key_H) << "MenuHelp";
+}
+
+void TestMainWindow::menuLettersOpenTheirMenus()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    auto* opened = m_main->findChild<QMenu*>(menu);
+    QVERIFY(opened);
+    QTest::keyClick(m_main, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(opened->isVisible());
+    // Inside the help menu the letters of its items choose them.
+    if (menu == "MenuHelp") {
+        RecordingMessageBoxes boxes;
+        RecordingDesktop desktop;
+        QTest::keyClick(opened, Qt::Key_R);
+        QCOMPARE(boxes.texts(), QStringList{"没有找到精简免费版说明文件！"});
+    } else {
+        opened->close();
+    }
+}
+
+void TestMainWindow::f1OpensTheTopicOfTheWindowInFront()
+{
+    HelpKey::install();
+    RecordingMessageBoxes boxes;
+    RecordingDesktop desktop;
+    QVERIFY(QDir().mkpath(AppPaths::helpFolder()));
+    for (const auto& topic : HelpTopics::all()) {
+        QFile f(AppPaths::helpFolder() + topic.file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QTest::keyClick(m_main, Qt::Key_F1);
+    QCOMPARE(desktop.started.size(), 1);
+    QVERIFY(desktop.started[0].value(1).endsWith("首次操作步骤.chm"));
+    // Over a modal window in front, that window's topic.
+    FrmPrintSetShow show(1, m_main);
+    QTimer::singleShot(50, [&] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F1);
+        show.close();
+    });
+    show.exec();
+    QCOMPARE(desktop.started.size(), 2);
+    QVERIFY(desktop.started[1].value(1).endsWith("打不准如何调.chm"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void TestMainWindow::captionAndStatusPanels()

@@ -56,6 +56,13 @@ struct WhenModal
     }
 };
 
+// The operator picks an entry from the list (what the list's popup does).
+void pickEntry(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
 QStringList comboTexts(QComboBox* box)
 {
     QStringList texts;
@@ -116,6 +123,10 @@ private Q_SLOTS:
     void saveThroughToolbar();
     void historyOpensTheList();
     void closeDropsLayoutAndLook();
+    void escOnAFilledFormAsks_data();
+    void escOnAFilledFormAsks();
+    void keysPrintAndSave();
+    void recipientListsSayWhatTheyTake();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -290,10 +301,25 @@ void TestFrmPost::controlsFollowTheLayout()
         const QRect g = control->geometry();
         QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
         QCOMPARE(g.width(), qRound(item.fieldW));
-        if (!qobject_cast<QComboBox*>(control)) // a drop-down list keeps its own height
-            QCOMPARE(g.height(), qRound(item.fieldH));
+        // A drop-down list keeps its own height; a text box the layout's,
+        // unless the box below begins inside it: then it ends there.
+        if (!qobject_cast<QComboBox*>(control))
+            QVERIFY2(g.height() == qRound(item.fieldH) ||
+                         (g.height() < qRound(item.fieldH) && qobject_cast<QLineEdit*>(control)),
+                     qPrintable(item.fieldName));
         QVERIFY2(form.pictureBox()->rect().contains(g), qPrintable(item.fieldName));
     }
+    // No two of the visible text boxes and lists overlap (the sender's
+    // organisation used to reach into its address).
+    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi",
+                            "TxtShou"};
+    for (const QString& a : boxes)
+        for (const QString& b : boxes) {
+            QWidget* wa = child(&form, a.toLatin1().constData());
+            QWidget* wb = child(&form, b.toLatin1().constData());
+            if (a != b && !wa->isHidden() && !wb->isHidden())
+                QVERIFY2(!wa->geometry().intersects(wb->geometry()), qPrintable(a + "/" + b));
+        }
     QVERIFY(someHidden);
     QVERIFY(child(&form, "TxtClientAdd")->isHidden());
     QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput1")->boxCount(), 6);
@@ -407,7 +433,7 @@ void TestFrmPost::newEnvelopeKeepsSenderAndType()
     types->setCurrentIndex(1);
     auto* org = child<QComboBox>(&form, "CmbClientName");
     auto* address = child<QComboBox>(&form, "CmbClientAdd");
-    org->setCurrentIndex(0); // fills the recipient from the address book
+    pickEntry(org, 0); // fills the recipient from the address book
     QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString("张三"));
     QCOMPARE(address->currentText(), QString("上海市"));
     child<QLineEdit>(&form, "TxtClientAdd")->setText("备用");
@@ -680,7 +706,7 @@ void TestFrmPost::saveThroughToolbar()
     QCOMPARE(m_boxes->last().icon, MsgIcon::Critical);
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoSave").toInt(), 0);
 
-    child<QComboBox>(&form, "CmbClientName")->setCurrentIndex(0);
+    pickEntry(child<QComboBox>(&form, "CmbClientName"), 0);
     auto* code = child<ZuziZozoInput>(&form, "ZuziZozoInput1");
     QCOMPARE(code->text(), QString("200000"));
     QTest::keyClick(code, Qt::Key_Delete);
@@ -735,6 +761,98 @@ void TestFrmPost::closeDropsLayoutAndLook()
     QVERIFY(!form.layout().hasPage());
     QVERIFY(!skin->isAttached());
     QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TestFrmPost::escOnAFilledFormAsks_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("empty form") << "" << MsgAnswer::Yes << false << true;
+    QTest::newRow("typed, No keeps it") << "type" << MsgAnswer::No << true << false;
+    QTest::newRow("typed, Yes closes") << "type" << MsgAnswer::Yes << true << true;
+    QTest::newRow("saved") << "save" << MsgAnswer::No << false << true;
+    QTest::newRow("printed") << "print" << MsgAnswer::No << false << true;
+    QTest::newRow("new envelope") << "new" << MsgAnswer::No << false << true;
+}
+
+void TestFrmPost::escOnAFilledFormAsks()
+{
+    QFETCH(QString, before);
+    QFETCH(MsgAnswer, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, closes);
+    QVERIFY(markOperatorLoggedIn());
+    QVERIFY(addSenderProfile(5, "厂"));
+    QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
+    FrmPost form;
+    PdfPrinter pdf;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (!before.isEmpty()) {
+        auto* name = child<QLineEdit>(&form, "TxtClientName");
+        name->setFocus();
+        name->insert("王五"); // as typed through an input method
+        child<QComboBox>(&form, "CmbClientAdd")->setEditText("厦门");
+    }
+    if (before == "save")
+        trigger(&form, "ToolBarSave");
+    else if (before == "print")
+        trigger(&form, "ToolBarPrint"); // the question is answered OK
+    else if (before == "new")
+        trigger(&form, "ToolBarNew");
+    m_boxes->clear();
+    m_boxes->answers << answer;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    if (asks) {
+        QCOMPARE(m_boxes->texts(), QStringList{"信封内容还没有保存或打印，确定要关闭吗？"});
+        QCOMPARE(m_boxes->last().caption, QString("询问"));
+        QCOMPARE(m_boxes->last().buttons, MsgButtons::YesNo);
+    } else {
+        QCOMPARE(m_boxes->texts(), QStringList());
+    }
+    QCOMPARE(form.isVisible(), !closes);
+    if (!closes)
+        QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString("王五"));
+    // The close box asks the same.
+    if (!closes) {
+        m_boxes->answers << MsgAnswer::Yes;
+        QVERIFY(form.close());
+        QCOMPARE(m_boxes->shown.size(), 2);
+    }
+}
+
+void TestFrmPost::keysPrintAndSave()
+{
+    QVERIFY(markOperatorLoggedIn());
+    QVERIFY(addSenderProfile(5, "厂"));
+    FrmPost form;
+    PdfPrinter pdf;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* name = child<QLineEdit>(&form, "TxtClientName");
+    name->setFocus();
+    name->insert("张三");
+    child<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
+    m_boxes->clear();
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_boxes->texts(), QStringList{"保存成功"});
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoSave").toInt(), 1);
+    m_boxes->clear();
+    m_boxes->answers << MsgAnswer::Cancel;
+    QTest::keyClick(name, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_boxes->texts(), QStringList{kConfirm});
+}
+
+void TestFrmPost::recipientListsSayWhatTheyTake()
+{
+    QVERIFY(addSenderProfile(5, "厂"));
+    FrmPost form;
+    QCOMPARE(child<QComboBox>(&form, "CmbClientName")->lineEdit()->placeholderText(),
+             QString("收信人单位"));
+    QCOMPARE(child<QComboBox>(&form, "CmbClientAdd")->lineEdit()->placeholderText(),
+             QString("收信人地址"));
 }
 
 QTEST_MAIN(TestFrmPost)

@@ -5,8 +5,11 @@
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 // Looking up recipients while an envelope is filled in: the organisation and
@@ -23,10 +26,15 @@ private Q_SLOTS:
     void dropDownOnAnEmptyAddressBookKeepsTheText();
     void choosingFillsTheOtherFields_data();
     void choosingFillsTheOtherFields();
+    void leavingABoxKeepsWhatWasTyped();
+    void aProgrammaticIndexFillsNothing();
     void enterFindsByMnemonicLetters();
-    void enterFallsThroughToTheOrganisation();
+    void enterFillsTheRecipientWhoseCodeMatched();
+    void enterFindsByOrganisationCode();
+    void severalMatchesOfferAChoice();
+    void cancellingTheChoiceChangesNothing();
     void enterWithWildcardsMatchesThemPlainly();
-    void enterMatchingNothingChangesNothing();
+    void enterMatchingNothingSaysSo();
     void enterOnBlankTextAsks_data();
     void enterOnBlankTextAsks();
     void enterOnAChosenEntrySearchesNothing();
@@ -40,6 +48,8 @@ private:
     void openForm();
     QStringList items(DropDownList* list);
     void pressEnter(DropDownList* list, const QString& typed);
+    // The operator picks text from the list's popup.
+    void pick(DropDownList* list, const QString& text);
     QString name() const { return m_form->findChild<QLineEdit*>("TxtClientName")->text(); }
     QString code() const { return m_form->findChild<ZuziZozoInput*>("ZuziZozoInput1")->text(); }
 
@@ -104,7 +114,51 @@ void TestFrmPostLookup::pressEnter(DropDownList* list, const QString& typed)
     QTest::keyClick(list->lineEdit(), Qt::Key_Return);
 }
 
+void TestFrmPostLookup::pick(DropDownList* list, const QString& text)
+{
+    list->setFocus();
+    list->showPopup();
+    const int index = list->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    QAbstractItemView* view = list->view();
+    view->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
+}
+
 namespace {
+// Answers the chooser of several matching recipients when it opens: picks
+// row (or cancels for -1) and records the rows it offered.
+struct ChooserAnswer
+{
+    QTimer timer;
+    QList<QStringList> offered;
+    bool opened = false;
+    explicit ChooserAnswer(int row)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, row] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "RecipientChooser")
+                return;
+            timer.stop();
+            opened = true;
+            auto* list = modal->findChild<QTreeWidget*>("LstMatches");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                offered << QStringList{item->text(0), item->text(1), item->text(2)};
+            }
+            if (row < 0) {
+                QTest::keyClick(list, Qt::Key_Escape);
+                return;
+            }
+            list->setCurrentItem(list->topLevelItem(row));
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        timer.start();
+    }
+};
+
 bool hasFocus(DropDownList* list)
 {
     const QWidget* w = QApplication::focusWidget();
@@ -138,8 +192,7 @@ void TestFrmPostLookup::dropDownRestoresTheFullList()
     STANDARD_BOOK();
     openForm();
     DropDownList* list = organisation ? m_org : m_add;
-    pressEnter(list, organisation ? "zs" : "上海");
-    QVERIFY(list->count() < 5);
+    pressEnter(list, organisation ? "zs" : "浦东");
     list->setFocus(); // as a click on the arrow gives it
     list->setEditText("typed 'text");
     list->showPopup();
@@ -173,7 +226,7 @@ void TestFrmPostLookup::choosingFillsTheOtherFields_data()
     QTest::addColumn<QString>("other");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("code");
-    // Several recipients share the organisation: the one read last stands.
+    // Several recipients share the organisation: the operator chooses one.
     QTest::newRow("shared organisation") << true << "鹭岛科技有限公司"
                                          << "厦门市湖里区2号"
                                          << "李四"
@@ -209,9 +262,9 @@ void TestFrmPostLookup::choosingFillsTheOtherFields()
     DropDownList* otherList = organisation ? m_add : m_org;
     // Start from other values, so that every field is seen to be written.
     m_form->pickRecipient("某人", "某单位", "某地址", "999999");
-    list->showPopup();
-    list->hidePopup();
-    list->setCurrentIndex(list->findText(entry));
+    ChooserAnswer answer(1); // the second of 张三, 李四
+    pick(list, entry);
+    QCOMPARE(answer.opened, entry == "鹭岛科技有限公司");
     QCOMPARE(list->currentText(), entry);
     QCOMPARE(otherList->currentText(), other);
     QCOMPARE(this->name(), name);
@@ -219,37 +272,147 @@ void TestFrmPostLookup::choosingFillsTheOtherFields()
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
+void TestFrmPostLookup::leavingABoxKeepsWhatWasTyped()
+{
+    STANDARD_BOOK();
+    openForm();
+    auto* name = m_form->findChild<QLineEdit*>("TxtClientName");
+    // A pick from the list, then the name typed over and the boxes visited.
+    pick(m_org, "50%_折扣店");
+    QCOMPARE(this->name(), QString("赵六"));
+    name->setFocus();
+    name->selectAll();
+    name->insert("孙八"); // as typed through an input method
+    for (QWidget* w : QList<QWidget*>{m_add->lineEdit(), m_org->lineEdit(), name})
+        QTest::mouseClick(w, Qt::LeftButton);
+    QCOMPARE(this->name(), QString("孙八"));
+    QCOMPARE(m_add->currentText(), QString("上海市O'Brien路4号"));
+
+    // A recipient from the recipient list, one of two at the organisation.
+    m_form->pickRecipient("张三", "鹭岛科技有限公司", "厦门市思明区湖滨南路1号", "361000");
+    for (QWidget* w : QList<QWidget*>{m_org->lineEdit(), name, m_add->lineEdit(), name})
+        QTest::mouseClick(w, Qt::LeftButton);
+    QCOMPARE(this->name(), QString("张三"));
+    QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
+    QCOMPARE(code(), QString("361000"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::aProgrammaticIndexFillsNothing()
+{
+    STANDARD_BOOK();
+    openForm();
+    m_form->pickRecipient("某人", "某单位", "某地址", "999999");
+    m_org->setCurrentIndex(m_org->findText("50元店"));
+    m_add->setCurrentIndex(0);
+    QCOMPARE(name(), QString("某人"));
+    QCOMPARE(code(), QString("999999"));
+}
+
 void TestFrmPostLookup::enterFindsByMnemonicLetters()
 {
     STANDARD_BOOK();
     openForm();
+    const QStringList before = items(m_org);
     pressEnter(m_org, "zs");
-    QCOMPARE(items(m_org), QStringList{"鹭岛科技有限公司"});
-    QCOMPARE(m_org->currentIndex(), 0);
-    // The organisation is shared: the recipient read last fills the fields.
-    QCOMPARE(m_add->currentText(), QString("厦门市湖里区2号"));
-    QCOMPARE(name(), QString("李四"));
-    QCOMPARE(code(), QString("361001"));
+    QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
+    QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
+    QCOMPARE(name(), QString("张三"));
+    QCOMPARE(code(), QString("361000"));
+    QCOMPARE(items(m_org), before);
     QVERIFY(!hasFocus(m_org));
     QVERIFY(m_boxes->shown.isEmpty());
 
-    pressEnter(m_org, "w");
-    QCOMPARE(items(m_org), QStringList{""});
+    pressEnter(m_org, "W");
+    QCOMPARE(m_org->currentText(), QString());
     QCOMPARE(m_add->currentText(), QString("北京市海淀区3号"));
     QCOMPARE(name(), QString("王五"));
     QCOMPARE(code(), QString());
 }
 
-void TestFrmPostLookup::enterFallsThroughToTheOrganisation()
+void TestFrmPostLookup::enterFillsTheRecipientWhoseCodeMatched()
 {
-    STANDARD_BOOK();
+    // Two recipients at one organisation: the letters of the first fill the first.
+    addRecipient("章三", "北京大学", "北京市海淀区颐和园路5号", "100871");
+    addRecipient("王五", "北京大学", "北京市海淀区燕园6号", "100872");
     openForm();
-    pressEnter(m_org, "鹭岛");
-    // One entry per recipient.
-    QCOMPARE(items(m_org), (QStringList{"鹭岛科技有限公司", "鹭岛科技有限公司"}));
-    QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
+    pressEnter(m_org, "zs");
+    QCOMPARE(name(), QString("章三"));
+    QCOMPARE(m_org->currentText(), QString("北京大学"));
+    QCOMPARE(m_add->currentText(), QString("北京市海淀区颐和园路5号"));
+    QCOMPARE(code(), QString("100871"));
+    pressEnter(m_org, "ww");
+    QCOMPARE(name(), QString("王五"));
+    QCOMPARE(code(), QString("100872"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterFindsByOrganisationCode()
+{
+    addRecipient("章三", "北京大学", "北京市海淀区颐和园路5号", "100871");
+    addRecipient("李四", "厦门大学", "厦门市思明南路422号", "361005");
+    openForm();
+    pressEnter(m_org, "bjdx");
+    QCOMPARE(m_org->currentText(), QString("北京大学"));
+    QCOMPARE(name(), QString("章三"));
+    QCOMPARE(code(), QString("100871"));
+    pressEnter(m_org, "XMDX");
     QCOMPARE(name(), QString("李四"));
     QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::severalMatchesOfferAChoice()
+{
+    addRecipient("章三", "北京大学", "北京市海淀区颐和园路5号", "100871");
+    addRecipient("王五", "北京大学", "北京市海淀区燕园6号", "100872");
+    addRecipient("张三", "厦门大学", "厦门市思明南路422号", "361005");
+    openForm();
+    {
+        ChooserAnswer answer(1);
+        pressEnter(m_org, "bjdx");
+        QVERIFY(answer.opened);
+        QCOMPARE(answer.offered,
+                 (QList<QStringList>{{"章三", "北京大学", "北京市海淀区颐和园路5号"},
+                                     {"王五", "北京大学", "北京市海淀区燕园6号"}}));
+    }
+    QCOMPARE(name(), QString("王五"));
+    QCOMPARE(m_add->currentText(), QString("北京市海淀区燕园6号"));
+    QCOMPARE(code(), QString("100872"));
+    QVERIFY(!hasFocus(m_org));
+    {
+        // Two names with the same letters: both are offered.
+        ChooserAnswer answer(0);
+        pressEnter(m_org, "zs");
+        QCOMPARE(answer.offered.size(), 2);
+        QCOMPARE(answer.offered[0][0], QString("章三"));
+        QCOMPARE(answer.offered[1][0], QString("张三"));
+    }
+    QCOMPARE(name(), QString("章三"));
+    {
+        ChooserAnswer answer(1);
+        pressEnter(m_add, "海淀区");
+        QCOMPARE(answer.offered.size(), 2);
+    }
+    QCOMPARE(name(), QString("王五"));
+    QCOMPARE(m_org->currentText(), QString("北京大学"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::cancellingTheChoiceChangesNothing()
+{
+    addRecipient("章三", "北京大学", "北京市海淀区颐和园路5号", "100871");
+    addRecipient("王五", "北京大学", "北京市海淀区燕园6号", "100872");
+    openForm();
+    m_form->pickRecipient("某人", "", "某地址", "123456");
+    ChooserAnswer answer(-1);
+    pressEnter(m_org, "北京");
+    QVERIFY(answer.opened);
+    QCOMPARE(m_org->currentText(), QString("北京"));
+    QCOMPARE(m_add->currentText(), QString("某地址"));
+    QCOMPARE(name(), QString("某人"));
+    QCOMPARE(code(), QString("123456"));
+    // The form's focus (it takes it back when it is active again).
+    QVERIFY(m_form->focusWidget() == m_org || m_form->focusWidget() == m_org->lineEdit());
 }
 
 void TestFrmPostLookup::enterWithWildcardsMatchesThemPlainly()
@@ -257,28 +420,29 @@ void TestFrmPostLookup::enterWithWildcardsMatchesThemPlainly()
     STANDARD_BOOK();
     openForm();
     pressEnter(m_org, "50%_");
-    QCOMPARE(items(m_org), QStringList{"50%_折扣店"});
+    QCOMPARE(m_org->currentText(), QString("50%_折扣店"));
     QCOMPARE(name(), QString("赵六"));
     pressEnter(m_add, "O'B");
-    QCOMPARE(items(m_add), QStringList{"上海市O'Brien路4号"});
+    QCOMPARE(m_add->currentText(), QString("上海市O'Brien路4号"));
     QCOMPARE(m_org->currentText(), QString("50%_折扣店"));
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
-void TestFrmPostLookup::enterMatchingNothingChangesNothing()
+void TestFrmPostLookup::enterMatchingNothingSaysSo()
 {
     STANDARD_BOOK();
     openForm();
     m_form->pickRecipient("某人", "", "某地址", "123456");
     const QStringList before = items(m_org);
     pressEnter(m_org, "无此单位_%");
+    QCOMPARE(m_boxes->texts(), QStringList{"没有找到与“无此单位_%”相符的收信人。"});
+    QCOMPARE(m_boxes->last().caption, QString("提示"));
     QCOMPARE(items(m_org), before);
     QCOMPARE(m_org->currentText(), QString("无此单位_%"));
     QCOMPARE(m_add->currentText(), QString("某地址"));
     QCOMPARE(name(), QString("某人"));
     QCOMPARE(code(), QString("123456"));
-    QVERIFY(m_boxes->shown.isEmpty());
-    QVERIFY(!hasFocus(m_org));
+    QVERIFY(hasFocus(m_org)); // to correct the text
 }
 
 void TestFrmPostLookup::enterOnBlankTextAsks_data()
@@ -307,9 +471,7 @@ void TestFrmPostLookup::enterOnAChosenEntrySearchesNothing()
 {
     STANDARD_BOOK();
     openForm();
-    m_org->showPopup();
-    m_org->hidePopup();
-    m_org->setCurrentIndex(m_org->findText("50元店"));
+    pick(m_org, "50元店");
     QCOMPARE(name(), QString("钱七"));
     const QStringList before = items(m_org);
     QTest::keyClick(m_org->lineEdit(), Qt::Key_Return);
@@ -322,8 +484,7 @@ void TestFrmPostLookup::enterFindsAnAddress()
 {
     STANDARD_BOOK();
     openForm();
-    pressEnter(m_add, "厦门");
-    QCOMPARE(items(m_add), (QStringList{"厦门市思明区湖滨南路1号", "厦门市湖里区2号"}));
+    pressEnter(m_add, "湖滨");
     QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
     QCOMPARE(m_org->currentText(), QString("鹭岛科技有限公司"));
     QCOMPARE(name(), QString("张三"));

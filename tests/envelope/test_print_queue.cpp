@@ -120,7 +120,9 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             // through Qt's PDF output.
             if (postId == 1)
                 continue;
-            form.findChild<QComboBox*>(QStringLiteral("CmbClientName"))->setCurrentIndex(0);
+            auto* org = form.findChild<QComboBox*>(QStringLiteral("CmbClientName"));
+            org->setCurrentIndex(0);
+            Q_EMIT org->activated(0); // as the operator's pick from the list
             QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientName"))->text(), name);
             QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("TxtClientPhone"))->text(),
                      QString("13905921234"));

@@ -184,7 +184,7 @@ void FrmBankIDManager::reloadGrid()
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
     if (!q.exec(SenderProfiles::listStatement())) {
-        MessageBox::error(this, q.lastError().text());
+        MessageBox::error(this, QStringLiteral("读取寄信人档案时出错。\n") + q.lastError().text());
         return;
     }
     QString error;
@@ -406,7 +406,13 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
             (watched == m_types || qobject_cast<QLineEdit*>(watched))) {
-            focusNextChild();
+            // The last box saves what is being added or edited.
+            if (watched == m_tel && m_mode == Mode::Adding)
+                firstButton();
+            else if (watched == m_tel && m_mode == Mode::Editing)
+                secondButton();
+            else
+                focusNextChild();
             return true;
         }
         break;

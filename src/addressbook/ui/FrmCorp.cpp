@@ -257,10 +257,10 @@ void FrmCorp::rowDoubleClicked(int, int row)
 
 void FrmCorp::characterTyped()
 {
+    // Only picking acts on a key; in the address book a key never copies or
+    // changes anything.
     if (m_picking)
         PickRecipient();
-    else
-        copyToMorvastel();
 }
 
 void FrmCorp::PickRecipient()
@@ -279,20 +279,6 @@ void FrmCorp::PickRecipient()
     if (m_onPick)
         m_onPick(r);
     accept();
-}
-
-void FrmCorp::copyToMorvastel()
-{
-    QList<QStringList> rows;
-    rows.reserve(m_grid->rows());
-    for (int r = 1; r <= m_grid->rows(); ++r)
-        rows << m_grid->model()->rowTexts(r);
-    QString error;
-    if (!RecipientListQuery::copyToMorvastel(rows, &error)) {
-        MessageBox::error(this, error);
-        return;
-    }
-    MessageBox::show(this, QStringLiteral("导入数据成功！"), kCaption, MsgIcon::None);
 }
 
 void FrmCorp::exportList()

@@ -38,7 +38,6 @@ public:
     void editRecipient();
     void deleteRecipient();
     void exportList();
-    void copyToMorvastel();
 
     // RecipientGridRows: the entry dialog's writes into the grid.
     void appendRecipientRow(const QStringList& tenTexts) override;

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +109,9 @@ FrmCorpInput::FrmCorpInput(RecipientGridRows* rows, QWidget* parent) : QDialog(p
     connect(m_okAgain, &QPushButton::clicked, this, [this] { save(true); });
     connect(m_ok, &QPushButton::clicked, this, [this] { save(false); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QLineEdit* e : entryBoxes())
+        e->installEventFilter(this);
 
     ApplyWindowLook(this, new CaptionSkin(this));
     PaintStandardGrey(frame);
@@ -231,8 +235,31 @@ bool FrmCorpInput::save(bool thenAddAnother)
     if (thenAddAnother) {
         setAddMode(true);
         clearBoxes();
+        m_clientId->setFocus(); // ready for the next recipient
     } else {
         accept();
     }
     return true;
+}
+
+QList<QLineEdit*> FrmCorpInput::entryBoxes() const
+{
+    return {m_clientId, m_formOfAddress, m_name, m_organisation, m_address, m_phone, m_postalCode};
+}
+
+bool FrmCorpInput::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter moves to the next box; in the last one it saves and starts the
+    // next recipient, as the default button does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_postalCode)
+                save(true);
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -26,7 +26,11 @@ public:
     // The two save buttons; true when the recipient was stored.
     bool save(bool thenAddAnother);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QList<QLineEdit*> entryBoxes() const;
     Recipient typed() const;
     void clearBoxes();
     void setAddMode(bool add);

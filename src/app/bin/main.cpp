@@ -4,8 +4,10 @@
 #include "app/ui/Startup.h"
 #include "app/ui/WindowWiring.h"
 #include "help/ui/FrmTips.h"
+#include "help/ui/HelpKey.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 
@@ -15,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("envelope-printer"));
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
     FontSubstitutes::install();
+    QtTranslations::install();
+    HelpKey::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
     WindowWiring::install();

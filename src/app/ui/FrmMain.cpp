@@ -89,7 +89,7 @@ void FrmMain::buildMenus()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    QMenu* system = menuBar()->addMenu(QStringLiteral("系统设置(S)"));
+    QMenu* system = menuBar()->addMenu(QStringLiteral("系统设置(&S)"));
     system->setObjectName(QStringLiteral("MenuSys"));
     add(system, "SysMenuChgPwd", QStringLiteral("更改密码"), &FrmMain::changePassword);
     system->addSeparator();
@@ -102,17 +102,17 @@ void FrmMain::buildMenus()
     print->setObjectName(QStringLiteral("MenuPrint"));
     add(print, "MenuPrintPost", QStringLiteral("填写信封"), &FrmMain::fillEnvelope);
 
-    QMenu* basic = menuBar()->addMenu(QStringLiteral("基础信息维护(B)"));
+    QMenu* basic = menuBar()->addMenu(QStringLiteral("基础信息维护(&B)"));
     basic->setObjectName(QStringLiteral("MenuBasic"));
     add(basic, "MenuOweInfo", QStringLiteral("寄信人信息"), &FrmMain::openSenderProfiles);
     add(basic, "MenuClient", QStringLiteral("收信人信息"), &FrmMain::openRecipients);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("MenuHelp"));
-    add(help, "MenuWww", QStringLiteral("公司主页(P)"), &FrmMain::openMakerSite);
-    add(help, "MenuHelpSoft", QStringLiteral("免费版说明(R)..."), &FrmMain::openEditionNotes);
-    add(help, "MenuHelpHelp", QStringLiteral("帮助文档(H)"), &FrmMain::openHelp);
-    add(help, "MenuHelpAbout", QStringLiteral("关于本软件(A)..."), &FrmMain::openAbout);
+    add(help, "MenuWww", QStringLiteral("公司主页(&P)"), &FrmMain::openMakerSite);
+    add(help, "MenuHelpSoft", QStringLiteral("免费版说明(&R)..."), &FrmMain::openEditionNotes);
+    add(help, "MenuHelpHelp", QStringLiteral("帮助文档(&H)"), &FrmMain::openHelp);
+    add(help, "MenuHelpAbout", QStringLiteral("关于本软件(&A)..."), &FrmMain::openAbout);
 }
 
 void FrmMain::buildToolbar()

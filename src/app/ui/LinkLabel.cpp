@@ -43,6 +43,12 @@ void LinkLabel::leaveEvent(QEvent* event)
     QLabel::leaveEvent(event);
 }
 
+void LinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    event->accept();
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

@@ -21,7 +21,7 @@ void WindowWiring::install()
     post.senderProfiles = [](FrmPost* form) { FrmBankIDManager::open(form); };
     post.recipientPicker = [](FrmPost* form) {
         FrmCorp::open(form, [form](const Recipient& r) {
-            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode);
+            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode, r.phone);
         });
     };
     post.help = [](QWidget* owner) {

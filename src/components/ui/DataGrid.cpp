@@ -80,6 +80,35 @@ void DataGrid::fitColumnWidths()
     // precision); measuring every row of a long list would cost more than
     // showing it.
     m_view->resizeColumnsToContents();
+    QHeaderView* header = m_view->horizontalHeader();
+    // A little air beside each caption, so that no font draws it cut.
+    const int air = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    int last = -1;
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        header->resizeSection(c, header->sectionSize(c) + air);
+        total += header->sectionSize(c);
+        last = c;
+    }
+    // The last shown column takes the room left, so a wide window shows no
+    // empty half beside narrow columns.
+    const int room = m_view->viewport()->width() - total - 2;
+    if (last >= 0 && room > 0 && isVisible())
+        header->resizeSection(last, header->sectionSize(last) + room);
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window's own font and style apply only now: widths measured while
+    // it was built would cut the captions.
+    if (!m_shown) {
+        m_shown = true;
+        // After the layout has given the grid its size.
+        QMetaObject::invokeMethod(this, &DataGrid::fitColumnWidths, Qt::QueuedConnection);
+    }
 }
 
 int DataGrid::rows() const

@@ -68,6 +68,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fitColumnWidths();
@@ -80,4 +81,5 @@ private:
     QTableView* m_view;
     bool m_captionSorting = false;
     int m_reportedRow = 0;
+    bool m_shown = false;
 };

@@ -11,6 +11,9 @@ DropDownList::DropDownList(QWidget* parent) : QComboBox(parent)
     setMaxVisibleItems(20);
     lineEdit()->installEventFilter(this);
     installEventFilter(this);
+    // Leaving the box must not choose the entry that the text happens to
+    // match: only the operator's own pick (list, arrow keys) chooses one.
+    QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void DropDownList::showPopup()

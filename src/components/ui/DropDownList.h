@@ -4,7 +4,8 @@
 
 // An editable drop-down list that reports when its list is about to open and
 // when Enter is pressed in it. Text typed is never completed or inserted by
-// the list itself.
+// the list itself, and leaving the box never chooses an entry: `activated`
+// means the operator picked one.
 class DropDownList : public QComboBox
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "envelope/ui/FrmPost.h"
 
 #include "addressbook/RecipientLookup.h"
+#include "addressbook/ui/RecipientChooser.h"
 #include "app/CommonVar.h"
 #include "app/ui/ToolBarActions.h"
 #include "app/ui/WindowLook.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
@@ -113,12 +116,14 @@ void FrmPost::buildControls()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(addToolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")), &QAction::triggered,
             this, &FrmPost::newEnvelope);
-    connect(addToolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封")), &QAction::triggered,
-            this, &FrmPost::saveEnvelope);
+    QAction* save = addToolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, &FrmPost::saveEnvelope);
     connect(addToolAction(m_toolBar, "ToolBarSet", QStringLiteral("打印定位")), &QAction::triggered,
             this, &FrmPost::printSettings);
-    connect(addToolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封")), &QAction::triggered,
-            this, &FrmPost::printEnvelope);
+    QAction* print = addToolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &FrmPost::printEnvelope);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
             this, [this] { FrmListPost::open(this); });
@@ -162,6 +167,8 @@ void FrmPost::buildControls()
     m_input1->setObjectName(QStringLiteral("ZuziZozoInput1"));
     m_clientAdd = dropDown("CmbClientAdd", songFont(10.5));
     m_clientName = dropDown("CmbClientName", songFont(10.5));
+    m_clientName->lineEdit()->setPlaceholderText(QStringLiteral("收信人单位"));
+    m_clientAdd->lineEdit()->setPlaceholderText(QStringLiteral("收信人地址"));
     m_txtQinJi = lineEdit("TxtQinJi", songFont(12));
     m_txtClientName = lineEdit("TxtClientName", songFont(12));
     m_txtShou = lineEdit("TxtShou", songFont(12));
@@ -236,8 +243,10 @@ void FrmPost::buildControls()
     layout->addWidget(m_bottom);
 
     connect(m_selBank, &QComboBox::currentIndexChanged, this, &FrmPost::typeChosen);
-    connect(m_clientName, &QComboBox::currentIndexChanged, this, &FrmPost::organisationChosen);
-    connect(m_clientAdd, &QComboBox::currentIndexChanged, this, &FrmPost::addressChosen);
+    // Only the operator's pick fills the recipient: never a change of focus or
+    // an index set by the form itself.
+    connect(m_clientName, &QComboBox::activated, this, &FrmPost::organisationChosen);
+    connect(m_clientAdd, &QComboBox::activated, this, &FrmPost::addressChosen);
     connect(m_clientName, &DropDownList::aboutToDropDown, this, &FrmPost::organisationDropDown);
     connect(m_clientAdd, &DropDownList::aboutToDropDown, this, &FrmPost::addressDropDown);
     connect(m_clientName, &DropDownList::enterPressed, this, &FrmPost::organisationEnter);
@@ -315,6 +324,30 @@ void FrmPost::LoadLayout(const QString& mode)
 void FrmPost::SetControlInfo(const QString&)
 {
     ControlPlacer::SetControlInfo(this, m_layout.items());
+    keepTextBoxesApart();
+}
+
+void FrmPost::keepTextBoxesApart()
+{
+    // A text box keeps the height its font gives it, which on some types
+    // reaches into the box placed just below (the sender's organisation over
+    // its address): it ends where the next box begins instead.
+    const QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
+                                m_txtShou, m_clientName, m_clientAdd};
+    for (QWidget* box : boxes) {
+        if (!qobject_cast<QLineEdit*>(box) || box->isHidden())
+            continue;
+        QRect r = box->geometry();
+        for (QWidget* other : boxes) {
+            const QRect o = other->geometry();
+            if (other == box || other->isHidden() || o.top() <= r.top() || o.top() > r.bottom() ||
+                o.right() < r.left() || o.left() > r.right())
+                continue;
+            r.setBottom(o.top() - 1);
+        }
+        if (r != box->geometry())
+            box->setGeometry(r);
+    }
 }
 
 void FrmPost::fitWindowToPicture()
@@ -358,10 +391,33 @@ void FrmPost::changeEvent(QEvent* event)
     }
 }
 
-void FrmPost::closeEvent(QCloseEvent* event)
+void FrmPost::reject()
 {
+    // Esc, the close box and 关闭 all end here.
+    if (!m_closedOnLoad && hasUnsavedRecipient() &&
+        !MessageBox::question(this, QStringLiteral("信封内容还没有保存或打印，确定要关闭吗？")))
+        return;
     m_layout.clear();
-    QDialog::closeEvent(event);
+    QDialog::reject();
+}
+
+QStringList FrmPost::recipientTexts() const
+{
+    return {m_clientName->currentText(), m_txtClientName->text(), m_clientAdd->currentText(),
+            m_input1->text()};
+}
+
+void FrmPost::markClean()
+{
+    m_cleanRecipient = recipientTexts();
+}
+
+bool FrmPost::hasUnsavedRecipient() const
+{
+    const QStringList now = recipientTexts();
+    const bool empty =
+        std::all_of(now.begin(), now.end(), [](const QString& t) { return t.trimmed().isEmpty(); });
+    return !empty && now != m_cleanRecipient;
 }
 
 bool FrmPost::eventFilter(QObject* watched, QEvent* event)
@@ -398,8 +454,6 @@ void FrmPost::fillRecipientLists()
     }
     if (entries.isEmpty())
         MessageBox::information(this, QStringLiteral("请对客户信息进行维护后再运行此功能!"));
-    else
-        m_clientName->setCurrentIndex(0); // fills the recipient fields
 }
 
 void FrmPost::newEnvelope()
@@ -416,32 +470,31 @@ void FrmPost::newEnvelope()
     m_clientAdd->setCurrentIndex(-1);
     m_clientName->setEditText(QString());
     m_clientAdd->setEditText(QString());
+    markClean();
 }
 
 void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisation)
 {
-    DropDownList* other = byOrganisation ? m_clientAdd : m_clientName;
-    other->setEditText(QString());
-    m_txtClientName->clear();
-    m_txtClientPhone->clear();
-    m_input1->setText(QString());
     if (index < 0)
         return;
-    RecipientLookup::Fill fill;
+    QList<RecipientLookup::Match> found;
     QString error;
     const QString value = list->itemText(index);
-    const bool read = byOrganisation ? RecipientLookup::fillFromOrganisation(value, &fill, &error)
-                                     : RecipientLookup::fillFromAddress(value, &fill, &error);
+    const bool read = byOrganisation ? RecipientLookup::withOrganisation(value, &found, &error)
+                                     : RecipientLookup::withAddress(value, &found, &error);
     if (!read) {
         MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
         return;
     }
-    if (!fill.found)
+    if (found.isEmpty()) {
+        // A value no recipient holds any more: only the picked text stands.
+        (byOrganisation ? m_clientAdd : m_clientName)->setEditText(QString());
+        m_txtClientName->clear();
+        m_txtClientPhone->clear();
+        m_input1->setText(QString());
         return;
-    other->setEditText(byOrganisation ? fill.address : fill.organisation);
-    m_txtClientName->setText(fill.name);
-    m_txtClientPhone->setText(fill.phone);
-    m_input1->setText(fill.postalCode);
+    }
+    showMatch(found);
 }
 
 void FrmPost::organisationChosen(int index)
@@ -490,18 +543,20 @@ void FrmPost::organisationEnter(bool* consumed)
         return;
     }
     if (!m_clientName->entryChosen()) {
-        QStringList found;
+        QList<RecipientLookup::Match> found;
         QString error;
-        if (!RecipientLookup::searchOrganisations(typed, &found, &error)) {
-            MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"));
-        } else if (!found.isEmpty()) {
-            {
-                const QSignalBlocker block(m_clientName);
-                m_clientName->clear();
-                m_clientName->addItems(found);
-                m_clientName->setCurrentIndex(-1);
-            }
-            m_clientName->setCurrentIndex(0);
+        if (!RecipientLookup::searchRecipients(typed, &found, &error)) {
+            MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
+                              QStringLiteral("错误提示"));
+            return;
+        }
+        if (found.isEmpty()) {
+            MessageBox::information(this, noMatchText(typed));
+            return; // the operator corrects the text where it stands
+        }
+        if (!showMatch(found)) {
+            m_clientName->setFocus(); // back where the operator was typing
+            return;
         }
     }
     focusNextChild();
@@ -516,32 +571,57 @@ void FrmPost::addressEnter(bool* consumed)
         return;
     }
     if (!m_clientAdd->entryChosen()) {
-        QStringList found;
+        QList<RecipientLookup::Match> found;
         QString error;
-        if (!RecipientLookup::searchAddresses(typed, &found, &error)) {
+        if (!RecipientLookup::searchByAddress(typed, &found, &error)) {
             MessageBox::error(this, QStringLiteral("搜索客户信息表时出错!"));
-        } else if (found.isEmpty()) {
+            return;
+        }
+        if (found.isEmpty()) {
             MessageBox::information(
                 this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
-        } else {
-            {
-                const QSignalBlocker block(m_clientAdd);
-                m_clientAdd->clear();
-                m_clientAdd->addItems(found);
-                m_clientAdd->setCurrentIndex(-1);
-            }
-            m_clientAdd->setCurrentIndex(0);
+            return;
+        }
+        if (!showMatch(found)) {
+            m_clientAdd->setFocus();
+            return;
         }
     }
     focusNextChild();
 }
 
+QString FrmPost::noMatchText(const QString& typed)
+{
+    return QStringLiteral("没有找到与“%1”相符的收信人。").arg(typed.trimmed());
+}
+
+bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
+{
+    int index = 0;
+    if (found.size() > 1) {
+        index = RecipientChooser::choose(found, this);
+        if (index < 0)
+            return false;
+    }
+    const RecipientLookup::Match& m = found.at(index);
+    pickRecipient(m.name, m.organisation, m.address, m.postalCode, m.phone);
+    return true;
+}
+
 void FrmPost::pickRecipient(const QString& name, const QString& organisation,
-                            const QString& address, const QString& postalCode)
+                            const QString& address, const QString& postalCode,
+                            const QString& phone)
 {
     m_txtClientName->setText(name);
-    m_clientName->setEditText(organisation);
-    m_clientAdd->setEditText(address);
+    m_txtClientPhone->setText(phone);
+    for (auto [list, text] :
+         {std::pair{m_clientName, organisation}, std::pair{m_clientAdd, address}}) {
+        if (list->entryChosen() && list->currentText() == text)
+            continue; // the entry the operator picked stays picked
+        const QSignalBlocker block(list);
+        list->setCurrentIndex(-1); // the text is the recipient's, not an entry's
+        list->setEditText(text);
+    }
     m_input1->setText(postalCode);
 }
 
@@ -558,6 +638,8 @@ void FrmPost::saveEnvelope()
     f.ownAdd = m_txtChuBankAdd->text();
     f.shouQi = m_txtShou->text();
     const auto outcome = EnvelopeSaver::save(f);
+    if (outcome.saved)
+        markClean();
     MessageBox::show(this, outcome.message.text, outcome.message.caption, outcome.message.icon);
 }
 
@@ -574,10 +656,11 @@ void FrmPost::printEnvelope()
             QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     const EnvelopeContents contents = FormContents::collect(this, m_layout.items());
-    if (QPrinter* printer = PrinterAccess::printerOverride())
-        EnvelopePrintJob::print(printer, m_layout, contents, this);
-    else
-        EnvelopePrintJob::print(m_layout, contents, this);
+    QPrinter* printer = PrinterAccess::printerOverride();
+    const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, contents, this)
+                                 : EnvelopePrintJob::print(m_layout, contents, this);
+    if (printed)
+        markClean();
 }
 
 void FrmPost::printSettings()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/RecipientLookup.h"
 #include "envelope/LayoutWorkingCopy.h"
 
 #include <QDialog>
@@ -57,11 +58,11 @@ public:
     // A recipient chosen in the recipient list: its texts go into the
     // recipient fields as they are, without looking anything up.
     void pickRecipient(const QString& name, const QString& organisation, const QString& address,
-                       const QString& postalCode);
+                       const QString& postalCode, const QString& phone = QString());
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,10 +78,20 @@ private:
     void addressDropDown();
     void organisationEnter(bool* consumed);
     void addressEnter(bool* consumed);
+    static QString noMatchText(const QString& typed);
+    // Fills the recipient fields from the one match, or from the one the
+    // operator chooses among several; false when the operator cancelled.
+    bool showMatch(const QList<RecipientLookup::Match>& found);
     void fitWindowToPicture();
+    void keepTextBoxesApart();
     void placeButtons();
     void focusOrganisation();
     void setTipsChoice(const QString& value);
+    // The recipient as typed; closing asks first while it differs from the
+    // one last saved or printed (or the empty one of a new envelope).
+    QStringList recipientTexts() const;
+    void markClean();
+    bool hasUnsavedRecipient() const;
 
     LayoutWorkingCopy m_layout;
     QToolBar* m_toolBar;
@@ -104,4 +115,5 @@ private:
     ZuziZozoInput* m_input2;
     bool m_closedOnLoad = false;
     bool m_filling = false;
+    QStringList m_cleanRecipient;
 };

@@ -61,10 +61,15 @@ FrmPostDZB::FrmPostDZB(QWidget* parent) : QDialog(parent)
                                         "新的信封，则直接对应新标准中的信封类型。"),
                          3700, Qt::red, 700);
     note->setWordWrap(true);
+    // The note takes as many lines as its font needs; the button and the
+    // window move down when it needs more than the design's two.
+    note->resize(note->width(), qMax(note->height(), note->heightForWidth(note->width())));
 
     auto* ok = new QPushButton(QStringLiteral("确  定"), this);
     ok->setObjectName(QStringLiteral("CmdOk"));
-    ok->setGeometry(px(2300), px(4560), px(1400), px(420));
+    ok->setGeometry(px(2300), qMax(px(4560), note->geometry().bottom() + 12), px(1400),
+                    qMax(px(420), ok->sizeHint().height()));
+    setFixedSize(px(6000), qMax(px(5475), ok->geometry().bottom() + 24));
     PaintStandardGrey(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     ApplyWindowLook(this, new CaptionSkin(this));

@@ -6,6 +6,7 @@
 #include "platform/ui/CupsDefaultPrinter.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,6 +16,18 @@ namespace {
 QWidget* asWidget(QObject* parent)
 {
     return qobject_cast<QWidget*>(parent);
+}
+
+// A short text makes a narrow box, and the window manager then cuts its
+// caption short ("提…"): the box is kept wide enough for the caption beside
+// the title bar's buttons. QMessageBox fixes its own size, so the width goes
+// in as a spacer row of its layout.
+void keepCaptionReadable(QMessageBox& box)
+{
+    const int width = qMax(280, box.fontMetrics().horizontalAdvance(box.windowTitle()) * 2 + 160);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 class QtMessageBoxes : public MessageBoxBackend
@@ -44,6 +57,7 @@ public:
         box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
         box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
         box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        keepCaptionReadable(box);
         switch (box.exec()) {
         case QMessageBox::Yes: return MsgAnswer::Yes;
         case QMessageBox::No: return MsgAnswer::No;
