@@ -1,7 +1,7 @@
 // Takes pictures of the program's main windows, drawn by the real code on a
 // fresh program folder with a few sample recipients, for the README:
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
 #include "app/ui/WindowWiring.h"

@@ -1,10 +1,10 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

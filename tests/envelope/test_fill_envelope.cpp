@@ -1,4 +1,4 @@
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/ui/FrmMain.h"
 #include "app/ui/MainWindowCommands.h"
 #include "app/ui/WindowWiring.h"

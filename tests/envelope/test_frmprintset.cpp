@@ -1,4 +1,4 @@
-#include "app/ui/LinkLabel.h"
+#include "widgets/LinkLabel.h"
 #include "envelope/PrintSetTexts.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSet.h"

@@ -1,4 +1,4 @@
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/ZuziZozoInput.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "support/EnvelopeData.h"

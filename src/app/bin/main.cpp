@@ -1,6 +1,6 @@
 #include "app/ui/FirstWindowReporter.h"
 #include "app/ui/FrmLogin.h"
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 #include "app/ui/Startup.h"
 #include "app/ui/WindowWiring.h"
 #include "help/ui/FrmTips.h"

@@ -1,7 +1,7 @@
 #include "app/ui/Startup.h"
 
-#include "app/CommonVar.h"
-#include "app/ui/LoadedWindows.h"
+#include "settings/CommonVar.h"
+#include "widgets/LoadedWindows.h"
 #include "db/Database.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"

@@ -1,6 +1,6 @@
 #include "envelope/ui/FrmPostDZB.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QLabel>
 #include <QLineF>

@@ -1,7 +1,7 @@
 #include "envelope/ui/FrmPrintSet.h"
 
-#include "app/ui/LinkLabel.h"
-#include "app/ui/WindowLook.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/WindowLook.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/NudgeFolding.h"
 #include "envelope/PageRowModel.h"

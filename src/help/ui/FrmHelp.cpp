@@ -1,9 +1,9 @@
 #include "help/ui/FrmHelp.h"
 
-#include "app/CommonVar.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "settings/CommonVar.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "help/HelpTopics.h"
 #include "help/ui/InfoLinks.h"
 

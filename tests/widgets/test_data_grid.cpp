@@ -1,5 +1,5 @@
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

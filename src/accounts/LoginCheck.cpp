@@ -1,7 +1,7 @@
-#include "app/LoginCheck.h"
+#include "accounts/LoginCheck.h"
 
-#include "app/GetAsc.h"
-#include "app/PasswordVerifier.h"
+#include "accounts/GetAsc.h"
+#include "accounts/PasswordVerifier.h"
 #include "db/Database.h"
 
 namespace LoginCheck {

@@ -1,8 +1,8 @@
-#include "app/CommonVar.h"
-#include "app/GetAsc.h"
-#include "app/LoginCheck.h"
-#include "app/PasswordVerifier.h"
-#include "app/ui/FrmChgPwd.h"
+#include "settings/CommonVar.h"
+#include "accounts/GetAsc.h"
+#include "accounts/LoginCheck.h"
+#include "accounts/PasswordVerifier.h"
+#include "accounts/ui/FrmChgPwd.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

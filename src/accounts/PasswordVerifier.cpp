@@ -1,6 +1,6 @@
-#include "app/PasswordVerifier.h"
+#include "accounts/PasswordVerifier.h"
 
-#include "app/GetAsc.h"
+#include "accounts/GetAsc.h"
 
 #include <mutex>
 #include <sodium.h>

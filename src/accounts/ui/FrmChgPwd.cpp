@@ -1,10 +1,10 @@
-#include "app/ui/FrmChgPwd.h"
+#include "accounts/ui/FrmChgPwd.h"
 
-#include "app/CommonVar.h"
-#include "app/LoginCheck.h"
-#include "app/OperatorAccounts.h"
-#include "app/PasswordChange.h"
-#include "app/ui/WindowLook.h"
+#include "settings/CommonVar.h"
+#include "accounts/LoginCheck.h"
+#include "accounts/OperatorAccounts.h"
+#include "accounts/PasswordChange.h"
+#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 
 #include <QEvent>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 
 #include "db/Database.h"
 #include "db/Sql.h"

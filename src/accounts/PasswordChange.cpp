@@ -1,7 +1,7 @@
-#include "app/PasswordChange.h"
+#include "accounts/PasswordChange.h"
 
-#include "app/OperatorAccounts.h"
-#include "app/PasswordVerifier.h"
+#include "accounts/OperatorAccounts.h"
+#include "accounts/PasswordVerifier.h"
 
 namespace PasswordChange {
 

@@ -1,4 +1,4 @@
-#include "db/SqliteRowReader.h"
+#include "components/SqliteRowReader.h"
 
 #include "components/CellStore.h"
 

@@ -1,4 +1,4 @@
-#include "components/ui/DropDownList.h"
+#include "widgets/DropDownList.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "components/CellStore.h"
 #include "components/GridModel.h"
 #include "db/Sql.h"
-#include "db/SqliteRowReader.h"
+#include "components/SqliteRowReader.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlDatabase>

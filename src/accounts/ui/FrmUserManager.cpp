@@ -1,9 +1,9 @@
-#include "app/ui/FrmUserManager.h"
+#include "accounts/ui/FrmUserManager.h"
 
-#include "app/GetAsc.h"
-#include "app/OperatorAccounts.h"
-#include "app/UserAccountRules.h"
-#include "app/ui/WindowLook.h"
+#include "accounts/GetAsc.h"
+#include "accounts/OperatorAccounts.h"
+#include "accounts/UserAccountRules.h"
+#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
 
 #include <QFormLayout>

@@ -1,5 +1,5 @@
-#include "app/GetAsc.h"
-#include "app/ui/FrmUserManager.h"
+#include "accounts/GetAsc.h"
+#include "accounts/ui/FrmUserManager.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OperatorAccounts.h"
+#include "accounts/OperatorAccounts.h"
 
 #include <QString>
 

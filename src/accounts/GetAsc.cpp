@@ -1,4 +1,4 @@
-#include "app/GetAsc.h"
+#include "accounts/GetAsc.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include "components/BgrColor.h"
 

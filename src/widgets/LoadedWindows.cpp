@@ -1,4 +1,4 @@
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 
 #include "db/Database.h"
 

@@ -1,7 +1,7 @@
-#include "app/UserAccountRules.h"
+#include "accounts/UserAccountRules.h"
 
-#include "app/GetAsc.h"
-#include "app/OperatorAccounts.h"
+#include "accounts/GetAsc.h"
+#include "accounts/OperatorAccounts.h"
 
 namespace UserAccountRules {
 

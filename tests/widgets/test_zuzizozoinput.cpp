@@ -1,5 +1,5 @@
 #include "components/BgrColor.h"
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QApplication>
 #include <QClipboard>

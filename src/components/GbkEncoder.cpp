@@ -1,4 +1,4 @@
-#include "addressbook/GbkEncoder.h"
+#include "components/GbkEncoder.h"
 
 #include <iconv.h>
 

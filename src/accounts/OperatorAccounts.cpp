@@ -1,6 +1,6 @@
-#include "app/OperatorAccounts.h"
+#include "accounts/OperatorAccounts.h"
 
-#include "app/GetAsc.h"
+#include "accounts/GetAsc.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 

@@ -1,4 +1,4 @@
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 
 #include "components/GridModel.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/ProgramPictures.h"
+#include "widgets/ProgramPictures.h"
 
 #include <QFont>
 #include <QLinearGradient>
