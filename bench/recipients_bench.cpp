@@ -118,14 +118,13 @@ int main(int argc, char** argv)
     std::printf("recipients: %d\n", total);
 
     // 1. Opening the list.
-    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
     {
         const double rssBefore = statusMb("VmRSS:");
         QList<double> times;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer t;
             t.start();
-            FrmCorp w;
+            FrmCorp w(FrmCorp::Mode::Maintain);
             w.show();
             QCoreApplication::processEvents();
             times << t.nsecsElapsed() / 1e6;
@@ -143,7 +142,7 @@ int main(int argc, char** argv)
 
     // 2. One keystroke of filtering, beside the sqlite3 tool.
     {
-        FrmCorp w;
+        FrmCorp w(FrmCorp::Mode::Maintain);
         w.show();
         QCoreApplication::processEvents();
         auto* conditions = w.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
@@ -236,7 +235,7 @@ int main(int argc, char** argv)
         Database::open(copy, &error);
         QSqlQuery q(Database::SharedConnection());
         q.exec(QStringLiteral("DELETE FROM Qel_ZuziZozoClientList WHERE FID > 65535"));
-        FrmCorp w;
+        FrmCorp w(FrmCorp::Mode::Maintain);
         w.show();
         QCoreApplication::processEvents();
         files.answer = dir.filePath(QStringLiteral("收信人.xls"));

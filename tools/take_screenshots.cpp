@@ -4,7 +4,7 @@
 #include "settings/CommonVar.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/WindowWiring.h"
+#include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "addressbook/ui/FrmCorp.h"
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     FontSubstitutes::install();
     SilentMessages silent;
     MessageBox::setBackend(&silent);
-    WindowWiring::install();
+    Navigator navigator;
     QTemporaryDir dir;
     copyFolder(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Picture"),
                dir.path() + QStringLiteral("/Picture"));
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
         ok &= save(&tips, out + QStringLiteral("/welcome.png"));
     }
     {
-        FrmMain main;
+        FrmMain main(navigator);
         main.resize(1280, 720);
         ok &= save(&main, out + QStringLiteral("/main-window.png"));
     }
@@ -103,8 +103,7 @@ int main(int argc, char* argv[])
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
     }
     {
-        CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
-        FrmCorp list;
+        FrmCorp list(FrmCorp::Mode::Maintain);
         list.resize(900, 500);
         ok &= save(&list, out + QStringLiteral("/recipient-list.png"));
     }

@@ -13,7 +13,6 @@ namespace CommonVar {
 namespace {
 CommonSettingsRecord settings;
 OperatorRecord currentOperator;
-QString recipientListMode;
 } // namespace
 
 QString AppFolder()
@@ -29,11 +28,6 @@ CommonSettingsRecord& CommonSettings()
 OperatorRecord& CurrentOperator()
 {
     return currentOperator;
-}
-
-QString& RecipientListMode()
-{
-    return recipientListMode;
 }
 
 bool LoadCommonSettings()
@@ -92,7 +86,6 @@ void reset()
 {
     settings = {};
     currentOperator = {};
-    recipientListMode.clear();
 }
 
 } // namespace CommonVar

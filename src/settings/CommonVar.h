@@ -27,8 +27,6 @@ struct OperatorRecord
 
 namespace CommonVar {
 
-inline const QString kRecipientMaintenanceMode = QStringLiteral("收信人信息设置");
-inline const QString kRecipientPickMode = QStringLiteral("选择收信人信息");
 inline const QString kOfflineMessage =
     QStringLiteral("您的电脑没有联上互联网，请联网后再进行操作！");
 inline const QString kOfflineCaption = QStringLiteral("鹭岚软件提示");
@@ -36,7 +34,6 @@ inline const QString kOfflineCaption = QStringLiteral("鹭岚软件提示");
 QString AppFolder();
 CommonSettingsRecord& CommonSettings();
 OperatorRecord& CurrentOperator();
-QString& RecipientListMode();
 
 // Reloads CommonSettings from the settings row FID = 1. A missing row is
 // reported ("请对系统参数进行预先设置!") and the previous values stay.

@@ -1,3 +1,4 @@
+#include "app/ui/Navigator.h"
 #include "addressbook/SenderProfiles.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "widgets/LinkLabel.h"
@@ -480,6 +481,8 @@ void TestFrmBankIDManager::sizeComparisonWindow()
         ok->click();
         closed = !modal->isVisible();
     });
+    Navigator navigator; // the size comparison opens through it
+    navigator.answerRequestsOf(m_window.get());
     QTest::mouseClick(find<LinkLabel>("LblDZB"), Qt::LeftButton);
     QCOMPARE(title, QString("各类信封规格对照"));
     QCOMPARE(size, QSize(400, 365));

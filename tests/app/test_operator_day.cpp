@@ -7,7 +7,7 @@
 #include "app/ui/FrmMain.h"
 #include "widgets/LoadedWindows.h"
 #include "app/ui/Startup.h"
-#include "app/ui/WindowWiring.h"
+#include "app/ui/Navigator.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ZuziZozoInput.h"
 #include "db/Database.h"
@@ -152,6 +152,7 @@ private:
     std::unique_ptr<ScriptedFileDialogs> m_files;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<Startup> m_startup;
+    Navigator m_navigator;
     QTemporaryDir m_out;
 };
 
@@ -166,7 +167,6 @@ private:
 void TestOperatorDay::initTestCase()
 {
     FontSubstitutes::install();
-    WindowWiring::install();
     NetworkState::setOverride(false);
     PrinterAccess::setInstalledOverride(true);
     Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
@@ -212,7 +212,7 @@ bool TestOperatorDay::start(const QString& password)
             setBox(login, "TxtPwd", password);
             QTest::mouseClick(child<QPushButton>(login, "CmdLogin"), Qt::LeftButton);
         });
-        return FrmLogin::ShowLogin(true);
+        return FrmLogin::ShowLogin(m_navigator, true);
     };
     const bool open = m_startup->run() == Startup::Outcome::MainWindowOpen;
     if (order != QStringList{"FrmTips", "FrmLogin"})

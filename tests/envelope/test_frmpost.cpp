@@ -1,3 +1,4 @@
+#include "app/ui/Navigator.h"
 #include "settings/CommonVar.h"
 #include "widgets/WindowLook.h"
 #include "widgets/ZuziZozoInput.h"
@@ -129,12 +130,10 @@ void TestFrmPost::init()
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
     PrinterAccess::setInstalledOverride(true);
-    FrmPost::windows() = {};
 }
 
 void TestFrmPost::cleanup()
 {
-    FrmPost::windows() = {};
     PrinterAccess::setInstalledOverride(std::nullopt);
     PrinterAccess::setPrinterOverride(nullptr);
     m_boxes.reset();
@@ -360,7 +359,7 @@ void TestFrmPost::brokenLayoutClosesTheForm()
             modal->close();
         }
     });
-    FrmPost::open(nullptr);
+    Navigator().openEnvelopeForm(nullptr);
     QCoreApplication::processEvents();
     QVERIFY(!probe.timer.isActive());
     QVERIFY(!shown);
@@ -459,7 +458,7 @@ void TestFrmPost::commandsWithoutPrinter()
     PdfPrinter pdf; // would be written if the command went on
     PrinterAccess::setInstalledOverride(false);
     bool settingsOpened = false;
-    FrmPost::windows().printSettings = [&](FrmPost*) { settingsOpened = true; };
+    connect(&form, &FrmPost::printSettingsRequested, [&] { settingsOpened = true; });
 
     trigger(&form, qPrintable(key));
     QCOMPARE(m_boxes->shown.size(), 1);
@@ -577,8 +576,8 @@ void TestFrmPost::settingsDialogThenReload()
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
     FrmPost* opener = nullptr;
-    FrmPost::windows().printSettings = [&](FrmPost* f) {
-        opener = f;
+    connect(&form, &FrmPost::printSettingsRequested, [&] {
+        opener = &form;
         // What the settings dialog commits reaches the screen when it closes.
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeListEntry SET FFieldOfX = 33, FFieldOFY = 44 "
                         "WHERE FFieldName = 'TxtClientName'"));

@@ -7,7 +7,6 @@
 #include "components/SheetExport.h"
 #include "widgets/DataGrid.h"
 #include "db/Database.h"
-#include "envelope/ui/FrmPostDZB.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -146,7 +145,7 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     connect(m_delete, &QPushButton::clicked, this, &FrmBankIDManager::remove);
     connect(m_export, &QPushButton::clicked, this, &FrmBankIDManager::exportSheet);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_link, &LinkLabel::clicked, this, [this] { FrmPostDZB::open(this); });
+    connect(m_link, &LinkLabel::clicked, this, &FrmBankIDManager::sizeComparisonRequested);
     connect(m_grid, &DataGrid::currentRowChanged, this, &FrmBankIDManager::showRow);
     m_entry->installEventFilter(this);
     installEventFilter(this);
@@ -156,12 +155,6 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     reloadGrid();
     setMode(Mode::Idle);
     pointerOver(PointerZone::Background);
-}
-
-void FrmBankIDManager::open(QWidget* parent)
-{
-    FrmBankIDManager window(parent);
-    window.exec();
 }
 
 void FrmBankIDManager::fillTypes()

@@ -17,7 +17,6 @@ class FrmBankIDManager : public QDialog
     Q_OBJECT
 public:
     explicit FrmBankIDManager(QWidget* parent = nullptr);
-    static void open(QWidget* parent);
 
     enum class Mode
     {
@@ -34,6 +33,10 @@ public:
         EntryGroup
     };
     void pointerOver(PointerZone zone);
+
+Q_SIGNALS:
+    // The link under the grid asks for the envelope size comparison.
+    void sizeComparisonRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,7 +2,7 @@
 #include "app/ui/FrmLogin.h"
 #include "widgets/LoadedWindows.h"
 #include "app/ui/Startup.h"
-#include "app/ui/WindowWiring.h"
+#include "app/ui/Navigator.h"
 #include "help/ui/FrmTips.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
@@ -17,14 +17,14 @@ int main(int argc, char* argv[])
     FontSubstitutes::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
-    WindowWiring::install();
+    Navigator navigator;
 
     Startup startup(QCoreApplication::applicationDirPath());
     startup.showWelcome = [] {
         FrmTips tips;
         tips.exec();
     };
-    startup.showLogin = [] { return FrmLogin::ShowLogin(true); };
+    startup.showLogin = [&navigator] { return FrmLogin::ShowLogin(navigator, true); };
     if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
         return 0;
     return app.exec();

@@ -14,7 +14,6 @@
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/PrinterAccess.h"
-#include "history/ui/FrmListPost.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
@@ -47,12 +46,6 @@ QFont songFont(double points, bool bold = false)
 }
 
 } // namespace
-
-FrmPost::Windows& FrmPost::windows()
-{
-    static Windows w;
-    return w;
-}
 
 FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
 {
@@ -94,13 +87,6 @@ FrmPost::~FrmPost()
     m_clientAdd->disconnect(this);
 }
 
-void FrmPost::open(QWidget* parent)
-{
-    FrmPost form(parent);
-    if (!form.closedOnLoad())
-        form.exec();
-}
-
 QWidget* FrmPost::pictureBox() const
 {
     return m_picBox;
@@ -121,13 +107,10 @@ void FrmPost::buildControls()
             this, &FrmPost::printEnvelope);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
-            this, [this] { FrmListPost::open(this); });
+            this, &FrmPost::historyRequested);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
-            this, [this] {
-                if (windows().help)
-                    windows().help(this);
-            });
+            this, &FrmPost::helpRequested);
     connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
             this, [this] {
                 if (CommonVar::CheckOnlineForWeb(this))
@@ -179,10 +162,7 @@ void FrmPost::buildControls()
     green.setColor(QPalette::Button, QColor(128, 255, 128));
     m_command4->setPalette(green);
     m_command4->setAutoFillBackground(true);
-    connect(m_command4, &QPushButton::clicked, this, [this] {
-        if (windows().guide)
-            windows().guide(this);
-    });
+    connect(m_command4, &QPushButton::clicked, this, &FrmPost::guideRequested);
 
     setTabOrder(m_selBank, m_input1);
     setTabOrder(m_input1, m_clientAdd);
@@ -213,15 +193,8 @@ void FrmPost::buildControls()
         if (CommonVar::CheckOnlineForWeb(this))
             Desktop::openUrl(url.toString());
     });
-    connect(m_command2, &QPushButton::clicked, this, [this] {
-        CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
-        if (windows().recipientPicker)
-            windows().recipientPicker(this);
-    });
-    connect(m_command3, &QPushButton::clicked, this, [this] {
-        if (windows().senderProfiles)
-            windows().senderProfiles(this);
-    });
+    connect(m_command2, &QPushButton::clicked, this, &FrmPost::recipientPickRequested);
+    connect(m_command3, &QPushButton::clicked, this, &FrmPost::senderProfilesRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -581,9 +554,7 @@ void FrmPost::printSettings()
         MessageBox::show(this, kNoPrinter, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
         return;
     }
-    if (!windows().printSettings)
-        return;
-    windows().printSettings(this);
+    Q_EMIT printSettingsRequested();
     LoadLayout(QStringLiteral("New"));
 }
 

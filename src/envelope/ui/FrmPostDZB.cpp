@@ -70,12 +70,6 @@ FrmPostDZB::FrmPostDZB(QWidget* parent) : QDialog(parent)
     ApplyWindowLook(this, new CaptionSkin(this));
 }
 
-void FrmPostDZB::open(QWidget* parent)
-{
-    FrmPostDZB window(parent);
-    window.exec();
-}
-
 QList<QLineF> FrmPostDZB::frameLinesTwips()
 {
     const double left = 240, top = 550, right = 5520, bottom = 3600;

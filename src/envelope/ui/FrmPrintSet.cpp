@@ -148,12 +148,6 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void FrmPrintSet::SetParentFrm(FrmPost* form)
-{
-    FrmPrintSet dialog(form);
-    dialog.exec();
-}
-
 void FrmPrintSet::buildControls()
 {
     auto* outer = new QVBoxLayout(this);

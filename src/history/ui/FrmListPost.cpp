@@ -138,13 +138,6 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     connect(exit, &QAction::triggered, this, &QDialog::close);
 }
 
-void FrmListPost::open(QWidget* parent)
-{
-    FrmListPost window(parent);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.exec();
-}
-
 void FrmListPost::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
