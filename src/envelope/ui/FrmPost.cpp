@@ -1,6 +1,8 @@
 #include "envelope/ui/FrmPost.h"
 
 #include "addressbook/RecipientLookup.h"
+#include "addressbook/SenderProfiles.h"
+#include "envelope/FirstUseTips.h"
 #include "settings/CommonVar.h"
 #include "widgets/ToolBarActions.h"
 #include "widgets/WindowLook.h"
@@ -220,16 +222,14 @@ void FrmPost::fillTypeList()
 {
     const QSignalBlocker block(m_selBank);
     m_selBank->clear();
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    QList<SenderProfiles::FormType> types;
     QString error;
-    if (!Sql::exec(q, "SELECT FPostName, FPostID FROM Qel_ZuziZozoNoIDList ORDER BY FPostName", {},
-                   &error)) {
+    if (!SenderProfiles::formTypes(&types, &error)) {
         MessageBox::error(this, error);
         return;
     }
-    while (q.next())
-        m_selBank->addItem(q.value(0).toString(), q.value(1));
+    for (const SenderProfiles::FormType& type : types)
+        m_selBank->addItem(type.postName, type.postId);
     m_selBank->setCurrentIndex(-1);
     if (m_selBank->count() == 0)
         MessageBox::information(this, QStringLiteral("未进行开户行设置！"));
@@ -239,19 +239,15 @@ void FrmPost::typeChosen(int index)
 {
     m_txtSelfName->clear();
     if (index >= 0) {
-        QSqlQuery q(Database::SharedConnection());
-        q.setForwardOnly(true);
-        if (!Sql::exec(q,
-                       "SELECT FOwnCorp, FOwnAdd, FOwnZipCode FROM Qel_ZuziZozoNoIDList "
-                       "WHERE FPostID = ? ORDER BY FID",
-                       {m_selBank->itemData(index)})) {
+        std::optional<SenderProfiles::Sender> sender;
+        if (!SenderProfiles::senderOfType(m_selBank->itemData(index), &sender)) {
             MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
             return;
         }
-        while (q.next()) {
-            m_txtSelfName->setText(q.value(0).toString());
-            m_txtChuBankAdd->setText(q.value(1).toString());
-            m_input2->setText(q.value(2).toString());
+        if (sender) {
+            m_txtSelfName->setText(sender->ownCorp);
+            m_txtChuBankAdd->setText(sender->ownAdd);
+            m_input2->setText(sender->ownZipCode);
         }
     }
     setWindowTitle(QStringLiteral("打印") + m_selBank->currentText());
@@ -560,11 +556,8 @@ void FrmPost::printSettings()
 
 void FrmPost::setTipsChoice(const QString& value)
 {
-    QSqlQuery q(Database::SharedConnection());
     QString error;
-    if (!Sql::exec(q, "UPDATE Qel_ZuziZozoTypeList SET FSetting1 = ?", {value}, &error) ||
-        !Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FPrintChina = ? WHERE FID = 1", {value},
-                   &error)) {
+    if (!FirstUseTips::store(value, &error)) {
         MessageBox::error(this, error);
         return;
     }
