@@ -1,5 +1,6 @@
 #include "envelope/ui/FrmPostDZB.h"
 
+#include "components/Distance.h"
 #include "widgets/WindowLook.h"
 
 #include <QLabel>
@@ -8,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr double kTwipsPerPixel = 15;
+using Distance::kTwipsPerPixel;
 
 int px(double twips)
 {

@@ -1,13 +1,15 @@
 #include "envelope/ui/QtPrintSurface.h"
 
+#include "components/Distance.h"
+
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
 
 namespace {
-constexpr double kTwipsPerMm = 56.7;
-constexpr double kTwipsPerInch = 1440;
+using Distance::kTwipsPerInch;
+using Distance::kTwipsPerMm;
 
 QSizeF paperMm(const QPrinter* printer)
 {
