@@ -6,6 +6,7 @@
 #include "widgets/WindowLook.h"
 #include "help/HelpTopics.h"
 #include "help/ui/InfoLinks.h"
+#include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +60,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
         label->setRestUnderlined(true);
         label->setAttribute(Qt::WA_TranslucentBackground);
         connect(label, &LinkLabel::clicked, this,
-                [this, file = topic.file] { HelpTopics::OpenHelpTopic(this, file); });
+                [this, file = topic.file] { openTopic(file); });
         topics->addWidget(label);
         topics->addSpacing(6);
     }
@@ -105,6 +106,15 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     PaintStandardGrey(exit);
 
     resize(860, 520);
+}
+
+void FrmHelp::openTopic(const QString& file)
+{
+    const HelpTopics::OpenResult result = HelpTopics::OpenHelpTopic(file);
+    if (result.isError())
+        MessageBox::error(this, result.message, HelpTopics::kCaption);
+    else if (!result.ok())
+        MessageBox::information(this, result.message, HelpTopics::kCaption);
 }
 
 void FrmHelp::paintEvent(QPaintEvent*)

@@ -15,5 +15,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Opens one help topic and tells the operator when that failed.
+    void openTopic(const QString& file);
+
     CaptionSkin* m_skin;
 };
