@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/NetworkState.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -53,33 +54,6 @@ namespace {
 const QString kPassword = QStringLiteral("晨光2026");
 const QString kConfirmPrint = QStringLiteral(
     "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
-
-// Works the modal window `name` once it is open inside its exec(), then
-// closes it if the work left it open. Polls, so it also waits for a window
-// that opens after other modal ones have closed.
-void whenModal(const QString& name, std::function<void(QDialog*)> work)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal && modal->objectName() == name && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            work(modal);
-            if (modal->isVisible())
-                modal->reject();
-            return;
-        }
-        if (++*tries > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            QFAIL(qPrintable(QStringLiteral("window %1 never opened").arg(name)));
-        }
-    });
-    timer->start();
-}
 
 template <class T> T* child(QWidget* w, const char* name)
 {

@@ -6,6 +6,7 @@
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "platform/AppPaths.h"
+#include "support/ModalDialogs.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
@@ -42,20 +43,6 @@ void trigger(QWidget* form, const char* key)
     QVERIFY2(action, key);
     action->trigger();
 }
-
-// Runs work once the next modal loop (or event processing) starts. The timer
-// goes with the scope, so it never fires into a later test.
-struct WhenModal
-{
-    QTimer timer;
-    explicit WhenModal(std::function<void(QWidget* modal)> work)
-    {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout,
-                         [work] { work(QApplication::activeModalWidget()); });
-        timer.start(0);
-    }
-};
 
 QStringList comboTexts(QComboBox* box)
 {
@@ -581,7 +568,7 @@ void TestFrmPost::settingsDialogThenReload()
         // What the settings dialog commits reaches the screen when it closes.
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeListEntry SET FFieldOfX = 33, FFieldOFY = 44 "
                         "WHERE FFieldName = 'TxtClientName'"));
-    };
+    });
     trigger(&form, "ToolBarSet");
     QCOMPARE(opener, &form);
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -694,6 +681,8 @@ void TestFrmPost::historyOpensTheList()
     QVERIFY(addSenderProfile(5, "厂"));
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
+    Navigator navigator; // the form asks, the navigator opens the list
+    navigator.answerRequestsOf(&form);
     form.show();
     QString opened;
     QWidget* owner = nullptr;
