@@ -18,11 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kAdd = QStringLiteral("增  加");
-const QString kEdit = QStringLiteral("修  改");
-const QString kSave = QStringLiteral("保  存");
-const QString kClose = QStringLiteral("关  闭");
-const QString kCancel = QStringLiteral("取  消");
+using Step = AddEditButtons::Mode;
 const QString kNotice = QStringLiteral("提示");
 const QString kErrorCaption = QStringLiteral("错误提示");
 constexpr int kColumns = 4;
@@ -60,10 +56,11 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
     form->addRow(QStringLiteral("用户姓名："), m_userName);
     form->addRow(QStringLiteral("用户说明："), m_memo);
 
-    m_add = button(this, kAdd, "CmdAdd");
-    m_edit = button(this, kEdit, "CmdEdit");
+    m_add = button(this, AddEditButtons::kAdd, "CmdAdd");
+    m_edit = button(this, AddEditButtons::kEdit, "CmdEdit");
     m_delete = button(this, QStringLiteral("删  除"), "CmdDelete");
-    m_close = button(this, kClose, "CmdClose");
+    m_close = button(this, AddEditButtons::kClose, "CmdClose");
+    m_steps.emplace(m_add, m_edit, m_close);
     m_edit->setEnabled(false);
     m_delete->setEnabled(false);
     auto* buttons = new QVBoxLayout;
@@ -210,9 +207,8 @@ bool FrmUserManager::checkLoginName(int exceptFid, const QString& errorCaption)
 
 void FrmUserManager::add()
 {
-    if (m_add->text() == kAdd) {
-        m_add->setText(kSave);
-        m_close->setText(kCancel);
+    if (m_steps->mode() != Step::Adding) {
+        m_steps->setMode(Step::Adding);
         m_edit->setEnabled(false);
         m_delete->setEnabled(false);
         m_grid->setEnabled(false);
@@ -250,18 +246,17 @@ void FrmUserManager::add()
     ShowSelectedUser(row);
     setEntryEnabled(false);
     MessageBox::information(this, QStringLiteral("填加成功"), kNotice);
-    m_add->setText(kAdd);
-    m_close->setText(kClose);
+    m_steps->setMode(Step::Idle);
 }
 
 void FrmUserManager::edit()
 {
-    if (m_edit->text() == kEdit) {
+    if (m_steps->mode() != Step::Editing) {
         m_grid->setEnabled(false);
         m_add->setEnabled(false);
         m_delete->setEnabled(false);
         setEntryEnabled(true);
-        m_edit->setText(kSave);
+        m_steps->setMode(Step::Editing);
         m_loginName->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -286,7 +281,7 @@ void FrmUserManager::edit()
     m_delete->setEnabled(true);
     setEntryEnabled(false);
     MessageBox::information(this, QStringLiteral("修改成功!"), kNotice);
-    m_edit->setText(kEdit);
+    m_steps->setMode(Step::Idle);
 }
 
 void FrmUserManager::remove()
@@ -317,9 +312,8 @@ void FrmUserManager::remove()
 
 void FrmUserManager::closeOrCancel()
 {
-    if (m_close->text() == kCancel) {
-        m_close->setText(kClose);
-        m_add->setText(kAdd);
+    if (m_steps->mode() == Step::Adding) {
+        m_steps->setMode(Step::Idle);
         m_grid->setEnabled(true);
         setEntryEnabled(false);
         ShowSelectedUser(currentRow());
@@ -339,7 +333,7 @@ void FrmUserManager::reject()
 bool FrmUserManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_entry && event->type() == QEvent::MouseButtonPress && m_add->isEnabled() &&
-        m_add->text() == kAdd) {
+        m_steps->mode() != Step::Adding) {
         add();
         return true;
     }

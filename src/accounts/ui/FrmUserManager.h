@@ -1,6 +1,9 @@
 #pragma once
 
+#include "widgets/AddEditButtons.h"
+
 #include <QDialog>
+#include <optional>
 
 class CaptionSkin;
 class QGroupBox;
@@ -47,6 +50,7 @@ private:
     QPushButton* m_edit;
     QPushButton* m_delete;
     QPushButton* m_close;
+    std::optional<AddEditButtons> m_steps;
     QGroupBox* m_listFrame;
     QTableWidget* m_grid;
 };

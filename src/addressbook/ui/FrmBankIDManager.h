@@ -1,6 +1,9 @@
 #pragma once
 
+#include "widgets/AddEditButtons.h"
+
 #include <QDialog>
+#include <optional>
 
 class DataGrid;
 class LinkLabel;
@@ -18,13 +21,8 @@ class FrmBankIDManager : public QDialog
 public:
     explicit FrmBankIDManager(QWidget* parent = nullptr);
 
-    enum class Mode
-    {
-        Idle,
-        Adding,
-        Editing
-    };
-    Mode mode() const { return m_mode; }
+    using Mode = AddEditButtons::Mode;
+    Mode mode() const { return m_steps ? m_steps->mode() : Mode::Idle; }
     DataGrid* grid() const { return m_grid; }
 
     enum class PointerZone
@@ -55,7 +53,7 @@ private:
     void saveEditing();
     bool isDataRow(int row) const;
 
-    Mode m_mode = Mode::Idle;
+    std::optional<AddEditButtons> m_steps;
     QGroupBox* m_entry;
     QComboBox* m_types;
     QLineEdit* m_corp;
