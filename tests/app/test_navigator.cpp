@@ -2,13 +2,13 @@
 #include "app/ui/Navigator.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
-#include "widgets/DataGrid.h"
 #include "platform/NetworkState.h"
 #include "settings/CommonVar.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QDialog>
@@ -72,8 +72,7 @@ TestNavigator::Seen TestNavigator::seenWhile(const std::function<void()>& open)
     WhenModal probe([&seen](QWidget* modal) {
         if (!modal)
             return;
-        seen = {modal->objectName(), modal->windowTitle(), modal->parentWidget(),
-                modal->isModal()};
+        seen = {modal->objectName(), modal->windowTitle(), modal->parentWidget(), modal->isModal()};
         modal->close();
     });
     open();
@@ -122,12 +121,24 @@ void TestNavigator::formRequestsOpenTheirWindows_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Command2") << "Command2" << "FrmCorp" << "选择收信人信息";
-    QTest::newRow("Command3") << "Command3" << "FrmBankIDManager" << "";
-    QTest::newRow("Command4") << "Command4" << "FrmGuide" << "";
-    QTest::newRow("ToolBarSet") << "ToolBarSet" << "FrmPrintSet" << "";
-    QTest::newRow("ToolBarFind") << "ToolBarFind" << "FrmListPost" << "";
-    QTest::newRow("ToolBarHelp") << "ToolBarHelp" << "FrmHelp" << "";
+    QTest::newRow("Command2") << "Command2"
+                              << "FrmCorp"
+                              << "选择收信人信息";
+    QTest::newRow("Command3") << "Command3"
+                              << "FrmBankIDManager"
+                              << "";
+    QTest::newRow("Command4") << "Command4"
+                              << "FrmGuide"
+                              << "";
+    QTest::newRow("ToolBarSet") << "ToolBarSet"
+                                << "FrmPrintSet"
+                                << "";
+    QTest::newRow("ToolBarFind") << "ToolBarFind"
+                                 << "FrmListPost"
+                                 << "";
+    QTest::newRow("ToolBarHelp") << "ToolBarHelp"
+                                 << "FrmHelp"
+                                 << "";
 }
 
 void TestNavigator::formRequestsOpenTheirWindows()

@@ -32,7 +32,6 @@ void whenModal(const QString& name, std::function<void(QDialog*)> work)
 WhenModal::WhenModal(std::function<void(QWidget* modal)> work)
 {
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout,
-                     [work] { work(QApplication::activeModalWidget()); });
+    QObject::connect(&timer, &QTimer::timeout, [work] { work(QApplication::activeModalWidget()); });
     timer.start(0);
 }
