@@ -4,7 +4,7 @@
 #include "BenchReport.h"
 #include "SampleRows.h"
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 
 #include <algorithm>
 #include <QApplication>

@@ -7,7 +7,7 @@
 //   peak memory                                               target <= 200 MB
 #include "BenchReport.h"
 #include "SampleRows.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/ui/FrmListPost.h"
 #include "platform/AppPaths.h"

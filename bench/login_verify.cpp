@@ -1,9 +1,9 @@
 // Times a login against an account whose password is stored as a hash: the
 // lookup by login code, the password verification and the logged-in mark.
 #include "BenchReport.h"
-#include "app/GetAsc.h"
-#include "app/LoginCheck.h"
-#include "app/PasswordVerifier.h"
+#include "accounts/GetAsc.h"
+#include "accounts/LoginCheck.h"
+#include "accounts/PasswordVerifier.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/AppPaths.h"

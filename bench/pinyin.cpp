@@ -6,7 +6,7 @@
 //                     per-character iconv conversion of the same texts
 
 #include "BenchReport.h"
-#include "addressbook/GbkEncoder.h"
+#include "components/GbkEncoder.h"
 #include "addressbook/PinyinCode.h"
 
 #include <QElapsedTimer>

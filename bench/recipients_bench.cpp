@@ -8,10 +8,10 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/RecipientLookup.h"
 #include "addressbook/ui/FrmCorp.h"
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
-#include "components/ui/DropDownList.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DropDownList.h"
 #include "db/Database.h"
 #include "envelope/ui/FrmPost.h"
 #include "platform/AppPaths.h"
@@ -119,14 +119,13 @@ int main(int argc, char** argv)
     std::printf("recipients: %d\n", total);
 
     // 1. Opening the list.
-    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
     {
         const double rssBefore = statusMb("VmRSS:");
         QList<double> times;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer t;
             t.start();
-            FrmCorp w;
+            FrmCorp w(FrmCorp::Mode::Maintain);
             w.show();
             QCoreApplication::processEvents();
             times << t.nsecsElapsed() / 1e6;
@@ -144,7 +143,7 @@ int main(int argc, char** argv)
 
     // 2. One keystroke of filtering, beside the sqlite3 tool.
     {
-        FrmCorp w;
+        FrmCorp w(FrmCorp::Mode::Maintain);
         w.show();
         QCoreApplication::processEvents();
         auto* conditions = w.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
@@ -249,7 +248,7 @@ int main(int argc, char** argv)
         Database::open(copy, &error);
         QSqlQuery q(Database::SharedConnection());
         q.exec(QStringLiteral("DELETE FROM Qel_ZuziZozoClientList WHERE FID > 65535"));
-        FrmCorp w;
+        FrmCorp w(FrmCorp::Mode::Maintain);
         w.show();
         QCoreApplication::processEvents();
         files.answer = dir.filePath(QStringLiteral("收信人.xls"));

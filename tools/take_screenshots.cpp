@@ -6,13 +6,13 @@
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "addressbook/ui/RecipientChooser.h"
-#include "app/CommonVar.h"
-#include "app/ui/FrmChgPwd.h"
+#include "envelope/ui/RecipientChooser.h"
+#include "settings/CommonVar.h"
+#include "accounts/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/FrmUserManager.h"
-#include "app/ui/WindowWiring.h"
+#include "accounts/ui/FrmUserManager.h"
+#include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/ui/FrmPost.h"
@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
     QtBackends::install();
     SilentMessages silent;
     MessageBox::setBackend(&silent);
-    WindowWiring::install();
+    Navigator navigator;
     QTemporaryDir dir;
     copyFolder(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Picture"),
                dir.path() + QStringLiteral("/Picture"));
@@ -143,7 +143,7 @@ int main(int argc, char* argv[])
         ok &= save(&login, out + QStringLiteral("/login.png"));
     }
     {
-        FrmMain main;
+        FrmMain main(navigator);
         main.resize(main.screen()->availableSize());
         ok &= save(&main, out + QStringLiteral("/main-window.png"));
     }
@@ -165,8 +165,7 @@ int main(int argc, char* argv[])
         ok &= save(&chooser, out + QStringLiteral("/recipient-chooser.png"));
     }
     {
-        CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
-        FrmCorp list;
+        FrmCorp list(FrmCorp::Mode::Maintain);
         list.resize(list.screen()->availableSize());
         ok &= save(&list, out + QStringLiteral("/recipient-list.png"));
         FrmCorpInput input(&list, &list);

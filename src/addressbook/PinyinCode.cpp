@@ -1,6 +1,6 @@
 #include "addressbook/PinyinCode.h"
 
-#include "addressbook/GbkEncoder.h"
+#include "components/GbkEncoder.h"
 
 #include <QtGlobal>
 #include <array>

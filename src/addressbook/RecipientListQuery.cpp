@@ -1,5 +1,6 @@
 #include "addressbook/RecipientListQuery.h"
 
+#include "db/Transaction.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -87,31 +88,30 @@ bool deleteRecipient(int fid, QString* error)
 
 bool copyToMorvastel(const QList<QStringList>& rows, QString* error)
 {
-    QSqlDatabase db = Database::SharedConnection();
-    const bool inTransaction = db.transaction();
-    QSqlQuery q(db);
-    if (!q.prepare(
-            QStringLiteral("INSERT INTO Qel_MorvastelAll (FClientID, FClientName, FClientChengHu, "
-                           "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
-        if (error)
-            *error = QStringLiteral("数据库操作失败。\n") + q.lastError().text();
-        if (inTransaction)
-            db.rollback();
-        return false;
-    }
-    for (const QStringList& r : rows) {
-        for (int column : {ClientId, Name, FormOfAddress, Organisation, Address, Phone, PostalCode})
-            q.addBindValue(r.value(column - 1));
-        if (!q.exec()) {
-            if (error)
-                *error = QStringLiteral("数据库操作失败。\n") + q.lastError().text();
-            if (inTransaction)
-                db.rollback();
-            return false;
-        }
-    }
-    return !inTransaction || db.commit();
+    return Transaction::run(
+        [&rows](QString* error) {
+            QSqlQuery q(Database::SharedConnection());
+            if (!q.prepare(QStringLiteral(
+                    "INSERT INTO Qel_MorvastelAll (FClientID, FClientName, FClientChengHu, "
+                    "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+                if (error)
+                    *error = Sql::failure(q.lastError());
+                return false;
+            }
+            for (const QStringList& r : rows) {
+                for (int column :
+                     {ClientId, Name, FormOfAddress, Organisation, Address, Phone, PostalCode})
+                    q.addBindValue(r.value(column - 1));
+                if (!q.exec()) {
+                    if (error)
+                        *error = Sql::failure(q.lastError());
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
 }
 
 } // namespace RecipientListQuery

@@ -51,6 +51,34 @@ bool SenderProfiles::envelopeTypes(QList<EnvelopeType>* types, QString* error)
     return true;
 }
 
+bool SenderProfiles::formTypes(QList<FormType>* types, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, "SELECT FPostName, FPostID FROM Qel_ZuziZozoNoIDList ORDER BY FPostName", {},
+                   error))
+        return false;
+    types->clear();
+    while (q.next())
+        types->append({q.value(0).toString(), q.value(1)});
+    return true;
+}
+
+bool SenderProfiles::senderOfType(const QVariant& postId, std::optional<Sender>* sender)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   "SELECT FOwnCorp, FOwnAdd, FOwnZipCode FROM Qel_ZuziZozoNoIDList "
+                   "WHERE FPostID = ? ORDER BY FID",
+                   {postId}))
+        return false;
+    sender->reset();
+    while (q.next())
+        *sender = Sender{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    return true;
+}
+
 bool SenderProfiles::add(const Profile& p, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 // The sender profiles (Qel_ZuziZozoNoIDList): the checks a profile must pass
 // before it is saved, and the statements that list, add, edit and delete them.
@@ -42,6 +44,22 @@ public:
     static QStringList listCaptions();
 
     static bool envelopeTypes(QList<EnvelopeType>* types, QString* error = nullptr);
+
+    // The envelope form's type list: every profile's FPostName with its
+    // FPostID, by name.
+    struct FormType
+    {
+        QString postName;
+        QVariant postId;
+    };
+    static bool formTypes(QList<FormType>* types, QString* error = nullptr);
+    // The sender fields of the envelope form for one type: those of the last
+    // profile of that type (by FID); nothing when the type has none.
+    struct Sender
+    {
+        QString ownCorp, ownAdd, ownZipCode;
+    };
+    static bool senderOfType(const QVariant& postId, std::optional<Sender>* sender);
     // Stores the profile as given (the window trims before).
     static bool add(const Profile& profile, QString* error = nullptr);
     // Type and type name stay as they are.

@@ -3,7 +3,7 @@
 #include "components/GridSorter.h"
 #include "db/Database.h"
 #include "db/Sql.h"
-#include "db/SqliteRowReader.h"
+#include "components/SqliteRowReader.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -17,15 +17,16 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
             query.addBindValue(v);
         ok = query.exec();
     }
-    if (!ok && error) {
-        const QSqlError e = query.lastError();
-        // The operator reads Chinese first; the database's own words follow
-        // for whoever has to look into it.
-        const QString detail = e.text().trimmed();
-        *error = detail.isEmpty() ? QStringLiteral("数据库操作失败。")
-                                  : QStringLiteral("数据库操作失败。\n") + detail;
-    }
+    if (!ok && error)
+        *error = failure(query.lastError());
     return ok;
+}
+
+QString Sql::failure(const QSqlError& error)
+{
+    const QString detail = error.text().trimmed();
+    return detail.isEmpty() ? QStringLiteral("数据库操作失败。")
+                            : QStringLiteral("数据库操作失败。\n") + detail;
 }
 
 QString Sql::containsPattern(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/Distance.h"
 #include "envelope/EnvelopeContents.h"
 #include "envelope/LayoutItem.h"
 #include "envelope/PrintLayout.h"
@@ -18,8 +19,9 @@ class QObject;
 class EnvelopePrintEngine
 {
 public:
-    static constexpr float kTwipsPerMm = 56.7f;
-    static constexpr float kTwipsPerPixel = 15.0f;
+    static constexpr float kTwipsPerMm = float(Distance::kTwipsPerMm);
+    static constexpr float kTwipsPerPixel = float(Distance::kTwipsPerPixel);
+    static_assert(kTwipsPerMm == 56.7f, "the engine computes in float as the layouts were measured");
 
     // The spooler may be null (no paper form is selected then). osFamily is
     // that of PaperForms::GetOsFamily.

@@ -1,7 +1,7 @@
 #include "envelope/EnvelopeSaver.h"
 
-#include "app/CommonVar.h"
-#include "app/OperatorAccounts.h"
+#include "settings/CommonVar.h"
+#include "accounts/OperatorAccounts.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/Clock.h"

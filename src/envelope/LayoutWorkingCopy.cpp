@@ -1,5 +1,6 @@
 #include "envelope/LayoutWorkingCopy.h"
 
+#include "db/Transaction.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -117,26 +118,6 @@ const QList<int> kItemNumbers{
     LayoutWorkingCopy::FPrintOfY,       LayoutWorkingCopy::FPrintOfJJ,
     LayoutWorkingCopy::FPrintOfSize};
 
-bool inTransaction(const std::function<bool(QString*)>& work, QString* error)
-{
-    QSqlDatabase db = Database::SharedConnection();
-    if (!db.transaction()) {
-        if (error)
-            *error = QStringLiteral("数据库操作失败。\n") + db.lastError().text();
-        return false;
-    }
-    if (!work(error)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = QStringLiteral("数据库操作失败。\n") + db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 QString LayoutWorkingCopy::itemColumnName(int column)
@@ -275,7 +256,7 @@ bool LayoutWorkingCopy::commitPage(QString* error)
 {
     if (!isPagePending())
         return true;
-    const bool ok = inTransaction(
+    const bool ok = Transaction::run(
         [this](QString* e) {
             if (!numbersValid(m_page, m_pageSaved, kPageNumbers, kPageColumns, e))
                 return false;
@@ -295,7 +276,7 @@ bool LayoutWorkingCopy::commitItems(QString* error)
 {
     if (!areItemsPending())
         return true;
-    const bool ok = inTransaction(
+    const bool ok = Transaction::run(
         [this](QString* e) {
             QSqlQuery q(Database::SharedConnection());
             for (int row = 0; row < m_items.size(); ++row) {

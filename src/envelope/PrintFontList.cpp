@@ -1,6 +1,6 @@
 #include "envelope/PrintFontList.h"
 
-#include "addressbook/GbkEncoder.h"
+#include "components/GbkEncoder.h"
 
 bool PrintFontList::startsWithDoubleByte(const QString& name)
 {

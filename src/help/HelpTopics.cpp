@@ -3,7 +3,6 @@
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
-#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,23 +39,19 @@ QString fileForWindow(const QString& windowName)
     return topics.at(0).file;
 }
 
-void OpenHelpTopic(QObject* parent, const QString& file)
+OpenResult OpenHelpTopic(const QString& file)
 {
     const QString folder = AppPaths::helpFolder();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        MessageBox::error(parent,
-                          QStringLiteral("不能建立帮助文件夹：") + QDir::toNativeSeparators(folder),
-                          kCaption);
-        return;
-    }
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return {OpenResult::Outcome::NoFolder,
+                QStringLiteral("不能建立帮助文件夹：") + QDir::toNativeSeparators(folder)};
     const QString path = folder + file;
-    if (!QFileInfo(path).isFile()) {
-        MessageBox::information(parent, kMissingFileMessage, kCaption);
-        return;
-    }
+    if (!QFileInfo(path).isFile())
+        return {OpenResult::Outcome::MissingFile, kMissingFileMessage};
     if (!Desktop::startDetached(AppSettings::helpViewer(), {QDir::toNativeSeparators(path)}))
-        MessageBox::error(
-            parent, QStringLiteral("不能启动帮助查看程序：") + AppSettings::helpViewer(), kCaption);
+        return {OpenResult::Outcome::NoViewer,
+                QStringLiteral("不能启动帮助查看程序：") + AppSettings::helpViewer()};
+    return {};
 }
 
 } // namespace HelpTopics

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-class QObject;
-
 // The seven help topics and how one is opened.
 namespace HelpTopics {
 struct Topic
@@ -23,7 +21,24 @@ inline const QString kMissingFileMessage =
 // position topic over the print settings, the first steps everywhere else.
 QString fileForWindow(const QString& windowName);
 
+// What opening a topic came to; the window shows the message (with kCaption)
+// unless the viewer started.
+struct OpenResult
+{
+    enum class Outcome
+    {
+        Started,
+        NoFolder,    // error icon
+        MissingFile, // information icon
+        NoViewer     // error icon
+    };
+    Outcome outcome = Outcome::Started;
+    QString message;
+    bool ok() const { return outcome == Outcome::Started; }
+    bool isError() const { return outcome == Outcome::NoFolder || outcome == Outcome::NoViewer; }
+};
+
 // Creates the help folder when it is missing, then starts the help viewer of
-// the settings on the file as a separate process, or reports the missing file.
-void OpenHelpTopic(QObject* parent, const QString& file);
+// the settings on the file as a separate process.
+OpenResult OpenHelpTopic(const QString& file);
 } // namespace HelpTopics

@@ -1,8 +1,9 @@
+#include "app/ui/Navigator.h"
 #include "addressbook/SenderProfiles.h"
 #include "addressbook/ui/FrmBankIDManager.h"
-#include "app/ui/LinkLabel.h"
+#include "widgets/LinkLabel.h"
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
 #include "support/TestAppFolder.h"
@@ -498,6 +499,8 @@ void TestFrmBankIDManager::sizeComparisonWindow()
         ok->click();
         closed = !modal->isVisible();
     });
+    Navigator navigator; // the size comparison opens through it
+    navigator.answerRequestsOf(m_window.get());
     QTest::mouseClick(find<LinkLabel>("LblDZB"), Qt::LeftButton);
     // The link opens the window and changes nothing else.
     QVERIFY(m_boxes->shown.isEmpty());

@@ -1,10 +1,10 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -85,7 +85,6 @@ void TestFrmCorp::init()
 {
     m_app = std::make_unique<TestAppFolder>(false);
     QVERIFY(m_app->openDatabase());
-    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
     m_boxes = std::make_unique<RecordingMessageBoxes>();
     m_files = std::make_unique<ScriptedFileDialogs>();
 }
@@ -161,21 +160,22 @@ int TestFrmCorp::recipientCount()
 
 void TestFrmCorp::opensInEitherMode_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<FrmCorp::Mode>("mode");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("pickShown");
-    QTest::newRow("maintenance") << "收信人信息设置" << false;
-    QTest::newRow("picking") << "选择收信人信息" << true;
+    QTest::newRow("maintenance") << FrmCorp::Mode::Maintain << "收信人信息设置" << false;
+    QTest::newRow("picking") << FrmCorp::Mode::Pick << "选择收信人信息" << true;
 }
 
 void TestFrmCorp::opensInEitherMode()
 {
-    QFETCH(QString, mode);
+    QFETCH(FrmCorp::Mode, mode);
+    QFETCH(QString, title);
     QFETCH(bool, pickShown);
     addRecipient("张三");
     addRecipient("李四");
-    CommonVar::RecipientListMode() = mode;
-    FrmCorp w;
-    QCOMPARE(w.windowTitle(), mode);
+    FrmCorp w(mode);
+    QCOMPARE(w.windowTitle(), title);
     QCOMPARE(action(w, "ToolBarSelect")->isVisible(), pickShown);
     QCOMPARE(w.grid()->model()->captions(), kCaptions);
     QVERIFY(w.grid()->isColumnHidden(10));
@@ -188,7 +188,7 @@ void TestFrmCorp::opensInEitherMode()
 
 void TestFrmCorp::emptyAddressBook()
 {
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     w.show();
     QCOMPARE(w.grid()->rows(), 0);
     QTest::keyClicks(w.findChild<QLineEdit*>("TxtConditions"), "ab");
@@ -208,7 +208,7 @@ void TestFrmCorp::emptyAddressBook()
 void TestFrmCorp::filterNeedsACondition()
 {
     addRecipient("张三");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     auto* text = w.findChild<QLineEdit*>("TxtConditions");
     text->setText("张");
     text->setText("张三");
@@ -230,7 +230,7 @@ void TestFrmCorp::filterByNameCodeFindsItAnywhere()
     addRecipient("李四");
     addRecipient("小张三");
     addRecipient("张山峰");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     chooseCondition(w, "按姓名拼音助记码过滤");
     QTest::keyClicks(w.findChild<QLineEdit*>("TxtConditions"), "zs");
     QCOMPARE(names(w), (QStringList{"张三", "小张三", "张山峰"}));
@@ -247,7 +247,7 @@ void TestFrmCorp::filterMatchingNothingShowsEverythingAgain()
 {
     addRecipient("张三");
     addRecipient("李四");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     chooseCondition(w, "按收信人姓名过滤");
     auto* text = w.findChild<QLineEdit*>("TxtConditions");
     text->setText("王'%_");
@@ -261,7 +261,7 @@ void TestFrmCorp::decliningADeleteStillReloads()
 {
     addRecipient("张三");
     addRecipient("李四");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     chooseCondition(w, "按收信人姓名过滤");
     auto* text = w.findChild<QLineEdit*>("TxtConditions");
     text->setText("李");
@@ -281,7 +281,7 @@ void TestFrmCorp::deleteRemovesTheRecipient()
 {
     addRecipient("张三");
     addRecipient("李四");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     w.grid()->setCurrentCell(2, 2);
     action(w, "ToolBarDelete")->trigger();
     QCOMPARE(m_boxes->texts(), (QStringList{"是否要删除当前收信人记录!", "删除记录成功!"}));
@@ -295,7 +295,7 @@ void TestFrmCorp::exportWritesTheCaptionRowFirst()
     addRecipient("张三", "鹭岛'科技", "厦门\"1号", "361000");
     addRecipient("李四", "50%_公司", "北京", "");
     addRecipient("王五", "", "上海", "200000");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     // The sheet holds the rows as the grid shows them, filtered and sorted.
     chooseCondition(w, "按邮编过滤");
     w.findChild<QLineEdit*>("TxtConditions")->setText("0");
@@ -340,7 +340,7 @@ void TestFrmCorp::exportWritesTheCaptionRowFirst()
 void TestFrmCorp::exportCancelledWritesNothing()
 {
     addRecipient("张三");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     m_files->answers = {QString()};
     action(w, "ToolBarExport")->trigger();
     QCOMPARE(m_files->requests.size(), 1);
@@ -352,7 +352,7 @@ void TestFrmCorp::exportCancelledWritesNothing()
 void TestFrmCorp::exportRefusesMoreRowsThanASheetHolds()
 {
     addRecipient("张三");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     // With the caption row, 65,536 recipients need one sheet row more than there is.
     w.grid()->setRows(SheetLimits::MaxRows);
     const QString path = m_app->path() + "big.xls";
@@ -368,9 +368,8 @@ void TestFrmCorp::exportRefusesMoreRowsThanASheetHolds()
 void TestFrmCorp::pickingFromTheCaptionRowKeepsTheWindow()
 {
     addRecipient("张三");
-    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
     int picked = 0;
-    FrmCorp w(nullptr, [&](const Recipient&) { ++picked; });
+    FrmCorp w(FrmCorp::Mode::Pick, [&](const Recipient&) { ++picked; });
     w.show();
     QTableView* view = w.grid()->view();
     QTest::mouseDClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -395,9 +394,8 @@ void TestFrmCorp::pickingHandsOverFourFields()
     QFETCH(QString, how);
     addRecipient("张三", "鹭岛科技", "厦门1号", "361000");
     addRecipient("李四", "", "北京2号", "");
-    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
     QList<Recipient> picked;
-    FrmCorp w(nullptr, [&](const Recipient& r) { picked << r; });
+    FrmCorp w(FrmCorp::Mode::Pick, [&](const Recipient& r) { picked << r; });
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTableView* view = w.grid()->view();
@@ -432,7 +430,7 @@ void TestFrmCorp::aKeyInMaintenanceCopiesNothing()
     QFETCH(int, key);
     addRecipient("张三", "鹭岛", "厦门", "361000");
     addRecipient("李四");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     w.show();
     QTest::keyClick(w.grid()->view(), Qt::Key(key));
     QVERIFY(m_boxes->shown.isEmpty());
@@ -442,7 +440,7 @@ void TestFrmCorp::aKeyInMaintenanceCopiesNothing()
 void TestFrmCorp::addAppendsTheStoredRowWithoutReloading()
 {
     addRecipient("张三");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     // Rows read earlier stay as they were: the list is not read again.
     w.grid()->setText(2, 1, "旧的张三");
     whenEntryDialogOpens([this](FrmCorpInput& d) {
@@ -471,7 +469,7 @@ void TestFrmCorp::editFromTheToolbarReplacesTheRow()
 {
     addRecipient("张三", "鹭岛", "厦门", "361000");
     const int fid = addRecipient("李四", "", "北京", "");
-    FrmCorp w;
+    FrmCorp w(FrmCorp::Mode::Maintain);
     w.grid()->setText(2, 1, "旧的张三");
     w.grid()->setCurrentCell(2, 2);
     whenEntryDialogOpens([this, fid](FrmCorpInput& d) {
@@ -533,7 +531,7 @@ void TestFrmCorp::entryChecksComeInOrder()
     QFETCH(QString, postalCode);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    FrmCorp list;
+    FrmCorp list(FrmCorp::Mode::Maintain);
     FrmCorpInput d(&list);
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -554,7 +552,7 @@ void TestFrmCorp::entryChecksComeInOrder()
 void TestFrmCorp::entryDuplicateTakesTheStoredSpelling()
 {
     addRecipient("Zhang San");
-    FrmCorp list;
+    FrmCorp list(FrmCorp::Mode::Maintain);
     FrmCorpInput d(&list);
     setBox(d, "TxtClientLXR", "zhang SAN ");
     setBox(d, "TxtAddress", "厦门");
@@ -581,7 +579,7 @@ void TestFrmCorp::entryDuplicateTakesTheStoredSpelling()
 void TestFrmCorp::entrySaveAndAddAfterAnEdit()
 {
     const int fid = addRecipient("张三", "鹭岛", "厦门", "361000");
-    FrmCorp list;
+    FrmCorp list(FrmCorp::Mode::Maintain);
     FrmCorpInput d(&list);
     d.prepareForEditing(list.grid()->model()->rowTexts(1));
     setBox(d, "TxtClientLXR", "张三丰");
@@ -623,7 +621,7 @@ void TestFrmCorp::entryCodesFollowTheBoxes()
 
 void TestFrmCorp::entryTabOrderAndEnter()
 {
-    FrmCorp list;
+    FrmCorp list(FrmCorp::Mode::Maintain);
     FrmCorpInput d(&list);
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));

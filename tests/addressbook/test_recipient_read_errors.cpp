@@ -1,8 +1,8 @@
 // A database file damaged on disk while the program runs: the lists say that
 // what they show is incomplete instead of showing a shortened list silently.
 #include "addressbook/ui/FrmCorp.h"
-#include "app/CommonVar.h"
-#include "components/ui/DataGrid.h"
+#include "settings/CommonVar.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
@@ -28,10 +28,9 @@ void TestRecipientReadErrors::damagedPagesAreReported()
             "INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
             {QVariant(QStringLiteral("收信人%1").arg(i)), QVariant(QString(100, QChar(u'址')))}));
     QVERIFY(Database::SharedConnection().commit());
-    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
     {
         RecordingMessageBoxes boxes;
-        FrmCorp whole;
+        FrmCorp whole(FrmCorp::Mode::Maintain);
         QCOMPARE(whole.grid()->rows(), 2000);
         QVERIFY(boxes.shown.isEmpty());
     }
@@ -45,7 +44,7 @@ void TestRecipientReadErrors::damagedPagesAreReported()
     QVERIFY(overwriteBytes(app.databaseFile(), 24, 4, '\x11'));
 
     RecordingMessageBoxes boxes;
-    FrmCorp damaged;
+    FrmCorp damaged(FrmCorp::Mode::Maintain);
     QVERIFY(damaged.grid()->rows() < 2000);
     QCOMPARE(boxes.shown.size(), 1);
     QVERIFY2(boxes.last().text.startsWith("读取收信人信息时出错，列表不完整："),

@@ -1,11 +1,12 @@
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/DateText.h"
-#include "app/GetAsc.h"
-#include "app/PasswordVerifier.h"
+#include "accounts/GetAsc.h"
+#include "accounts/PasswordVerifier.h"
 #include "app/WindowShape.h"
 #include "app/ui/FrmLogin.h"
+#include "app/ui/Navigator.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 #include "db/Database.h"
 #include "platform/Clock.h"
 #include "support/TestAppFolder.h"
@@ -41,7 +42,8 @@ int markedAccounts()
 // One login window, shown, with the name chosen and the password typed.
 struct LoginWindow
 {
-    FrmLogin window;
+    Navigator navigator;
+    FrmLogin window{navigator};
     QComboBox* user = window.findChild<QComboBox*>("CmbUser");
     QLineEdit* password = window.findChild<QLineEdit*>("TxtPwd");
 

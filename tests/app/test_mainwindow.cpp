@@ -1,8 +1,8 @@
-#include "app/CommonVar.h"
-#include "app/ProgramVersion.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/LoadedWindows.h"
-#include "app/ui/MainWindowCommands.h"
+#include "widgets/LoadedWindows.h"
+#include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "help/HelpTopics.h"
@@ -33,29 +33,18 @@ QAction* action(QWidget* window, const QString& name)
 }
 
 // Records which of the later windows the main window asked for.
-struct CommandLog
+struct CommandLog : Navigator
 {
     QStringList opened;
-    CommandLog()
+    void record(const char* what, QWidget* owner)
     {
-        auto log = [this](const char* what) {
-            return [this, what](QWidget* owner) {
-                opened << QLatin1String(what);
-                QVERIFY(qobject_cast<FrmMain*>(owner));
-            };
-        };
-        MainWindowCommands::openEnvelopeForm = log("FrmPost");
-        MainWindowCommands::openSenderProfiles = log("FrmBankIDManager");
-        MainWindowCommands::openRecipientList = log("FrmCorp");
-        MainWindowCommands::openHistoryList = log("FrmListPost");
+        opened << QLatin1String(what);
+        QVERIFY(qobject_cast<FrmMain*>(owner));
     }
-    ~CommandLog()
-    {
-        MainWindowCommands::openEnvelopeForm = nullptr;
-        MainWindowCommands::openSenderProfiles = nullptr;
-        MainWindowCommands::openRecipientList = nullptr;
-        MainWindowCommands::openHistoryList = nullptr;
-    }
+    void openEnvelopeForm(QWidget* owner) override { record("FrmPost", owner); }
+    void openSenderProfiles(QWidget* owner) override { record("FrmBankIDManager", owner); }
+    void openRecipientList(QWidget* owner) override { record("FrmCorp", owner); }
+    void openHistoryList(QWidget* owner) override { record("FrmListPost", owner); }
 };
 } // namespace
 
@@ -75,7 +64,7 @@ private Q_SLOTS:
     void f1OpensTheTopicOfTheWindowInFront();
     void captionAndStatusPanels();
     void fillEnvelopeNeedsASenderProfile();
-    void recipientsSetTheMaintenanceMode();
+    void recipientsOpenTheAddressBook();
     void webCommands_data();
     void webCommands();
     void toolbarReloadsSettingsFirst();
@@ -86,6 +75,7 @@ private Q_SLOTS:
 
 private:
     TestAppFolder* m_app = nullptr;
+    CommandLog m_log;
     FrmMain* m_main = nullptr;
 };
 
@@ -95,7 +85,8 @@ void TestMainWindow::init()
     QVERIFY(m_app->openDatabase());
     Clock::setFixed(QDateTime(QDate(2021, 5, 3), QTime(23, 59)));
     CommonVar::LoadCommonSettings();
-    m_main = new FrmMain;
+    m_log.opened.clear();
+    m_main = new FrmMain(m_log);
     m_main->show();
 }
 
@@ -239,7 +230,7 @@ void TestMainWindow::captionAndStatusPanels()
 
 void TestMainWindow::fillEnvelopeNeedsASenderProfile()
 {
-    CommandLog log;
+    CommandLog& log = m_log;
     RecordingMessageBoxes boxes;
     action(m_main, "MenuPrintPost")->trigger();
     QCOMPARE(boxes.texts(), QStringList{FrmMain::kNoSenderMessage});
@@ -259,15 +250,11 @@ void TestMainWindow::fillEnvelopeNeedsASenderProfile()
              (QStringList{"FrmPost", "FrmBankIDManager", "FrmBankIDManager", "FrmListPost"}));
 }
 
-void TestMainWindow::recipientsSetTheMaintenanceMode()
+void TestMainWindow::recipientsOpenTheAddressBook()
 {
-    CommandLog log;
-    CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
+    CommandLog& log = m_log;
     action(m_main, "ToolBarClint")->trigger();
-    QCOMPARE(CommonVar::RecipientListMode(), QString("收信人信息设置"));
-    CommonVar::RecipientListMode().clear();
     action(m_main, "MenuClient")->trigger();
-    QCOMPARE(CommonVar::RecipientListMode(), QString("收信人信息设置"));
     QCOMPARE(log.opened, (QStringList{"FrmCorp", "FrmCorp"}));
 }
 

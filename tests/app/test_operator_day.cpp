@@ -5,11 +5,11 @@
 // next login with the new password.
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 #include "app/ui/Startup.h"
-#include "app/ui/WindowWiring.h"
-#include "components/ui/DataGrid.h"
-#include "components/ui/ZuziZozoInput.h"
+#include "app/ui/Navigator.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ZuziZozoInput.h"
 #include "db/Database.h"
 #include "envelope/LayoutItem.h"
 #include "envelope/PrintLayout.h"
@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/NetworkState.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -53,33 +54,6 @@ namespace {
 const QString kPassword = QStringLiteral("晨光2026");
 const QString kConfirmPrint = QStringLiteral(
     "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
-
-// Works the modal window `name` once it is open inside its exec(), then
-// closes it if the work left it open. Polls, so it also waits for a window
-// that opens after other modal ones have closed.
-void whenModal(const QString& name, std::function<void(QDialog*)> work)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal && modal->objectName() == name && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            work(modal);
-            if (modal->isVisible())
-                modal->reject();
-            return;
-        }
-        if (++*tries > 2000) {
-            timer->stop();
-            timer->deleteLater();
-            QFAIL(qPrintable(QStringLiteral("window %1 never opened").arg(name)));
-        }
-    });
-    timer->start();
-}
 
 template <class T> T* child(QWidget* w, const char* name)
 {
@@ -152,6 +126,7 @@ private:
     std::unique_ptr<ScriptedFileDialogs> m_files;
     std::unique_ptr<RecordingDesktop> m_desktop;
     std::unique_ptr<Startup> m_startup;
+    Navigator m_navigator;
     QTemporaryDir m_out;
 };
 
@@ -166,7 +141,6 @@ private:
 void TestOperatorDay::initTestCase()
 {
     FontSubstitutes::install();
-    WindowWiring::install();
     NetworkState::setOverride(false);
     PrinterAccess::setInstalledOverride(true);
     Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
@@ -212,7 +186,7 @@ bool TestOperatorDay::start(const QString& password)
             setBox(login, "TxtPwd", password);
             QTest::mouseClick(child<QPushButton>(login, "CmdLogin"), Qt::LeftButton);
         });
-        return FrmLogin::ShowLogin(true);
+        return FrmLogin::ShowLogin(m_navigator, true);
     };
     const bool open = m_startup->run() == Startup::Outcome::MainWindowOpen;
     if (order != QStringList{"FrmTips", "FrmLogin"})

@@ -7,7 +7,7 @@
 #include "addressbook/Recipient.h"
 #include "addressbook/RecipientListQuery.h"
 #include "addressbook/RecipientStore.h"
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "db/Database.h"
 #include "envelope/EnvelopeSaver.h"
 #include "maintenance/DatabaseMaintenance.h"

@@ -1,7 +1,6 @@
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/MainWindowCommands.h"
-#include "app/ui/WindowWiring.h"
+#include "app/ui/Navigator.h"
 #include "envelope/ui/FrmPost.h"
 #include "support/EnvelopeData.h"
 #include "support/TestAppFolder.h"
@@ -39,9 +38,8 @@ void TestFillEnvelope::opensTheEnvelopeForm()
     QVERIFY(addSenderProfile(5, "鹭岛文具厂", "厦门市思明区", "361000"));
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     CommonVar::LoadCommonSettings();
-    WindowWiring::install();
-
-    FrmMain main;
+    Navigator navigator;
+    FrmMain main(navigator);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     struct Seen
@@ -73,7 +71,6 @@ void TestFillEnvelope::opensTheEnvelopeForm()
     QVERIFY(seen.modal);
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(main.isVisible());
-    MainWindowCommands::openEnvelopeForm = nullptr;
 }
 
 QTEST_MAIN(TestFillEnvelope)

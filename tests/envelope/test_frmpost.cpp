@@ -1,10 +1,12 @@
-#include "app/CommonVar.h"
-#include "app/ui/WindowLook.h"
-#include "components/ui/ZuziZozoInput.h"
+#include "app/ui/Navigator.h"
+#include "settings/CommonVar.h"
+#include "widgets/WindowLook.h"
+#include "widgets/ZuziZozoInput.h"
 #include "db/StandardEnvelopes.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "platform/AppPaths.h"
+#include "support/ModalDialogs.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
@@ -41,20 +43,6 @@ void trigger(QWidget* form, const char* key)
     QVERIFY2(action, key);
     action->trigger();
 }
-
-// Runs work once the next modal loop (or event processing) starts. The timer
-// goes with the scope, so it never fires into a later test.
-struct WhenModal
-{
-    QTimer timer;
-    explicit WhenModal(std::function<void(QWidget* modal)> work)
-    {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout,
-                         [work] { work(QApplication::activeModalWidget()); });
-        timer.start(0);
-    }
-};
 
 // The operator picks an entry from the list (what the list's popup does).
 void pickEntry(QComboBox* box, int index)
@@ -139,12 +127,10 @@ void TestFrmPost::init()
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
     PrinterAccess::setInstalledOverride(true);
-    FrmPost::windows() = {};
 }
 
 void TestFrmPost::cleanup()
 {
-    FrmPost::windows() = {};
     PrinterAccess::setInstalledOverride(std::nullopt);
     PrinterAccess::setPrinterOverride(nullptr);
     m_boxes.reset();
@@ -385,7 +371,7 @@ void TestFrmPost::brokenLayoutClosesTheForm()
             modal->close();
         }
     });
-    FrmPost::open(nullptr);
+    Navigator().openEnvelopeForm(nullptr);
     QCoreApplication::processEvents();
     QVERIFY(!probe.timer.isActive());
     QVERIFY(!shown);
@@ -484,7 +470,7 @@ void TestFrmPost::commandsWithoutPrinter()
     PdfPrinter pdf; // would be written if the command went on
     PrinterAccess::setInstalledOverride(false);
     bool settingsOpened = false;
-    FrmPost::windows().printSettings = [&](FrmPost*) { settingsOpened = true; };
+    connect(&form, &FrmPost::printSettingsRequested, [&] { settingsOpened = true; });
 
     trigger(&form, qPrintable(key));
     QCOMPARE(m_boxes->shown.size(), 1);
@@ -609,12 +595,12 @@ void TestFrmPost::settingsDialogThenReload()
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
     FrmPost* opener = nullptr;
-    FrmPost::windows().printSettings = [&](FrmPost* f) {
-        opener = f;
+    connect(&form, &FrmPost::printSettingsRequested, [&] {
+        opener = &form;
         // What the settings dialog commits reaches the screen when it closes.
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeListEntry SET FFieldOfX = 33, FFieldOFY = 44 "
                         "WHERE FFieldName = 'TxtClientName'"));
-    };
+    });
     trigger(&form, "ToolBarSet");
     QCOMPARE(opener, &form);
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -729,6 +715,8 @@ void TestFrmPost::historyOpensTheList()
     QVERIFY(addSenderProfile(5, "厂"));
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
+    Navigator navigator; // the form asks, the navigator opens the list
+    navigator.answerRequestsOf(&form);
     form.show();
     QString opened;
     QWidget* owner = nullptr;

@@ -1,6 +1,6 @@
 #include "addressbook/PinyinCode.h"
-#include "components/ui/DropDownList.h"
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/DropDownList.h"
+#include "widgets/ZuziZozoInput.h"
 #include "envelope/ui/FrmPost.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"

@@ -1,4 +1,5 @@
-#include "app/ui/LinkLabel.h"
+#include "app/ui/Navigator.h"
+#include "widgets/LinkLabel.h"
 #include "envelope/PrintSetTexts.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSet.h"
@@ -669,7 +670,8 @@ void TestFrmPrintSet::illustrationWindows()
 
 void TestFrmPrintSet::openedFromTheEnvelopeForm()
 {
-    FrmPost::windows().printSettings = [](FrmPost* form) { FrmPrintSet::SetParentFrm(form); };
+    Navigator navigator;
+    navigator.answerRequestsOf(m_form.get());
     PrinterAccess::setInstalledOverride(true);
     QString seen;
     QTimer::singleShot(0, [&] {
@@ -681,7 +683,6 @@ void TestFrmPrintSet::openedFromTheEnvelopeForm()
     });
     m_form->findChild<QAction*>("ToolBarSet")->trigger();
     PrinterAccess::setInstalledOverride(std::nullopt);
-    FrmPost::windows().printSettings = nullptr;
     QCOMPARE(seen, QString("FrmPrintSet"));
 }
 

@@ -1,4 +1,4 @@
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/ZuziZozoInput.h"
 #include "db/StandardEnvelopes.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/FrmPost.h"

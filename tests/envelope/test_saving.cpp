@@ -1,5 +1,5 @@
-#include "app/CommonVar.h"
-#include "app/GetAsc.h"
+#include "settings/CommonVar.h"
+#include "accounts/GetAsc.h"
 #include "db/Database.h"
 #include "envelope/EnvelopeSaver.h"
 #include "platform/Clock.h"

@@ -1,5 +1,5 @@
-#include "app/CommonVar.h"
-#include "app/ProgramVersion.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
 #include "app/ui/Startup.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"

@@ -1,5 +1,5 @@
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/ui/FrmListPost.h"
 #include "platform/Clock.h"

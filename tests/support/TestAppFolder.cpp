@@ -1,7 +1,7 @@
 #include "support/TestAppFolder.h"
 
-#include "app/CommonVar.h"
-#include "app/ui/LoadedWindows.h"
+#include "settings/CommonVar.h"
+#include "widgets/LoadedWindows.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/AppPaths.h"

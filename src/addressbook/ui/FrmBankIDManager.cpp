@@ -1,13 +1,12 @@
 #include "addressbook/ui/FrmBankIDManager.h"
 
 #include "addressbook/SenderProfiles.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/WindowLook.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/WindowLook.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
-#include "envelope/ui/FrmPostDZB.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -24,11 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kAdd = QStringLiteral("增  加");
-const QString kEdit = QStringLiteral("修  改");
-const QString kSave = QStringLiteral("保  存");
-const QString kClose = QStringLiteral("关  闭");
-const QString kCancel = QStringLiteral("取  消");
 const QColor kTeal(0, 128, 128);
 
 void setColour(QWidget* w, const QColor& c)
@@ -117,11 +111,12 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
         buttons->addWidget(b);
         return b;
     };
-    m_add = button("CmdAdd", kAdd);
-    m_edit = button("CmdEdit", kEdit);
+    m_add = button("CmdAdd", AddEditButtons::kAdd);
+    m_edit = button("CmdEdit", AddEditButtons::kEdit);
     m_delete = button("CmdDelete", QStringLiteral("删  除"));
     m_export = button("CmdExport", QStringLiteral("寄信人档案导出"));
-    m_close = button("CmdClose", kClose);
+    m_close = button("CmdClose", AddEditButtons::kClose);
+    m_steps.emplace(m_add, m_edit, m_close);
     outer->addLayout(buttons);
 
     m_listGroup = new QGroupBox(QStringLiteral("寄信人档案信息列表"), this);
@@ -146,7 +141,7 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     connect(m_delete, &QPushButton::clicked, this, &FrmBankIDManager::remove);
     connect(m_export, &QPushButton::clicked, this, &FrmBankIDManager::exportSheet);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_link, &LinkLabel::clicked, this, [this] { FrmPostDZB::open(this); });
+    connect(m_link, &LinkLabel::clicked, this, &FrmBankIDManager::sizeComparisonRequested);
     connect(m_grid, &DataGrid::currentRowChanged, this, &FrmBankIDManager::showRow);
     m_entry->installEventFilter(this);
     installEventFilter(this);
@@ -156,12 +151,6 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     reloadGrid();
     setMode(Mode::Idle);
     pointerOver(PointerZone::Background);
-}
-
-void FrmBankIDManager::open(QWidget* parent)
-{
-    FrmBankIDManager window(parent);
-    window.exec();
 }
 
 void FrmBankIDManager::fillTypes()
@@ -214,7 +203,7 @@ void FrmBankIDManager::showRow(int row)
     m_name->setText(m_grid->text(5, row));
     m_tel->setText(m_grid->text(6, row));
     m_id->setText(m_grid->text(7, row));
-    if (m_mode == Mode::Idle) {
+    if (mode() == Mode::Idle) {
         m_edit->setEnabled(true);
         m_delete->setEnabled(true);
     }
@@ -222,27 +211,24 @@ void FrmBankIDManager::showRow(int row)
 
 void FrmBankIDManager::setMode(Mode mode)
 {
-    m_mode = mode;
+    m_steps->setMode(mode);
     const bool idle = mode == Mode::Idle;
     m_types->setEnabled(mode == Mode::Adding);
     for (QLineEdit* e : {m_corp, m_address, m_code, m_name, m_tel})
         e->setEnabled(!idle);
     m_grid->setEnabled(idle);
-    m_add->setText(mode == Mode::Adding ? kSave : kAdd);
     m_add->setEnabled(mode != Mode::Editing);
-    m_edit->setText(mode == Mode::Editing ? kSave : kEdit);
     m_edit->setEnabled(mode == Mode::Editing || (idle && isDataRow(m_grid->currentRow())));
     m_delete->setEnabled(idle && isDataRow(m_grid->currentRow()));
-    m_close->setText(mode == Mode::Adding ? kCancel : kClose);
 }
 
 void FrmBankIDManager::firstButton()
 {
-    if (m_mode == Mode::Adding) {
+    if (mode() == Mode::Adding) {
         saveAdding();
         return;
     }
-    if (m_mode != Mode::Idle)
+    if (mode() != Mode::Idle)
         return;
     setMode(Mode::Adding);
     m_types->setCurrentIndex(-1);
@@ -253,18 +239,18 @@ void FrmBankIDManager::firstButton()
 
 void FrmBankIDManager::secondButton()
 {
-    if (m_mode == Mode::Editing) {
+    if (mode() == Mode::Editing) {
         saveEditing();
         return;
     }
-    if (m_mode == Mode::Idle && isDataRow(m_grid->currentRow()))
+    if (mode() == Mode::Idle && isDataRow(m_grid->currentRow()))
         setMode(Mode::Editing);
 }
 
 bool FrmBankIDManager::saveChecked()
 {
     // A profile being edited keeps its type, even one the type list no longer holds.
-    const bool typeSelected = m_mode == Mode::Editing || m_types->currentIndex() >= 0;
+    const bool typeSelected = mode() == Mode::Editing || m_types->currentIndex() >= 0;
     const SenderProfiles::Check c =
         SenderProfiles::check(typeSelected, m_corp->text(), m_address->text(), m_code->text());
     if (c.ok())
@@ -392,7 +378,7 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::MouseButtonPress:
-        if (watched == m_entry && m_mode == Mode::Idle && m_add->isEnabled()) {
+        if (watched == m_entry && mode() == Mode::Idle && m_add->isEnabled()) {
             MessageBox::information(
                 this,
                 QStringLiteral("请在信封类型后的下拉框里选择您要添加的信封，有多少不同的寄件人就添"

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "widgets/AddEditButtons.h"
+
 #include <QDialog>
+#include <optional>
 
 class DataGrid;
 class LinkLabel;
@@ -17,15 +20,9 @@ class FrmBankIDManager : public QDialog
     Q_OBJECT
 public:
     explicit FrmBankIDManager(QWidget* parent = nullptr);
-    static void open(QWidget* parent);
 
-    enum class Mode
-    {
-        Idle,
-        Adding,
-        Editing
-    };
-    Mode mode() const { return m_mode; }
+    using Mode = AddEditButtons::Mode;
+    Mode mode() const { return m_steps ? m_steps->mode() : Mode::Idle; }
     DataGrid* grid() const { return m_grid; }
 
     enum class PointerZone
@@ -34,6 +31,10 @@ public:
         EntryGroup
     };
     void pointerOver(PointerZone zone);
+
+Q_SIGNALS:
+    // The link under the grid asks for the envelope size comparison.
+    void sizeComparisonRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +53,7 @@ private:
     void saveEditing();
     bool isDataRow(int row) const;
 
-    Mode m_mode = Mode::Idle;
+    std::optional<AddEditButtons> m_steps;
     QGroupBox* m_entry;
     QComboBox* m_types;
     QLineEdit* m_corp;

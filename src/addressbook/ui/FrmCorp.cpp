@@ -2,12 +2,12 @@
 
 #include "addressbook/RecipientListQuery.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "app/CommonVar.h"
-#include "app/ui/ToolBarActions.h"
-#include "app/ui/WindowLook.h"
+#include "settings/CommonVar.h"
+#include "widgets/ToolBarActions.h"
+#include "widgets/WindowLook.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -29,9 +29,8 @@ using Col = RecipientListQuery::Column;
 
 } // namespace
 
-FrmCorp::FrmCorp(QWidget* parent, PickHandler onPick)
-    : QDialog(parent), m_picking(CommonVar::RecipientListMode() == CommonVar::kRecipientPickMode),
-      m_onPick(std::move(onPick))
+FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
+    : QDialog(parent), m_picking(mode == Mode::Pick), m_onPick(std::move(onPick))
 {
     setObjectName(QStringLiteral("FrmCorp"));
     setModal(true);
@@ -96,8 +95,7 @@ FrmCorp::FrmCorp(QWidget* parent, PickHandler onPick)
     PaintStandardGrey(m_listFrame);
     resize(1000, 640);
 
-    setWindowTitle(m_picking ? CommonVar::kRecipientPickMode
-                             : CommonVar::kRecipientMaintenanceMode);
+    setWindowTitle(m_picking ? kPickTitle : kMaintainTitle);
     m_pick->setVisible(m_picking);
     ReloadRecipientList();
     m_conditions->setCurrentIndex(-1);
@@ -122,13 +120,6 @@ FrmCorp::FrmCorp(QWidget* parent, PickHandler onPick)
     });
     connect(refresh, &QAction::triggered, this, &FrmCorp::ReloadRecipientList);
     connect(exit, &QAction::triggered, this, &QDialog::close);
-}
-
-void FrmCorp::open(QWidget* parent, PickHandler onPick)
-{
-    FrmCorp window(parent, std::move(onPick));
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.exec();
 }
 
 bool FrmCorp::isDataRow(int row) const

@@ -14,19 +14,25 @@ class QLineEdit;
 
 // The address book: every recipient in a grid, filtered by one field, sorted
 // by a click on a caption, added, edited, deleted and exported. In picking
-// mode (RecipientListMode "选择收信人信息") the operator chooses one recipient
-// for the envelope form; otherwise the window maintains the address book.
+// mode ("选择收信人信息") the operator chooses one recipient for the envelope
+// form; in maintaining mode ("收信人信息设置") the window keeps the address book.
 class FrmCorp : public QDialog, public RecipientGridRows
 {
     Q_OBJECT
 public:
+    enum class Mode
+    {
+        Maintain,
+        Pick
+    };
+    // The window's caption in each mode.
+    static inline const QString kMaintainTitle = QStringLiteral("收信人信息设置");
+    static inline const QString kPickTitle = QStringLiteral("选择收信人信息");
+
     // Receives the chosen recipient in picking mode.
     using PickHandler = std::function<void(const Recipient&)>;
 
-    explicit FrmCorp(QWidget* parent = nullptr, PickHandler onPick = {});
-
-    // Opens the window modally, maximised, in the mode RecipientListMode names.
-    static void open(QWidget* parent, PickHandler onPick = {});
+    explicit FrmCorp(Mode mode, PickHandler onPick = {}, QWidget* parent = nullptr);
 
     bool pickingMode() const { return m_picking; }
     DataGrid* grid() const { return m_grid; }

@@ -4,7 +4,7 @@
 #include "addressbook/RecipientStore.h"
 #include "addressbook/RecipientValidation.h"
 #include "addressbook/ui/RecipientGridRows.h"
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "app/ui/FirstWindowReporter.h"
 #include "app/ui/FrmLogin.h"
-#include "app/ui/LoadedWindows.h"
+#include "widgets/LoadedWindows.h"
 #include "app/ui/Startup.h"
-#include "app/ui/WindowWiring.h"
+#include "app/ui/Navigator.h"
 #include "help/ui/FrmTips.h"
 #include "help/ui/HelpKey.h"
 #include "platform/FontSubstitutes.h"
@@ -21,14 +21,14 @@ int main(int argc, char* argv[])
     HelpKey::install();
     QtBackends::install();
     FirstWindowReporter::installIfRequested();
-    WindowWiring::install();
+    Navigator navigator;
 
     Startup startup(QCoreApplication::applicationDirPath());
     startup.showWelcome = [] {
         FrmTips tips;
         tips.exec();
     };
-    startup.showLogin = [] { return FrmLogin::ShowLogin(true); };
+    startup.showLogin = [&navigator] { return FrmLogin::ShowLogin(navigator, true); };
     if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
         return 0;
     return app.exec();

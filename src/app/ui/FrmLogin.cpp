@@ -1,14 +1,14 @@
 #include "app/ui/FrmLogin.h"
 
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/DateText.h"
-#include "app/LoginCheck.h"
-#include "app/OperatorAccounts.h"
+#include "accounts/LoginCheck.h"
+#include "accounts/OperatorAccounts.h"
 #include "app/WindowShape.h"
 #include "app/ui/FrmMain.h"
-#include "app/ui/LoadedWindows.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "widgets/LoadedWindows.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "db/Database.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -38,8 +38,9 @@ bool isEnter(QEvent* event)
 }
 } // namespace
 
-FrmLogin::FrmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), m_skin(new CaptionSkin(this))
+FrmLogin::FrmLogin(Navigator& navigator, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), m_navigator(navigator),
+      m_skin(new CaptionSkin(this))
 {
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
@@ -104,9 +105,9 @@ FrmLogin::FrmLogin(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-bool FrmLogin::ShowLogin(bool isStart)
+bool FrmLogin::ShowLogin(Navigator& navigator, bool isStart)
 {
-    FrmLogin login;
+    FrmLogin login(navigator);
     login.mIsStart = isStart;
     login.exec();
     return login.m_main && !LoadedWindows::exitRequested();
@@ -190,7 +191,7 @@ void FrmLogin::LogIn(int fid, const QString& loginName, const QString& userName,
 {
     CommonVar::CurrentOperator() = {fid, loginName, userName, flag};
     CommonVar::LoadCommonSettings();
-    auto* main = new FrmMain;
+    FrmMain* main = m_navigator.openMainWindow();
     main->setDatePanel(DateText(Clock::today()));
     m_main = main;
     m_skin->detach();

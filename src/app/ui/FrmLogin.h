@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/FrmMain.h"
+#include "app/ui/Navigator.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -17,14 +18,15 @@ class FrmLogin : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmLogin(QWidget* parent = nullptr);
+    // A successful login opens the main window through the navigator.
+    explicit FrmLogin(Navigator& navigator, QWidget* parent = nullptr);
 
     // True for the login shown at start-up.
     bool mIsStart = false;
 
     // Shows the login modally; true when an operator logged in and the main
     // window is open.
-    static bool ShowLogin(bool isStart);
+    static bool ShowLogin(Navigator& navigator, bool isStart);
 
     void FillUserList();
     // The main window opened by a successful login.
@@ -41,6 +43,7 @@ private:
     void LogIn(int fid, const QString& loginName, const QString& userName, bool flag);
     void ShapeWindowByColour();
 
+    Navigator& m_navigator;
     CaptionSkin* m_skin;
     QComboBox* m_user;
     QLineEdit* m_password;

@@ -1,19 +1,15 @@
 #include "app/ui/FrmMain.h"
 
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "app/DateText.h"
-#include "app/OperatorAccounts.h"
-#include "app/ProgramVersion.h"
-#include "app/ui/FrmChgPwd.h"
-#include "app/ui/FrmUserManager.h"
-#include "app/ui/LoadedWindows.h"
-#include "app/ui/MainWindowCommands.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "accounts/OperatorAccounts.h"
+#include "settings/ProgramVersion.h"
+#include "widgets/LoadedWindows.h"
+#include "app/ui/Navigator.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "db/Database.h"
-#include "help/ui/FrmHelp.h"
 #include "help/ui/InfoLinks.h"
-#include "help/ui/frmAbout.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
@@ -63,7 +59,8 @@ QString programFolderText()
 }
 } // namespace
 
-FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent), m_skin(new CaptionSkin(this))
+FrmMain::FrmMain(Navigator& navigator, QWidget* parent)
+    : QMainWindow(parent), m_navigator(navigator), m_skin(new CaptionSkin(this))
 {
     setObjectName(QStringLiteral("FrmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -227,55 +224,45 @@ void FrmMain::fillEnvelope()
 {
     if (Database::CountRows(QStringLiteral("Qel_ZuziZozoNoIDList")) == 0) {
         MessageBox::information(this, kNoSenderMessage);
-        if (MainWindowCommands::openSenderProfiles)
-            MainWindowCommands::openSenderProfiles(this);
+        m_navigator.openSenderProfiles(this);
         return;
     }
-    if (MainWindowCommands::openEnvelopeForm)
-        MainWindowCommands::openEnvelopeForm(this);
+    m_navigator.openEnvelopeForm(this);
 }
 
 void FrmMain::openSenderProfiles()
 {
-    if (MainWindowCommands::openSenderProfiles)
-        MainWindowCommands::openSenderProfiles(this);
+    m_navigator.openSenderProfiles(this);
 }
 
 void FrmMain::openRecipients()
 {
-    CommonVar::RecipientListMode() = CommonVar::kRecipientMaintenanceMode;
-    if (MainWindowCommands::openRecipientList)
-        MainWindowCommands::openRecipientList(this);
+    m_navigator.openRecipientList(this);
 }
 
 void FrmMain::openHistory()
 {
-    if (MainWindowCommands::openHistoryList)
-        MainWindowCommands::openHistoryList(this);
+    m_navigator.openHistoryList(this);
 }
 
 void FrmMain::openHelp()
 {
-    FrmHelp help(this);
-    help.exec();
+    m_navigator.openHelp(this);
 }
 
 void FrmMain::openAbout()
 {
-    frmAbout about(this);
-    about.exec();
+    m_navigator.openAbout(this);
 }
 
 void FrmMain::changePassword()
 {
-    FrmChgPwd window(this);
-    window.exec();
+    m_navigator.openChangePassword(this);
 }
 
 void FrmMain::manageUsers()
 {
-    FrmUserManager window(this);
-    window.exec();
+    m_navigator.openUserManager(this);
 }
 
 void FrmMain::openEditionNotes()

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class CaptionSkin;
+class Navigator;
 class QAction;
 class QLabel;
 class QTextBrowser;
@@ -15,7 +16,8 @@ class FrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit FrmMain(QWidget* parent = nullptr);
+    // Every other window opens through the navigator.
+    explicit FrmMain(Navigator& navigator, QWidget* parent = nullptr);
 
     void setDatePanel(const QString& text);
 
@@ -52,6 +54,7 @@ private:
     void changePassword();
     void manageUsers();
 
+    Navigator& m_navigator;
     CaptionSkin* m_skin;
     QToolBar* m_toolbar = nullptr;
     QWidget* m_picBox = nullptr;

@@ -1,8 +1,8 @@
 #include "app/ui/Startup.h"
 
-#include "app/CommonVar.h"
-#include "app/OperatorAccounts.h"
-#include "app/ui/LoadedWindows.h"
+#include "settings/CommonVar.h"
+#include "accounts/OperatorAccounts.h"
+#include "widgets/LoadedWindows.h"
 #include "db/Database.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"

@@ -1,6 +1,6 @@
 #include "envelope/ui/FormContents.h"
 
-#include "components/ui/ZuziZozoInput.h"
+#include "widgets/ZuziZozoInput.h"
 #include "envelope/ui/ControlPlacer.h"
 
 #include <QAbstractButton>

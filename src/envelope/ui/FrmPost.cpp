@@ -1,12 +1,14 @@
 #include "envelope/ui/FrmPost.h"
 
 #include "addressbook/RecipientLookup.h"
-#include "addressbook/ui/RecipientChooser.h"
-#include "app/CommonVar.h"
-#include "app/ui/ToolBarActions.h"
-#include "app/ui/WindowLook.h"
-#include "components/ui/DropDownList.h"
-#include "components/ui/ZuziZozoInput.h"
+#include "addressbook/SenderProfiles.h"
+#include "envelope/FirstUseTips.h"
+#include "envelope/ui/RecipientChooser.h"
+#include "settings/CommonVar.h"
+#include "widgets/ToolBarActions.h"
+#include "widgets/WindowLook.h"
+#include "widgets/DropDownList.h"
+#include "widgets/ZuziZozoInput.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/EnvelopeSaver.h"
@@ -15,7 +17,6 @@
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/PrinterAccess.h"
-#include "history/ui/FrmListPost.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
@@ -50,12 +51,6 @@ QFont songFont(double points, bool bold = false)
 }
 
 } // namespace
-
-FrmPost::Windows& FrmPost::windows()
-{
-    static Windows w;
-    return w;
-}
 
 FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
 {
@@ -97,13 +92,6 @@ FrmPost::~FrmPost()
     m_clientAdd->disconnect(this);
 }
 
-void FrmPost::open(QWidget* parent)
-{
-    FrmPost form(parent);
-    if (!form.closedOnLoad())
-        form.exec();
-}
-
 QWidget* FrmPost::pictureBox() const
 {
     return m_picBox;
@@ -126,13 +114,10 @@ void FrmPost::buildControls()
     connect(print, &QAction::triggered, this, &FrmPost::printEnvelope);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
-            this, [this] { FrmListPost::open(this); });
+            this, &FrmPost::historyRequested);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
-            this, [this] {
-                if (windows().help)
-                    windows().help(this);
-            });
+            this, &FrmPost::helpRequested);
     connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
             this, [this] {
                 if (CommonVar::CheckOnlineForWeb(this))
@@ -187,10 +172,7 @@ void FrmPost::buildControls()
     green.setColor(QPalette::Button, QColor(128, 255, 128));
     m_command4->setPalette(green);
     m_command4->setAutoFillBackground(true);
-    connect(m_command4, &QPushButton::clicked, this, [this] {
-        if (windows().guide)
-            windows().guide(this);
-    });
+    connect(m_command4, &QPushButton::clicked, this, &FrmPost::guideRequested);
 
     setTabOrder(m_selBank, m_input1);
     setTabOrder(m_input1, m_clientAdd);
@@ -222,15 +204,8 @@ void FrmPost::buildControls()
         if (CommonVar::CheckOnlineForWeb(this))
             Desktop::openUrl(url.toString());
     });
-    connect(m_command2, &QPushButton::clicked, this, [this] {
-        CommonVar::RecipientListMode() = CommonVar::kRecipientPickMode;
-        if (windows().recipientPicker)
-            windows().recipientPicker(this);
-    });
-    connect(m_command3, &QPushButton::clicked, this, [this] {
-        if (windows().senderProfiles)
-            windows().senderProfiles(this);
-    });
+    connect(m_command2, &QPushButton::clicked, this, &FrmPost::recipientPickRequested);
+    connect(m_command3, &QPushButton::clicked, this, &FrmPost::senderProfilesRequested);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -258,16 +233,14 @@ void FrmPost::fillTypeList()
 {
     const QSignalBlocker block(m_selBank);
     m_selBank->clear();
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    QList<SenderProfiles::FormType> types;
     QString error;
-    if (!Sql::exec(q, "SELECT FPostName, FPostID FROM Qel_ZuziZozoNoIDList ORDER BY FPostName", {},
-                   &error)) {
+    if (!SenderProfiles::formTypes(&types, &error)) {
         MessageBox::error(this, error);
         return;
     }
-    while (q.next())
-        m_selBank->addItem(q.value(0).toString(), q.value(1));
+    for (const SenderProfiles::FormType& type : types)
+        m_selBank->addItem(type.postName, type.postId);
     m_selBank->setCurrentIndex(-1);
     if (m_selBank->count() == 0)
         MessageBox::information(this, QStringLiteral("未进行开户行设置！"));
@@ -277,19 +250,15 @@ void FrmPost::typeChosen(int index)
 {
     m_txtSelfName->clear();
     if (index >= 0) {
-        QSqlQuery q(Database::SharedConnection());
-        q.setForwardOnly(true);
-        if (!Sql::exec(q,
-                       "SELECT FOwnCorp, FOwnAdd, FOwnZipCode FROM Qel_ZuziZozoNoIDList "
-                       "WHERE FPostID = ? ORDER BY FID",
-                       {m_selBank->itemData(index)})) {
+        std::optional<SenderProfiles::Sender> sender;
+        if (!SenderProfiles::senderOfType(m_selBank->itemData(index), &sender)) {
             MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
             return;
         }
-        while (q.next()) {
-            m_txtSelfName->setText(q.value(0).toString());
-            m_txtChuBankAdd->setText(q.value(1).toString());
-            m_input2->setText(q.value(2).toString());
+        if (sender) {
+            m_txtSelfName->setText(sender->ownCorp);
+            m_txtChuBankAdd->setText(sender->ownAdd);
+            m_input2->setText(sender->ownZipCode);
         }
     }
     setWindowTitle(QStringLiteral("打印") + m_selBank->currentText());
@@ -669,19 +638,14 @@ void FrmPost::printSettings()
         MessageBox::show(this, kNoPrinter, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
         return;
     }
-    if (!windows().printSettings)
-        return;
-    windows().printSettings(this);
+    Q_EMIT printSettingsRequested();
     LoadLayout(QStringLiteral("New"));
 }
 
 void FrmPost::setTipsChoice(const QString& value)
 {
-    QSqlQuery q(Database::SharedConnection());
     QString error;
-    if (!Sql::exec(q, "UPDATE Qel_ZuziZozoTypeList SET FSetting1 = ?", {value}, &error) ||
-        !Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FPrintChina = ? WHERE FID = 1", {value},
-                   &error)) {
+    if (!FirstUseTips::store(value, &error)) {
         MessageBox::error(this, error);
         return;
     }

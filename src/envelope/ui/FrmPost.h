@@ -4,7 +4,6 @@
 #include "envelope/LayoutWorkingCopy.h"
 
 #include <QDialog>
-#include <functional>
 
 class DropDownList;
 class QLabel;
@@ -24,19 +23,6 @@ public:
     explicit FrmPost(QWidget* parent = nullptr);
     ~FrmPost() override;
 
-    // Opens the form modally (unless loading its layout closed it at once).
-    static void open(QWidget* parent);
-
-    // Windows of other parts of the program, plugged in where they are built.
-    struct Windows
-    {
-        std::function<void(FrmPost*)> printSettings; // returns when closed
-        std::function<void(FrmPost*)> recipientPicker;
-        std::function<void(FrmPost*)> senderProfiles;
-        std::function<void(QWidget*)> help;
-        std::function<void(QWidget*)> guide;
-    };
-    static Windows& windows();
 
     // The working layout of the chosen type (mRsPageSet / mRsFieldSet).
     LayoutWorkingCopy& layout() { return m_layout; }
@@ -59,6 +45,16 @@ public:
     // recipient fields as they are, without looking anything up.
     void pickRecipient(const QString& name, const QString& organisation, const QString& address,
                        const QString& postalCode, const QString& phone = QString());
+
+Q_SIGNALS:
+    // Requests for windows of other parts of the program; whoever opened the
+    // form answers them (the Navigator), each returning when its window closed.
+    void printSettingsRequested();
+    void recipientPickRequested();
+    void senderProfilesRequested();
+    void historyRequested();
+    void helpRequested();
+    void guideRequested();
 
 protected:
     void changeEvent(QEvent* event) override;

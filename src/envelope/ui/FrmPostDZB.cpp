@@ -1,6 +1,7 @@
 #include "envelope/ui/FrmPostDZB.h"
 
-#include "app/ui/WindowLook.h"
+#include "components/Distance.h"
+#include "widgets/WindowLook.h"
 
 #include <QLabel>
 #include <QLineF>
@@ -8,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr double kTwipsPerPixel = 15;
+using Distance::kTwipsPerPixel;
 
 int px(double twips)
 {
@@ -73,12 +74,6 @@ FrmPostDZB::FrmPostDZB(QWidget* parent) : QDialog(parent)
     PaintStandardGrey(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     ApplyWindowLook(this, new CaptionSkin(this));
-}
-
-void FrmPostDZB::open(QWidget* parent)
-{
-    FrmPostDZB window(parent);
-    window.exec();
 }
 
 QList<QLineF> FrmPostDZB::frameLinesTwips()

@@ -11,7 +11,6 @@ class FrmPostDZB : public QDialog
     Q_OBJECT
 public:
     explicit FrmPostDZB(QWidget* parent = nullptr);
-    static void open(QWidget* parent);
 
     // The frame: an outer rectangle and six rules, in twips.
     static QList<QLineF> frameLinesTwips();

@@ -1,7 +1,7 @@
 #include "envelope/ui/FrmPrintSet.h"
 
-#include "app/ui/LinkLabel.h"
-#include "app/ui/WindowLook.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/WindowLook.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/NudgeFolding.h"
 #include "envelope/PageRowModel.h"
@@ -146,12 +146,6 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     setCaptionColour(m_fraItem, Qt::red);
     m_listField->setFocus();
     setFixedSize(sizeHint());
-}
-
-void FrmPrintSet::SetParentFrm(FrmPost* form)
-{
-    FrmPrintSet dialog(form);
-    dialog.exec();
 }
 
 void FrmPrintSet::buildControls()

@@ -27,9 +27,6 @@ class FrmPrintSet : public QDialog
 public:
     explicit FrmPrintSet(FrmPost* form, QWidget* parent = nullptr);
 
-    // Remembers the form, shows the dialog modally and returns when it closed.
-    static void SetParentFrm(FrmPost* form);
-
     void reject() override; // the close box and Esc discard like "退    出"
 
     // Where the pointer is, for the caption and link highlighting.

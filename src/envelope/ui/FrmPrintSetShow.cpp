@@ -1,6 +1,6 @@
 #include "envelope/ui/FrmPrintSetShow.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 #include "envelope/ui/PrintSetPictures.h"
 
 #include <QLabel>

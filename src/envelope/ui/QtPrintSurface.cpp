@@ -1,12 +1,15 @@
 #include "envelope/ui/QtPrintSurface.h"
 
+#include "components/Distance.h"
+
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
 
 namespace {
-constexpr double kTwipsPerMm = 56.7;
-constexpr double kTwipsPerInch = 1440;
+using Distance::kTwipsPerInch;
+using Distance::kTwipsPerMm;
 // Every layout is worked out with the metrics of 宋体: a line is one em tall
 // with its baseline 0.86 em below its top. Substituted faces (taller ascent,
 // wider line spacing) are set to the same lines so digits stay in their boxes.

@@ -1,6 +1,6 @@
 #include "help/ui/FrmGuide.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 
 #include <QLabel>
 #include <QPushButton>

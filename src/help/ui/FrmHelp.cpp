@@ -1,11 +1,12 @@
 #include "help/ui/FrmHelp.h"
 
-#include "app/CommonVar.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "settings/CommonVar.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "help/HelpTopics.h"
 #include "help/ui/InfoLinks.h"
+#include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +60,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
         label->setRestUnderlined(true);
         label->setAttribute(Qt::WA_TranslucentBackground);
         connect(label, &LinkLabel::clicked, this,
-                [this, file = topic.file] { HelpTopics::OpenHelpTopic(this, file); });
+                [this, file = topic.file] { openTopic(file); });
         topics->addWidget(label);
         topics->addSpacing(6);
     }
@@ -105,6 +106,20 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     PaintStandardGrey(exit);
 
     resize(860, 520);
+}
+
+void FrmHelp::openTopic(const QString& file)
+{
+    showTopic(this, file);
+}
+
+void FrmHelp::showTopic(QWidget* parent, const QString& file)
+{
+    const HelpTopics::OpenResult result = HelpTopics::OpenHelpTopic(file);
+    if (result.isError())
+        MessageBox::error(parent, result.message, HelpTopics::kCaption);
+    else if (!result.ok())
+        MessageBox::information(parent, result.message, HelpTopics::kCaption);
 }
 
 void FrmHelp::paintEvent(QPaintEvent*)

@@ -1,8 +1,8 @@
 #include "help/ui/FrmTips.h"
 
-#include "app/ProgramVersion.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "settings/ProgramVersion.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "help/ui/InfoLinks.h"
 
 #include <QEvent>

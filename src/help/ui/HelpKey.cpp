@@ -1,6 +1,7 @@
 #include "help/ui/HelpKey.h"
 
 #include "help/HelpTopics.h"
+#include "help/ui/FrmHelp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,7 +26,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event)
         if (!front)
             front = QApplication::activeWindow();
         if (front && static_cast<QWidget*>(watched)->window() == front) {
-            HelpTopics::OpenHelpTopic(front, HelpTopics::fileForWindow(front->objectName()));
+            FrmHelp::showTopic(front, HelpTopics::fileForWindow(front->objectName()));
             return true;
         }
     }

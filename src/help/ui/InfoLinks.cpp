@@ -1,6 +1,6 @@
 #include "help/ui/InfoLinks.h"
 
-#include "app/CommonVar.h"
+#include "settings/CommonVar.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"

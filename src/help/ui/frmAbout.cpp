@@ -1,9 +1,9 @@
 #include "help/ui/frmAbout.h"
 
-#include "app/ProgramVersion.h"
-#include "app/ui/LinkLabel.h"
-#include "app/ui/ProgramPictures.h"
-#include "app/ui/WindowLook.h"
+#include "settings/ProgramVersion.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "help/ui/InfoLinks.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "history/ui/FrmListPost.h"
 
-#include "app/CommonVar.h"
-#include "app/ui/ToolBarActions.h"
-#include "app/ui/WindowLook.h"
+#include "settings/CommonVar.h"
+#include "widgets/ToolBarActions.h"
+#include "widgets/WindowLook.h"
 #include "components/GridModel.h"
-#include "components/ui/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/HistoryQuery.h"
 #include "platform/AppSettings.h"
@@ -136,13 +136,6 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
             Desktop::openUrl(AppSettings::makerSiteUrl());
     });
     connect(exit, &QAction::triggered, this, &QDialog::close);
-}
-
-void FrmListPost::open(QWidget* parent)
-{
-    FrmListPost window(parent);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.exec();
 }
 
 void FrmListPost::showEvent(QShowEvent* event)

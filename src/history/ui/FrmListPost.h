@@ -19,7 +19,6 @@ public:
     explicit FrmListPost(QWidget* parent = nullptr);
 
     // Opens the window modally, maximised.
-    static void open(QWidget* parent);
 
     DataGrid* grid() const { return m_grid; }
 

@@ -1,6 +1,6 @@
 #include "maintenance/ui/FolderBrowser.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "maintenance/ui/FrmBackUp.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 #include "db/Database.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"

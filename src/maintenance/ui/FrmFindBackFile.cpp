@@ -1,6 +1,6 @@
 #include "maintenance/ui/FrmFindBackFile.h"
 
-#include "app/ui/WindowLook.h"
+#include "widgets/WindowLook.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/FolderBrowser.h"

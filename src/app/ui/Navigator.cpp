@@ -1,0 +1,131 @@
+#include "app/ui/Navigator.h"
+
+#include "accounts/ui/FrmChgPwd.h"
+#include "accounts/ui/FrmUserManager.h"
+#include "addressbook/ui/FrmBankIDManager.h"
+#include "addressbook/ui/FrmCorp.h"
+#include "app/ui/FrmMain.h"
+#include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintSet.h"
+#include "help/ui/FrmGuide.h"
+#include "help/ui/FrmHelp.h"
+#include "help/ui/frmAbout.h"
+#include "history/ui/FrmListPost.h"
+
+#include <QObject>
+
+namespace {
+
+template <typename Window> void showModal(QWidget* owner)
+{
+    Window window(owner);
+    window.exec();
+}
+
+template <typename Window> void showModalMaximised(Window& window)
+{
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
+}
+
+} // namespace
+
+FrmMain* Navigator::openMainWindow()
+{
+    return new FrmMain(*this);
+}
+
+void Navigator::openEnvelopeForm(QWidget* owner)
+{
+    FrmPost form(owner);
+    answerRequestsOf(&form);
+    if (!form.closedOnLoad())
+        form.exec();
+}
+
+void Navigator::openSenderProfiles(QWidget* owner)
+{
+    FrmBankIDManager window(owner);
+    answerRequestsOf(&window);
+    window.exec();
+}
+
+void Navigator::openRecipientList(QWidget* owner)
+{
+    FrmCorp window(FrmCorp::Mode::Maintain, {}, owner);
+    showModalMaximised(window);
+}
+
+void Navigator::openHistoryList(QWidget* owner)
+{
+    FrmListPost window(owner);
+    showModalMaximised(window);
+}
+
+void Navigator::openHelp(QWidget* owner)
+{
+    showModal<FrmHelp>(owner);
+}
+
+void Navigator::openAbout(QWidget* owner)
+{
+    showModal<frmAbout>(owner);
+}
+
+void Navigator::openChangePassword(QWidget* owner)
+{
+    showModal<FrmChgPwd>(owner);
+}
+
+void Navigator::openUserManager(QWidget* owner)
+{
+    showModal<FrmUserManager>(owner);
+}
+
+void Navigator::openPrintSettings(FrmPost* form)
+{
+    FrmPrintSet dialog(form);
+    dialog.exec();
+}
+
+void Navigator::openRecipientPicker(FrmPost* form)
+{
+    FrmCorp window(
+        FrmCorp::Mode::Pick,
+        [form](const Recipient& r) {
+            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode);
+        },
+        form);
+    showModalMaximised(window);
+}
+
+void Navigator::openGuide(QWidget* owner)
+{
+    showModal<FrmGuide>(owner);
+}
+
+void Navigator::openSizeComparison(QWidget* owner)
+{
+    showModal<FrmPostDZB>(owner);
+}
+
+void Navigator::answerRequestsOf(FrmPost* form)
+{
+    QObject::connect(form, &FrmPost::printSettingsRequested, form,
+                     [this, form] { openPrintSettings(form); });
+    QObject::connect(form, &FrmPost::recipientPickRequested, form,
+                     [this, form] { openRecipientPicker(form); });
+    QObject::connect(form, &FrmPost::senderProfilesRequested, form,
+                     [this, form] { openSenderProfiles(form); });
+    QObject::connect(form, &FrmPost::historyRequested, form,
+                     [this, form] { openHistoryList(form); });
+    QObject::connect(form, &FrmPost::helpRequested, form, [this, form] { openHelp(form); });
+    QObject::connect(form, &FrmPost::guideRequested, form, [this, form] { openGuide(form); });
+}
+
+void Navigator::answerRequestsOf(FrmBankIDManager* window)
+{
+    QObject::connect(window, &FrmBankIDManager::sizeComparisonRequested, window,
+                     [this, window] { openSizeComparison(window); });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+class FrmBankIDManager;
+class FrmMain;
+class FrmPost;
+class QWidget;
+
+// The one place that creates the program's windows, so this file shows which
+// window opens which. The main window calls it directly; feature windows only
+// emit requests (FrmPost::printSettingsRequested, FrmBankIDManager::
+// sizeComparisonRequested, ...) that the Navigator answers when it opens them.
+// Every window opens modally with the given owner. Tests override the openers
+// to record what was asked for.
+class Navigator
+{
+public:
+    virtual ~Navigator() = default;
+
+    // After a successful login: the main window, shown maximised.
+    virtual FrmMain* openMainWindow();
+
+    // The main window's commands.
+    virtual void openEnvelopeForm(QWidget* owner);   // FrmPost
+    virtual void openSenderProfiles(QWidget* owner); // FrmBankIDManager
+    virtual void openRecipientList(QWidget* owner);  // FrmCorp, maintaining the address book
+    virtual void openHistoryList(QWidget* owner);    // FrmListPost
+    virtual void openHelp(QWidget* owner);           // FrmHelp
+    virtual void openAbout(QWidget* owner);          // frmAbout
+    virtual void openChangePassword(QWidget* owner); // FrmChgPwd
+    virtual void openUserManager(QWidget* owner);    // FrmUserManager
+
+    // The envelope form's requests.
+    virtual void openPrintSettings(FrmPost* form);   // FrmPrintSet, returns when closed
+    virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
+    virtual void openGuide(QWidget* owner);          // FrmGuide
+
+    // The sender profiles' request.
+    virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
+
+    // Connects a window's requests to this navigator (for windows the
+    // navigator did not open itself, as tests make them).
+    void answerRequestsOf(FrmPost* form);
+    void answerRequestsOf(FrmBankIDManager* window);
+};

@@ -1,0 +1,28 @@
+#include "db/Transaction.h"
+
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+bool Transaction::run(const std::function<bool(QString* error)>& work, QString* error)
+{
+    QSqlDatabase db = Database::SharedConnection();
+    if (!db.transaction()) {
+        if (error)
+            *error = Sql::failure(db.lastError());
+        return false;
+    }
+    if (!work(error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = Sql::failure(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}

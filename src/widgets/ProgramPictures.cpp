@@ -1,0 +1,129 @@
+#include "widgets/ProgramPictures.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ProgramPictures {
+
+namespace {
+void drawEnvelope(QPainter& p, const QRectF& r, const QColor& paper, const QColor& line)
+{
+    p.setPen(QPen(line, qMax(1.0, r.width() / 24)));
+    p.setBrush(paper);
+    p.drawRect(r);
+    QPainterPath flap;
+    flap.moveTo(r.topLeft());
+    flap.lineTo(r.center().x(), r.top() + r.height() * 0.55);
+    flap.lineTo(r.topRight());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(flap);
+}
+} // namespace
+
+QImage loginPanel(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kLoginKeyColour);
+    QPainter p(&image);
+    // No smoothing at the edge: blended edge pixels would be neither key nor panel.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect panel = image.rect().adjusted(2, 2, -2, -2);
+    QLinearGradient g(panel.topLeft(), panel.bottomLeft());
+    g.setColorAt(0, QColor(40, 90, 170));
+    g.setColorAt(0.35, QColor(90, 140, 210));
+    g.setColorAt(1, QColor(225, 232, 245));
+    p.setPen(QPen(QColor(20, 50, 110), 2));
+    p.setBrush(g);
+    p.drawRoundedRect(panel, 18, 18);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::white);
+    QFont title(QStringLiteral("宋体"), 16, QFont::Bold);
+    p.setFont(title);
+    p.drawText(QRect(panel.left(), panel.top() + 14, panel.width(), 34), Qt::AlignCenter,
+               QStringLiteral("鹭岚信封打印 · 用户登录"));
+    drawEnvelope(p, QRectF(panel.left() + 22, panel.top() + 16, 36, 24), QColor(250, 246, 230),
+                 QColor(20, 50, 110));
+    return image;
+}
+
+QImage mainBackground(const QSize& size)
+{
+    QImage image(size.expandedTo(QSize(64, 64)), QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, image.width(), image.height());
+    g.setColorAt(0, QColor(236, 241, 250));
+    g.setColorAt(1, QColor(176, 196, 226));
+    p.fillRect(image.rect(), g);
+    const qreal w = image.width() * 0.28;
+    const QRectF r(image.width() * 0.2, image.height() * 0.3, w, w * 0.55);
+    p.setOpacity(0.55);
+    drawEnvelope(p, r, QColor(252, 250, 240), QColor(90, 110, 150));
+    drawEnvelope(p, r.translated(w * 0.25, w * 0.2), QColor(255, 253, 245), QColor(90, 110, 150));
+    return image;
+}
+
+QIcon toolbarIcon(const QString& key)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(30, 60, 120);
+    if (key == QLatin1String("ToolBarOwnInfo") || key == QLatin1String("ToolBarClint")) {
+        p.setBrush(key == QLatin1String("ToolBarOwnInfo") ? QColor(250, 200, 90)
+                                                          : QColor(120, 190, 120));
+        p.setPen(QPen(ink, 1.5));
+        p.drawEllipse(QRectF(10, 3, 12, 12));
+        p.drawRoundedRect(QRectF(5, 17, 22, 12), 5, 5);
+    } else if (key == QLatin1String("ToolBarPrintExpress")) {
+        drawEnvelope(p, QRectF(3, 8, 26, 17), QColor(255, 250, 230), ink);
+    } else if (key == QLatin1String("ToolBarHistory")) {
+        p.setPen(QPen(ink, 2));
+        p.setBrush(QColor(230, 240, 255));
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(16, 16), QPointF(16, 8));
+        p.drawLine(QPointF(16, 16), QPointF(22, 19));
+    } else if (key == QLatin1String("ToolBarHelp") || key == QLatin1String("ToolBarRodiziv")) {
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(key == QLatin1String("ToolBarHelp") ? QColor(120, 170, 240)
+                                                       : QColor(240, 170, 120));
+        p.drawRect(QRectF(7, 4, 18, 24));
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("宋体"), 12, QFont::Bold));
+        p.drawText(QRectF(7, 4, 18, 24), Qt::AlignCenter,
+                   key == QLatin1String("ToolBarHelp") ? QStringLiteral("?") : QStringLiteral("i"));
+    } else if (key == QLatin1String("ToolBarNet")) {
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(150, 200, 250));
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawEllipse(QRectF(11, 4, 10, 24));
+        p.drawLine(QPointF(4, 16), QPointF(28, 16));
+    } else if (key == QLatin1String("ToolBarExitSys")) {
+        p.setPen(QPen(QColor(190, 30, 30), 3));
+        p.drawArc(QRectF(6, 7, 20, 20), 120 * 16, 300 * 16);
+        p.drawLine(QPointF(16, 3), QPointF(16, 15));
+    }
+    return QIcon(pixmap);
+}
+
+QImage envelopeBadge(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r =
+        QRectF(image.rect()).adjusted(4, size.height() * 0.2, -4, -size.height() * 0.15);
+    drawEnvelope(p, r, QColor(255, 250, 232), QColor(40, 80, 150));
+    p.setPen(QColor(200, 40, 40));
+    p.setBrush(QColor(230, 80, 80));
+    p.drawRect(
+        QRectF(r.right() - r.width() * 0.2, r.top() + 6, r.width() * 0.14, r.width() * 0.16));
+    return image;
+}
+
+} // namespace ProgramPictures
