@@ -94,8 +94,11 @@ void TestInstall::installedProgramStartsForAnOrdinaryUser()
 
     QTemporaryDir home;
     QVERIFY(giveToNobody(home.path()));
-    const QByteArray output = startUntilLogin(
-        {"runuser", "-u", "nobody", "--", prefix + "/bin/envelope-printer"}, home.path());
+    // setpriv keeps the environment (runuser would set nobody's own HOME).
+    const QByteArray output =
+        startUntilLogin({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                         prefix + "/bin/envelope-printer"},
+                        home.path());
     QVERIFY2(output.contains("first-window-shown FrmLogin"), output.constData());
     const QString data = home.path() + "/.local/share/envelope-printer/QelData/QelPostData.mdb";
     QVERIFY2(QFile::exists(data), output.constData());

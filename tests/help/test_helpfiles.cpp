@@ -131,7 +131,7 @@ void TestHelpFiles::searchKeepsThePagesWithTheWords()
     HelpWindow* help = openAt("edition.html");
     QVERIFY(help);
     auto* search = help->findChild<QLineEdit*>("HelpSearch");
-    QTest::keyClicks(search, words);
+    search->setText(words); // as an input method commits it
     QCOMPARE(shownTitles(help), titles);
     auto* text = help->findChild<QTextBrowser*>("HelpText");
     if (titles.isEmpty()) {

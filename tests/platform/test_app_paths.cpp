@@ -59,12 +59,14 @@ void TestAppPaths::dataPlace()
     QCOMPARE(AppPaths::appFolder(), program.path() + '/');
     QCOMPARE(AppPaths::pictureFolder(), program.path() + "/Picture/");
     QCOMPARE(AppPaths::dataBesideProgram(), beside);
-    const QString root = beside ? program.path() + '/' : m_dataHome + "/envelope-printer/";
+    const QString root =
+        beside ? QString(program.path() + '/') : QString(m_dataHome + "/envelope-printer/");
     QCOMPARE(AppPaths::dataRoot(), root);
     QCOMPARE(AppPaths::databaseFile(), root + "QelData/QelPostData.mdb");
     QCOMPARE(AppPaths::backupFolder(), root + "Backup/");
-    QCOMPARE(AppPaths::settingsFile(), beside ? root + "QelData/settings.ini"
-                                              : m_configHome + "/envelope-printer/settings.ini");
+    QCOMPARE(AppPaths::settingsFile(),
+             beside ? QString(root + "QelData/settings.ini")
+                    : QString(m_configHome + "/envelope-printer/settings.ini"));
     // Deciding creates and moves nothing.
     QCOMPARE(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
              programFiles.size());

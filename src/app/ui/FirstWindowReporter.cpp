@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +42,12 @@ public:
             std::_Exit(0);
         }
         if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+            // Named on standard error, so that a message box on the way is seen.
+            QString seen = dialog->objectName() + QLatin1Char(' ') + dialog->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                seen += QLatin1Char(' ') + box->text();
+            const QByteArray line = "closed-window " + seen.toUtf8() + '\n';
+            std::fputs(line.constData(), stderr);
             QPointer<QDialog> shown(dialog);
             QTimer::singleShot(0, dialog, [shown] {
                 if (shown)
