@@ -1,7 +1,6 @@
 #include "envelope/EnvelopeSaver.h"
 
 #include "settings/CommonVar.h"
-#include "accounts/OperatorAccounts.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/Clock.h"
@@ -50,16 +49,16 @@ Outcome save(const EnvelopeFields& f)
 
     // The operator of this program's own session: another copy of the program
     // on the same database marks its own login in the accounts table.
-    bool readFailed = false;
-    const auto account =
-        CommonVar::CurrentOperator().FID == 0
-            ? std::nullopt
-            : OperatorAccounts::findById(CommonVar::CurrentOperator().FID, &error, &readFailed);
-    if (readFailed)
-        return refused(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
-    if (!account)
+    QString creator;
+    if (CommonVar::CurrentOperator().FID != 0) {
+        if (!Sql::exec(q, "SELECT FLoginName FROM Qel_ZuziZozoLoginUsers WHERE FID = ?",
+                       {CommonVar::CurrentOperator().FID}, &error))
+            return refused(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
+        if (q.next())
+            creator = q.value(0).toString();
+    }
+    if (creator.isNull())
         return refused(QStringLiteral("没有找到当前登录的操作员，请重新登录后再保存！"));
-    const QString creator = account->FLoginName;
 
     if (!Sql::exec(q,
                    "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, "
