@@ -27,9 +27,12 @@ test: test-deps build
 bench: test-deps build
 	bash bench/run_all.sh $(BUILD_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
 
-# Installs the program folder, desktop entries and icon below PREFIX.
-install: deps build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+# Builds only the two programs and their pictures (after `make deps` on a
+# fresh machine), then copies them, stripped, with the desktop entries and
+# the icon below PREFIX. Installs no packages and builds no tests.
+install: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target envelope-printer envelope-maintenance
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -217,7 +217,7 @@ bool createFile(const QString& path, QString* error)
     const QFileInfo info(path);
     if (!makePrivateFolder(info.absolutePath())) {
         if (error)
-            *error = QStringLiteral("无法创建文件夹“%1”，请检查程序文件夹是否可以写入。")
+            *error = QStringLiteral("无法创建文件夹“%1”，请检查是否可以在这里写入文件。")
                          .arg(QDir::toNativeSeparators(info.absolutePath()));
         return false;
     }

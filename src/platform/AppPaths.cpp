@@ -1,26 +1,65 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
-QString folder;
+QString programFolder;
+QString dataRootFolder;
+QString configFolder; // empty while the settings live beside the data
+
+QString withSlash(const QString& f)
+{
+    QString folder = QDir::fromNativeSeparators(f);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }
+
+QString userFolder(QStandardPaths::StandardLocation location)
+{
+    return withSlash(QStandardPaths::writableLocation(location) + QLatin1Char('/') +
+                     QLatin1String(AppPaths::kUserFolderName));
+}
+} // namespace
 
 QString AppPaths::appFolder()
 {
-    return folder;
+    return programFolder;
 }
 
 void AppPaths::setAppFolder(const QString& f)
 {
-    folder = QDir::fromNativeSeparators(f);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    programFolder = withSlash(f);
+    dataRootFolder = programFolder;
+    configFolder.clear();
+}
+
+void AppPaths::locateData(const QString& f)
+{
+    setAppFolder(f);
+    const QFileInfo existingData(programFolder + QStringLiteral("QelData"));
+    if (QFileInfo::exists(programFolder + QLatin1String(kPortableMarker)) ||
+        (existingData.isDir() && existingData.isWritable()))
+        return;
+    dataRootFolder = userFolder(QStandardPaths::GenericDataLocation);
+    configFolder = userFolder(QStandardPaths::GenericConfigLocation);
+}
+
+bool AppPaths::dataBesideProgram()
+{
+    return dataRootFolder == programFolder;
+}
+
+QString AppPaths::dataRoot()
+{
+    return dataRootFolder;
 }
 
 QString AppPaths::dataFolder()
 {
-    return folder + QStringLiteral("QelData/");
+    return dataRootFolder + QStringLiteral("QelData/");
 }
 
 QString AppPaths::databaseFile()
@@ -30,20 +69,20 @@ QString AppPaths::databaseFile()
 
 QString AppPaths::settingsFile()
 {
-    return dataFolder() + QStringLiteral("settings.ini");
+    return (configFolder.isEmpty() ? dataFolder() : configFolder) + QStringLiteral("settings.ini");
 }
 
 QString AppPaths::pictureFolder()
 {
-    return folder + QStringLiteral("Picture/");
+    return programFolder + QStringLiteral("Picture/");
 }
 
 QString AppPaths::helpFolder()
 {
-    return folder + QStringLiteral("Help/");
+    return dataRootFolder + QStringLiteral("Help/");
 }
 
 QString AppPaths::backupFolder()
 {
-    return folder + QStringLiteral("Backup/");
+    return dataRootFolder + QStringLiteral("Backup/");
 }

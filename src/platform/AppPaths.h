@@ -2,16 +2,34 @@
 
 #include <QString>
 
-// Where the program's files live, all below the program folder (AppFolder).
+// Where the program's files live. The program's own files (Picture/) are
+// below the program folder. The operators' data (QelData/, Backup/) and
+// settings.ini are beside the program for a portable or existing installation,
+// otherwise in the user's own data and configuration folders.
 namespace AppPaths {
-// The program folder, always ending in "/". Set once at start-up.
+// The program folder, always ending in "/".
 QString appFolder();
+// Sets the program folder and keeps the data beside the program.
 void setAppFolder(const QString& folder);
+// Sets the program folder and decides where the data live: beside the program
+// when it holds a file `portable` or a writable QelData/ (every installation
+// that already has its data there), otherwise in the user's data folder
+// (~/.local/share/envelope-printer/) and configuration folder
+// (~/.config/envelope-printer/). Nothing is moved or copied.
+void locateData(const QString& programFolder);
+// True when the data are kept beside the program.
+bool dataBesideProgram();
 
-QString dataFolder();     // QelData/
-QString databaseFile();   // QelData/QelPostData.mdb
-QString settingsFile();   // QelData/settings.ini
-QString pictureFolder();  // Picture/
-QString helpFolder();     // Help/
-QString backupFolder();   // Backup/
+QString dataRoot();      // the folder holding QelData/ and Backup/, ending in "/"
+QString dataFolder();    // QelData/
+QString databaseFile();  // QelData/QelPostData.mdb
+QString settingsFile();  // QelData/settings.ini, or settings.ini in the user's configuration
+QString pictureFolder(); // Picture/
+QString helpFolder();    // Help/ beside the data: help pages written out for an external viewer
+QString backupFolder();  // Backup/
+
+// The name of the per-user folders, the same for the program and the
+// maintenance program so that both find the same data.
+inline constexpr char kUserFolderName[] = "envelope-printer";
+inline constexpr char kPortableMarker[] = "portable";
 } // namespace AppPaths

@@ -28,10 +28,6 @@ QString AppSettings::makerNoticeUrl()
 
 QString AppSettings::helpViewer()
 {
-#ifdef Q_OS_WIN
-    const QString viewer = QStringLiteral("hh");
-#else
-    const QString viewer = QStringLiteral("xchm");
-#endif
-    return value(QStringLiteral("Help/Viewer"), viewer);
+    // Empty: the program's own help window.
+    return value(QStringLiteral("Help/Viewer"), QString());
 }

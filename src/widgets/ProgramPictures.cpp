@@ -126,4 +126,32 @@ QImage envelopeBadge(const QSize& size)
     return image;
 }
 
+QIcon programIcon()
+{
+    // The same drawing as resources/desktop/envelope-printer.svg (64 x 64 units).
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 64.0, side / 64.0);
+        const QColor blue(0x2f, 0x4f, 0x8f);
+        p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(0xfd, 0xfa, 0xf0));
+        p.drawRoundedRect(QRectF(4, 14, 56, 38), 3, 3);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(32, 36), QPointF(59, 16)}));
+        p.setPen(QPen(QColor(0xd4, 0x20, 0x20), 1.6));
+        for (qreal x : {9.0, 15.5, 22.0})
+            p.drawRect(QRectF(x, 19, 5, 6));
+        p.setPen(QPen(QColor(0xa0, 0x18, 0x18), 1));
+        p.setBrush(QColor(0xe0, 0x48, 0x48));
+        p.drawRect(QRectF(47, 18, 9, 11));
+        p.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
 } // namespace ProgramPictures

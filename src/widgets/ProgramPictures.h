@@ -17,4 +17,6 @@ QImage mainBackground(const QSize& size);
 QIcon toolbarIcon(const QString& key);
 // A small envelope picture for the information windows.
 QImage envelopeBadge(const QSize& size);
+// The program's icon for its windows, drawn like the desktop entries' icon.
+QIcon programIcon();
 } // namespace ProgramPictures

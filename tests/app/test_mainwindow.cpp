@@ -1,17 +1,18 @@
-#include "settings/CommonVar.h"
-#include "settings/ProgramVersion.h"
 #include "app/ui/FrmMain.h"
-#include "widgets/LoadedWindows.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "help/HelpTopics.h"
 #include "help/ui/HelpKey.h"
+#include "help/ui/HelpWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/LoadedWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
@@ -176,10 +178,11 @@ void TestMainWindow::menuLettersOpenTheirMenus()
     QTRY_VERIFY(opened->isVisible());
     // Inside the help menu the letters of its items choose them.
     if (menu == "MenuHelp") {
-        RecordingMessageBoxes boxes;
-        RecordingDesktop desktop;
         QTest::keyClick(opened, Qt::Key_R);
-        QCOMPARE(boxes.texts(), QStringList{"没有找到精简免费版说明文件！"});
+        auto* help = m_main->findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->currentPage(), HelpTopics::kEditionNotesPage);
+        help->close();
     } else {
         opened->close();
     }
@@ -190,24 +193,24 @@ void TestMainWindow::f1OpensTheTopicOfTheWindowInFront()
     HelpKey::install();
     RecordingMessageBoxes boxes;
     RecordingDesktop desktop;
-    QVERIFY(QDir().mkpath(AppPaths::helpFolder()));
-    for (const auto& topic : HelpTopics::all()) {
-        QFile f(AppPaths::helpFolder() + topic.file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
     QVERIFY(QTest::qWaitForWindowActive(m_main));
     QTest::keyClick(m_main, Qt::Key_F1);
-    QCOMPARE(desktop.started.size(), 1);
-    QVERIFY(desktop.started[0].value(1).endsWith("首次操作步骤.chm"));
-    // Over a modal window in front, that window's topic.
+    auto* help = m_main->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->currentPage(), QString("first-use.html"));
+    // Over a modal window in front, that window's topic, in a help window
+    // the modal window does not block.
     FrmPrintSetShow show(1, m_main);
+    QString overModal;
     QTimer::singleShot(50, [&] {
         QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F1);
+        if (auto* w = show.findChild<HelpWindow*>())
+            overModal = w->currentPage();
         show.close();
     });
     show.exec();
-    QCOMPARE(desktop.started.size(), 2);
-    QVERIFY(desktop.started[1].value(1).endsWith("打不准如何调.chm"));
+    QCOMPARE(overModal, QString("calibrate.html"));
+    QVERIFY(desktop.started.isEmpty());
     QVERIFY(boxes.shown.isEmpty());
 }
 
@@ -226,6 +229,16 @@ void TestMainWindow::captionAndStatusPanels()
     m_main->runToolbarCommand("ToolBarHistory");
     QCOMPARE(m_main->findChild<QLabel*>("StatusPanel2")->text(),
              QString("当前日期：2021年5月3日 星期一"));
+
+    // An installed program names the user's data folder beside its own.
+    QTemporaryDir user;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(user.path()));
+    AppPaths::locateData(m_app->path() + "installed");
+    FrmMain installed(m_log);
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(installed.findChild<QLabel*>("StatusPanel3")->text(),
+             "软件所在位置：" + QDir::toNativeSeparators(m_app->path() + "installed") +
+                 "　数据所在位置：" + QDir::toNativeSeparators(user.path() + "/envelope-printer"));
 }
 
 void TestMainWindow::fillEnvelopeNeedsASenderProfile()
@@ -305,21 +318,24 @@ void TestMainWindow::editionNotes()
     RecordingMessageBoxes boxes;
     RecordingDesktop desktop;
     action(m_main, "ToolBarRodiziv")->trigger();
-    QCOMPARE(boxes.texts(), QStringList{"没有找到精简免费版说明文件！"});
-    QCOMPARE(boxes.last().caption, QString("鹭岚软件提示"));
+    auto* help = m_main->findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->currentPage(), HelpTopics::kEditionNotesPage);
+    help->close();
+    QVERIFY(boxes.shown.isEmpty());
     QVERIFY(desktop.started.isEmpty());
 
-    // A name a shell would mangle reaches the viewer as one argument.
+    // An external viewer in the settings gets the page as a file; a name a
+    // shell would mangle reaches it as one argument.
     AppSettings::setValue("Help/Viewer", "my viewer; rm -rf");
-    QFile notes(m_app->path() + "精简免费版说明.chm");
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.close();
     action(m_main, "MenuHelpSoft")->trigger();
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(desktop.started.size(), 1);
-    QCOMPARE(desktop.started[0],
-             (QStringList{"my viewer; rm -rf",
-                          QDir::toNativeSeparators(m_app->path() + "精简免费版说明.chm")}));
+    QVERIFY(boxes.shown.isEmpty());
+    const QString page = m_app->path() + "Help/edition.html";
+    QCOMPARE(desktop.started,
+             (QList<QStringList>{{"my viewer; rm -rf", QDir::toNativeSeparators(page)}}));
+    QFile written(page);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(written.readAll()).contains("精简免费版说明"));
 }
 
 void TestMainWindow::backgroundFillsTheWorkArea()

@@ -5,11 +5,8 @@
 // next login with the new password.
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "widgets/LoadedWindows.h"
-#include "app/ui/Startup.h"
 #include "app/ui/Navigator.h"
-#include "widgets/DataGrid.h"
-#include "widgets/ZuziZozoInput.h"
+#include "app/ui/Startup.h"
 #include "db/Database.h"
 #include "envelope/LayoutItem.h"
 #include "envelope/PrintLayout.h"
@@ -28,6 +25,9 @@
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/LoadedWindows.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -453,11 +453,10 @@ void TestOperatorDay::wholeDay()
         Database::close();
 
         // ... is gone after the restore.
+        ScriptedFileDialogs dialogs;
+        dialogs.answers = {backup};
         whenModal("FrmFindBackFile", [&](QDialog* w) {
-            auto* files = child<QListWidget>(w, "File1");
-            const auto items = files->findItems("26-03-02.mdb", Qt::MatchExactly);
-            QCOMPARE(items.size(), 1);
-            Q_EMIT files->itemClicked(items.first());
+            child<QPushButton>(w, "Browse1")->click();
             child<QPushButton>(w, "Command1")->click();
         });
         child<QPushButton>(&maintenance, "Command2")->click();

@@ -1,47 +1,157 @@
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "help/HelpTopics.h"
+#include "help/ui/FrmHelp.h"
+#include "help/ui/HelpWindow.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
-// The compiled help files lie where the help window and the main window look
-// for them, and each opens as a real compiled-help file with its page inside.
+// Every help page is built into the program and reads in the help window in
+// Chinese: its title in the contents and on the page, and a sentence of its text.
 class TestHelpFiles : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void helpFileOpens_data();
-    void helpFileOpens();
+    void init();
+    void cleanup();
+    void pageReads_data();
+    void pageReads();
+    void searchKeepsThePagesWithTheWords_data();
+    void searchKeepsThePagesWithTheWords();
+    void unknownPageIsReported();
+
+private:
+    std::unique_ptr<TestAppFolder> m_app;
 };
 
-void TestHelpFiles::helpFileOpens_data()
+namespace {
+HelpWindow* openAt(const QString& page)
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("first use") << "Help/首次操作步骤.chm" << "内置用户 Admin";
-    QTest::newRow("calibrate") << "Help/打不准如何调.chm" << "票据整体左移";
-    QTest::newRow("no sender") << "Help/如何设置不打印.chm" << "不打印";
-    QTest::newRow("wrap") << "Help/如何换行打印.chm" << "换行打印";
-    QTest::newRow("postal code") << "Help/如何录入邮编.chm" << "从最后一个方框开始连续输入";
-    QTest::newRow("direction") << "Help/如何更改打印方向.chm" << "纵向打印";
-    QTest::newRow("garbled") << "Help/输入显示乱码.chm" << "乱码";
-    QTest::newRow("edition notes") << "精简免费版说明.chm" << "B6、C4、C5、C6、DL、ZL";
+    FrmHelp::showTopic(nullptr, page);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* help = qobject_cast<HelpWindow*>(w); help && help->isVisible())
+            return help;
+    return nullptr;
 }
 
-void TestHelpFiles::helpFileOpens()
+QStringList shownTitles(HelpWindow* help)
 {
-    QFETCH(QString, file);
-    QFETCH(QString, text);
-    const QString path = QStringLiteral(QEL_APP_DIR "/") + file;
-    QVERIFY2(QFile::exists(path), qPrintable(path));
-    QTemporaryDir dir;
-    const QString page = dir.filePath("index.html");
-    QProcess chmls;
-    chmls.start("chmls", {"extract", path, "/index.html", page});
-    QVERIFY(chmls.waitForFinished(30000));
-    QFile f(page);
-    QVERIFY2(f.open(QIODevice::ReadOnly), "the page could not be extracted from the help file");
-    QVERIFY(QString::fromUtf8(f.readAll()).contains(text));
+    auto* contents = help->findChild<QListWidget*>("HelpContents");
+    QStringList titles;
+    for (int row = 0; row < contents->count(); ++row)
+        if (!contents->item(row)->isHidden())
+            titles << contents->item(row)->text();
+    return titles;
+}
+} // namespace
+
+void TestHelpFiles::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+}
+
+void TestHelpFiles::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<HelpWindow*>(w))
+            w->close();
+    m_app.reset();
+}
+
+void TestHelpFiles::pageReads_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("first use")
+        << "first-use.html"
+        << "首次如何使用本软件"
+        << "新安装的软件有一个内置用户 Admin，密码为空，直接按回车即可登录。";
+    QTest::newRow("calibrate") << "calibrate.html"
+                               << "信封打印不准时如何调整打印位置"
+                               << "每种信封类型都有自己的打印位置。";
+    QTest::newRow("no sender") << "no-sender.html"
+                               << "信封上已印好寄信人信息时如何设置不打印"
+                               << "这时不应再打印寄信人信息。";
+    QTest::newRow("wrap") << "wrap.html"
+                          << "地址太长时如何换行打印"
+                          << "下一行与第一行左端对齐。";
+    QTest::newRow("postal code") << "postal-code.html"
+                                 << "填写信封时如何录入邮编"
+                                 << "请从最后一个方框开始连续输入六位数字";
+    QTest::newRow("direction") << "direction.html"
+                               << "如何更改打印方向"
+                               << "可以把信封竖着放入打印机，改为纵向打印。";
+    QTest::newRow("garbled") << "garbled.html"
+                             << "输入显示乱码怎么办"
+                             << "是输入法缺少 Qt 6 程序的支持模块。";
+    QTest::newRow("edition notes") << "edition.html"
+                                   << "精简免费版说明"
+                                   << "中国标准信封（B6、C4、C5、C6、DL、ZL）。";
+}
+
+void TestHelpFiles::pageReads()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(QString, sentence);
+    RecordingMessageBoxes boxes;
+    HelpWindow* help = openAt(page);
+    QVERIFY(help);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(help->currentPage(), page);
+    QCOMPARE(help->findChild<QListWidget*>("HelpContents")->currentItem()->text(), title);
+    const QString text = help->findChild<QTextBrowser*>("HelpText")->toPlainText();
+    QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
+    QVERIFY2(text.contains(sentence), qPrintable(text));
+    // Every page is in the contents, in the order of the help topics.
+    QCOMPARE(shownTitles(help).size(), 8);
+    QCOMPARE(shownTitles(help).first(), QString("首次如何使用本软件"));
+}
+
+void TestHelpFiles::searchKeepsThePagesWithTheWords_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("one page") << "纵向打印" << QStringList{"如何更改打印方向"};
+    QTest::newRow("latin, any case") << "admin" << QStringList{"首次如何使用本软件"};
+    QTest::newRow("several") << "进纸"
+                             << QStringList{"信封打印不准时如何调整打印位置", "如何更改打印方向"};
+    QTest::newRow("none") << "打字机" << QStringList{};
+}
+
+void TestHelpFiles::searchKeepsThePagesWithTheWords()
+{
+    QFETCH(QString, words);
+    QFETCH(QStringList, titles);
+    HelpWindow* help = openAt("edition.html");
+    QVERIFY(help);
+    auto* search = help->findChild<QLineEdit*>("HelpSearch");
+    search->setText(words); // as an input method commits it
+    QCOMPARE(shownTitles(help), titles);
+    auto* text = help->findChild<QTextBrowser*>("HelpText");
+    if (titles.isEmpty()) {
+        QVERIFY(text->toPlainText().contains("没有找到“" + words + "”"));
+    } else {
+        // The first page found is shown, with the words selected.
+        QCOMPARE(help->findChild<QListWidget*>("HelpContents")->currentItem()->text(),
+                 titles.first());
+        QCOMPARE(text->textCursor().selectedText().toLower(), words.toLower());
+    }
+    search->clear();
+    QCOMPARE(shownTitles(help).size(), 8);
+}
+
+void TestHelpFiles::unknownPageIsReported()
+{
+    RecordingMessageBoxes boxes;
+    FrmHelp::showTopic(nullptr, "nothing.html");
+    QCOMPARE(boxes.texts(), QStringList{HelpTopics::kMissingFileMessage});
+    QCOMPARE(boxes.last().caption, HelpTopics::kCaption);
 }
 
 QTEST_MAIN(TestHelpFiles)

@@ -1,11 +1,12 @@
-#include "settings/CommonVar.h"
-#include "settings/ProgramVersion.h"
 #include "app/ui/Startup.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
+#include "help/ui/HelpWindow.h"
 #include "help/ui/frmAbout.h"
 #include "platform/AppSettings.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
     void tipsPointerFeedback();
     void tipsSiteLinks();
     void helpTopics();
-    void helpMissingFolderIsCreatedAndReported();
+    void helpTopicOpensInTheHelpWindow();
     void helpStartsTheViewerEachClick();
     void helpSiteLinkOffline();
     void guideHints();
@@ -179,18 +180,23 @@ void TestInfoWindows::helpTopics()
     QVERIFY(!help.isVisible());
 }
 
-void TestInfoWindows::helpMissingFolderIsCreatedAndReported()
+void TestInfoWindows::helpTopicOpensInTheHelpWindow()
 {
     RecordingMessageBoxes boxes;
     RecordingDesktop desktop;
-    QVERIFY(!QDir(m_app->path() + "Help").exists());
     FrmHelp help;
     help.show();
     QTest::mouseClick(help.findChild<QLabel*>("LblHelp3"), Qt::LeftButton);
-    QVERIFY(QDir(m_app->path() + "Help").exists());
-    QCOMPARE(boxes.texts(), QStringList{"软件无法找到帮助文件，建议您重新安装软件尝试！"});
-    QCOMPARE(boxes.last().caption, QString("鹭岚精简免费版提示"));
+    auto* window = help.findChild<HelpWindow*>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->currentPage(), QString("no-sender.html"));
+    // A second topic uses the same window.
+    QTest::mouseClick(help.findChild<QLabel*>("LblHelp6"), Qt::LeftButton);
+    QCOMPARE(help.findChildren<HelpWindow*>().size(), 1);
+    QCOMPARE(window->currentPage(), QString("direction.html"));
+    QVERIFY(boxes.shown.isEmpty());
     QVERIFY(desktop.started.isEmpty());
+    QVERIFY(!QDir(m_app->path() + "Help").exists());
 }
 
 void TestInfoWindows::helpStartsTheViewerEachClick()
@@ -199,18 +205,24 @@ void TestInfoWindows::helpStartsTheViewerEachClick()
     RecordingDesktop desktop;
     QDir().mkpath(m_app->path() + "QelData");
     AppSettings::setValue("Help/Viewer", "viewer with blanks");
-    QDir().mkpath(m_app->path() + "Help");
-    const QString file = m_app->path() + "Help/打不准如何调.chm";
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
     FrmHelp help;
     help.show();
     QTest::mouseClick(help.findChild<QLabel*>("LblHelp2"), Qt::LeftButton);
     QTest::mouseClick(help.findChild<QLabel*>("LblHelp2"), Qt::LeftButton);
     QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(!help.findChild<HelpWindow*>());
+    const QString file = m_app->path() + "Help/calibrate.html";
     const QStringList expected{"viewer with blanks", QDir::toNativeSeparators(file)};
     QCOMPARE(desktop.started, (QList<QStringList>{expected, expected}));
+    QFile page(file);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(page.readAll()).contains("票据整体左移"));
+
+    // A viewer that does not start is named.
+    desktop.startResult = false;
+    QTest::mouseClick(help.findChild<QLabel*>("LblHelp2"), Qt::LeftButton);
+    QCOMPARE(boxes.texts(), QStringList{"不能启动帮助查看程序：viewer with blanks"});
+    QCOMPARE(boxes.last().caption, QString("鹭岚精简免费版提示"));
 }
 
 void TestInfoWindows::helpSiteLinkOffline()

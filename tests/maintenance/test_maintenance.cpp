@@ -13,7 +13,6 @@
 #include "support/TestServices.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -119,11 +118,16 @@ void TestMaintenance::backupNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("no extension") << "/tmp/b/monday" << "/tmp/b/monday.mdb";
-    QTest::newRow("mdb in capitals kept") << "/tmp/b/X.MDB" << "/tmp/b/X.MDB";
-    QTest::newRow("other extension") << "/tmp/b/x.db" << "/tmp/b/x.db.mdb";
-    QTest::newRow("blanks trimmed") << "  /tmp/b/y.mdb  " << "/tmp/b/y.mdb";
-    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("no extension") << "/tmp/b/monday"
+                                  << "/tmp/b/monday.mdb";
+    QTest::newRow("mdb in capitals kept") << "/tmp/b/X.MDB"
+                                          << "/tmp/b/X.MDB";
+    QTest::newRow("other extension") << "/tmp/b/x.db"
+                                     << "/tmp/b/x.db.mdb";
+    QTest::newRow("blanks trimmed") << "  /tmp/b/y.mdb  "
+                                    << "/tmp/b/y.mdb";
+    QTest::newRow("blank") << "   "
+                           << "";
 }
 
 void TestMaintenance::backupNames()
@@ -382,6 +386,21 @@ void TestMaintenance::backupWindowFirstUse()
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.texts().size(), 2);
     QCOMPARE(recipientsIn(app.path() + "Backup/21-05-03.mdb"), QString("1"));
+
+    // 浏览... asks with the standard save dialog, at the name shown; a cancel
+    // keeps that name, a choice replaces it.
+    ScriptedFileDialogs dialogs;
+    dialogs.answers = {QString(), app.path() + "elsewhere.mdb"};
+    window.findChild<QPushButton*>("Browse1")->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(dialogs.requests[0].caption, QString("选择数据备份文件"));
+    QCOMPARE(dialogs.requests[0].directory, app.path() + "Backup/21-05-03.mdb");
+    QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "Backup/21-05-03.mdb");
+    window.findChild<QPushButton*>("Browse1")->click();
+    QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "elsewhere.mdb");
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(recipientsIn(app.path() + "elsewhere.mdb"), QString("1"));
 }
 
 void TestMaintenance::backupWindowMessages()
@@ -426,23 +445,32 @@ void TestMaintenance::restoreWindow()
     addRecipient("new");
 
     FrmFindBackFile window;
-    auto* files = window.findChild<QListWidget*>("File1");
     auto* text = window.findChild<QLineEdit*>("Text1");
     QVERIFY(text->isReadOnly());
-    QCOMPARE(files->count(), 2);
     RecordingMessageBoxes boxes;
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.last().text, QString("请先选择要恢复的文件再进行此操作！"));
 
+    // The standard open dialog starts in the backup folder; cancelling it
+    // leaves the window as it was.
+    ScriptedFileDialogs dialogs;
+    dialogs.answers = {QString(), app.path() + "Backup/.hidden.mdb", app.path() + "Backup/old.mdb"};
+    auto* browse = window.findChild<QPushButton*>("Browse1");
+    browse->click();
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].kind, FileDialogRequest::Kind::Open);
+    QCOMPARE(dialogs.requests[0].caption, QString("选择要恢复的数据备份文件"));
+    QCOMPARE(dialogs.requests[0].directory, app.path() + "Backup/");
+    QVERIFY(dialogs.requests[0].filter.contains("*.mdb"));
+    QVERIFY(text->text().isEmpty());
+
     // The empty hidden file is refused and nothing changes.
-    const auto hiddenItems = files->findItems(".hidden.mdb", Qt::MatchExactly);
-    QCOMPARE(hiddenItems.size(), 1);
-    Q_EMIT files->itemClicked(hiddenItems.first());
+    browse->click();
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.last().caption, QString("错误提示"));
     QCOMPARE(recipients(), 1);
 
-    Q_EMIT files->itemClicked(files->findItems("old.mdb", Qt::MatchExactly).first());
+    browse->click();
     QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "Backup/old.mdb");
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.last().text, QString("数据恢复成功!"));

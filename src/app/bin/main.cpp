@@ -1,13 +1,15 @@
 #include "app/ui/FirstWindowReporter.h"
 #include "app/ui/FrmLogin.h"
-#include "widgets/LoadedWindows.h"
-#include "app/ui/Startup.h"
 #include "app/ui/Navigator.h"
+#include "app/ui/Startup.h"
 #include "help/ui/FrmTips.h"
 #include "help/ui/HelpKey.h"
+#include "platform/AppPaths.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "widgets/LoadedWindows.h"
+#include "widgets/ProgramPictures.h"
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-printer"));
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
+    QApplication::setWindowIcon(ProgramPictures::programIcon());
     FontSubstitutes::install();
     QtTranslations::install();
     HelpKey::install();
@@ -23,7 +26,8 @@ int main(int argc, char* argv[])
     FirstWindowReporter::installIfRequested();
     Navigator navigator;
 
-    Startup startup(QCoreApplication::applicationDirPath());
+    AppPaths::locateData(QCoreApplication::applicationDirPath());
+    Startup startup;
     startup.showWelcome = [] {
         FrmTips tips;
         tips.exec();

@@ -1,33 +1,73 @@
 #include "app/ui/FirstWindowReporter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+QWidget* widgetOf(const QWindow* window)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window)
+            return w;
+    return nullptr;
+}
+
 class Reporter : public QObject
 {
 public:
+    explicit Reporter(QString wanted) : m_wanted(std::move(wanted)) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose) {
-            auto* window = qobject_cast<QWindow*>(watched);
-            if (window && window->isExposed()) {
-                std::fputs("first-window-shown\n", stdout);
-                std::fflush(stdout);
-                std::_Exit(0);
-            }
+        if (event->type() != QEvent::Expose)
+            return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window || !window->isExposed())
+            return false;
+        QWidget* widget = widgetOf(window);
+        if (m_wanted.isEmpty() || (widget && widget->objectName() == m_wanted)) {
+            const QByteArray line = m_wanted.isEmpty()
+                                        ? QByteArray("first-window-shown\n")
+                                        : "first-window-shown " + m_wanted.toUtf8() + '\n';
+            std::fputs(line.constData(), stdout);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+            // Named on standard error, so that a message box on the way is seen.
+            QString seen = dialog->objectName() + QLatin1Char(' ') + dialog->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                seen += QLatin1Char(' ') + box->text();
+            const QByteArray line = "closed-window " + seen.toUtf8() + '\n';
+            std::fputs(line.constData(), stderr);
+            QPointer<QDialog> shown(dialog);
+            QTimer::singleShot(0, dialog, [shown] {
+                if (shown)
+                    shown->reject();
+            });
         }
         return false;
     }
+
+private:
+    QString m_wanted;
 };
 } // namespace
 
 void FirstWindowReporter::installIfRequested()
 {
-    if (qEnvironmentVariableIsSet("QEL_REPORT_FIRST_WINDOW"))
-        qApp->installEventFilter(new Reporter);
+    if (!qEnvironmentVariableIsSet("QEL_REPORT_FIRST_WINDOW"))
+        return;
+    QString wanted = qEnvironmentVariable("QEL_REPORT_FIRST_WINDOW");
+    if (wanted == QLatin1String("1"))
+        wanted.clear();
+    qApp->installEventFilter(new Reporter(wanted));
 }

@@ -1,25 +1,25 @@
 #include "app/ui/FrmMain.h"
 
-#include "settings/CommonVar.h"
-#include "app/DateText.h"
 #include "accounts/OperatorAccounts.h"
-#include "settings/ProgramVersion.h"
-#include "widgets/LoadedWindows.h"
+#include "app/DateText.h"
 #include "app/ui/Navigator.h"
-#include "widgets/ProgramPictures.h"
-#include "widgets/WindowLook.h"
 #include "db/Database.h"
+#include "help/HelpTopics.h"
 #include "help/ui/InfoLinks.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
+#include "widgets/LoadedWindows.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -50,12 +50,21 @@ const ToolbarEntry kToolbar[] = {
     {"ToolBarExitSys", u"退出系统"},
 };
 
-QString programFolderText()
+QString folderText(const QString& path)
 {
-    QString folder = QDir::toNativeSeparators(CommonVar::AppFolder());
+    QString folder = QDir::toNativeSeparators(path);
     if (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith('\\')))
         folder.chop(1);
     return folder;
+}
+
+// The program folder, and the data folder when the data live elsewhere.
+QString locationText()
+{
+    QString text = QStringLiteral("软件所在位置：") + folderText(CommonVar::AppFolder());
+    if (!AppPaths::dataBesideProgram())
+        text += QStringLiteral("　数据所在位置：") + folderText(AppPaths::dataRoot());
+    return text;
 }
 } // namespace
 
@@ -73,7 +82,7 @@ FrmMain::FrmMain(Navigator& navigator, QWidget* parent)
     PaintStandardGrey(statusBar());
     PaintStandardGrey(m_toolbar);
     setDatePanel(DateText(Clock::today()));
-    m_panels[2]->setText(QStringLiteral("软件所在位置：") + programFolderText());
+    m_panels[2]->setText(locationText());
     setWindowTitle(ProgramVersion::kProductTitle + ProgramVersion::shortText());
     resize(1024, 700);
 }
@@ -267,12 +276,7 @@ void FrmMain::manageUsers()
 
 void FrmMain::openEditionNotes()
 {
-    const QString file = CommonVar::AppFolder() + kEditionNotesFile;
-    if (!QFileInfo::exists(file)) {
-        MessageBox::information(this, kNoEditionNotesMessage, kCaption);
-        return;
-    }
-    Desktop::startDetached(AppSettings::helpViewer(), {QDir::toNativeSeparators(file)});
+    m_navigator.openHelpPage(this, HelpTopics::kEditionNotesPage);
 }
 
 void FrmMain::openMakerSite()

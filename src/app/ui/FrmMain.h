@@ -28,9 +28,6 @@ public:
     static inline const QString kNoSenderMessage = QStringLiteral(
         "标准信封分为B6号信封、C4号信封、C5号信封、C6号信封、DL号信封、ZL号信封。"
         "在您进行此项操作前请在寄信人档案设置里添加与此项操作相关的寄信人信封类型的档案！");
-    static inline const QString kNoEditionNotesMessage =
-        QStringLiteral("没有找到精简免费版说明文件！");
-    static inline const QString kEditionNotesFile = QStringLiteral("精简免费版说明.chm");
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -68,6 +68,11 @@ void Navigator::openHelp(QWidget* owner)
     showModal<FrmHelp>(owner);
 }
 
+void Navigator::openHelpPage(QWidget* owner, const QString& page)
+{
+    FrmHelp::showTopic(owner, page);
+}
+
 void Navigator::openAbout(QWidget* owner)
 {
     showModal<frmAbout>(owner);

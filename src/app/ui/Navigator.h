@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class FrmBankIDManager;
 class FrmMain;
 class FrmPost;
@@ -25,6 +27,8 @@ public:
     virtual void openRecipientList(QWidget* owner);  // FrmCorp, maintaining the address book
     virtual void openHistoryList(QWidget* owner);    // FrmListPost
     virtual void openHelp(QWidget* owner);           // FrmHelp
+    // HelpWindow at one page (or the external viewer of the settings).
+    virtual void openHelpPage(QWidget* owner, const QString& page);
     virtual void openAbout(QWidget* owner);          // frmAbout
     virtual void openChangePassword(QWidget* owner); // FrmChgPwd
     virtual void openUserManager(QWidget* owner);    // FrmUserManager

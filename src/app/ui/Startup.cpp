@@ -1,13 +1,13 @@
 #include "app/ui/Startup.h"
 
-#include "settings/CommonVar.h"
 #include "accounts/OperatorAccounts.h"
-#include "widgets/LoadedWindows.h"
 #include "db/Database.h"
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "widgets/LoadedWindows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +22,8 @@ bool Startup::supportFilesPresent() const
 
 Startup::Outcome Startup::run()
 {
-    AppPaths::setAppFolder(m_appFolder);
+    if (!m_appFolder.isEmpty())
+        AppPaths::setAppFolder(m_appFolder);
 
     if (!supportFilesPresent()) {
         MessageBox::error(nullptr, kMissingSupportMessage);

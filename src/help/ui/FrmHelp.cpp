@@ -1,12 +1,13 @@
 #include "help/ui/FrmHelp.h"
 
+#include "help/HelpTopics.h"
+#include "help/ui/HelpWindow.h"
+#include "help/ui/InfoLinks.h"
+#include "platform/MessageBox.h"
 #include "settings/CommonVar.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/WindowLook.h"
-#include "help/HelpTopics.h"
-#include "help/ui/InfoLinks.h"
-#include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,8 +60,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
         label->setRestColour(topicColour(i));
         label->setRestUnderlined(true);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        connect(label, &LinkLabel::clicked, this,
-                [this, file = topic.file] { openTopic(file); });
+        connect(label, &LinkLabel::clicked, this, [this, page = topic.page] { openTopic(page); });
         topics->addWidget(label);
         topics->addSpacing(6);
     }
@@ -108,15 +108,17 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     resize(860, 520);
 }
 
-void FrmHelp::openTopic(const QString& file)
+void FrmHelp::openTopic(const QString& page)
 {
-    showTopic(this, file);
+    showTopic(this, page);
 }
 
-void FrmHelp::showTopic(QWidget* parent, const QString& file)
+void FrmHelp::showTopic(QWidget* parent, const QString& page)
 {
-    const HelpTopics::OpenResult result = HelpTopics::OpenHelpTopic(file);
-    if (result.isError())
+    const HelpTopics::OpenResult result = HelpTopics::OpenHelpTopic(page);
+    if (result.outcome == HelpTopics::OpenResult::Outcome::OwnWindow)
+        HelpWindow::showPage(parent, page);
+    else if (result.isError())
         MessageBox::error(parent, result.message, HelpTopics::kCaption);
     else if (!result.ok())
         MessageBox::information(parent, result.message, HelpTopics::kCaption);

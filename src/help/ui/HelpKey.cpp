@@ -26,7 +26,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event)
         if (!front)
             front = QApplication::activeWindow();
         if (front && static_cast<QWidget*>(watched)->window() == front) {
-            FrmHelp::showTopic(front, HelpTopics::fileForWindow(front->objectName()));
+            FrmHelp::showTopic(front, HelpTopics::pageForWindow(front->objectName()));
             return true;
         }
     }

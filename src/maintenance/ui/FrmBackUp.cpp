@@ -1,14 +1,14 @@
 #include "maintenance/ui/FrmBackUp.h"
 
-#include "widgets/WindowLook.h"
 #include "db/Database.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
-#include "maintenance/ui/FolderBrowser.h"
+#include "maintenance/ui/BackupFileChooser.h"
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,38 +27,36 @@ FrmBackUp::FrmBackUp(QWidget* parent) : QDialog(parent)
     auto* label = new QLabel(QStringLiteral("数据备份文件名："), this);
     m_text1 = new QLineEdit(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_drive1 = new DriveList(this);
-    m_drive1->setObjectName(QStringLiteral("Drive1"));
-    m_dir1 = new FolderList(this);
-    m_dir1->setObjectName(QStringLiteral("Dir1"));
-    const auto [ok, cancel] = FolderBrowser::okCancelButtons(this);
+    auto* browse = BackupFileChooser::browseButton(this);
+    const auto [ok, cancel] = BackupFileChooser::okCancelButtons(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label, 0, 0, 1, 2);
     grid->addWidget(m_text1, 1, 0, 1, 2);
-    grid->addWidget(m_drive1, 2, 0, 1, 2);
-    grid->addWidget(m_dir1, 3, 0, 1, 2);
-    grid->addWidget(ok, 4, 0);
-    grid->addWidget(cancel, 4, 1);
-    resize(420, 360);
+    grid->addWidget(browse, 1, 2);
+    grid->addWidget(ok, 2, 0);
+    grid->addWidget(cancel, 2, 1);
+    resize(480, 130);
 
     ApplyWindowLook(this, new CaptionSkin(this));
 
     Database::makePrivateFolder(AppPaths::backupFolder());
-    m_drive1->selectDriveOf(AppPaths::appFolder());
-    m_dir1->setPath(AppPaths::backupFolder());
-    m_text1->setText(QDir::toNativeSeparators(
-        DatabaseMaintenance::defaultBackupName(Clock::today())));
+    m_text1->setText(
+        QDir::toNativeSeparators(DatabaseMaintenance::defaultBackupName(Clock::today())));
 
-    connect(m_drive1, &QComboBox::textActivated, this,
-            [this](const QString& drive) { FolderBrowser::openDrive(this, m_dir1, drive); });
-    connect(m_dir1, &FolderList::pathChanged, this, [this](const QString& path) {
-        m_text1->setText(QDir::toNativeSeparators(path.endsWith('/') ? path : path + '/'));
-        m_text1->setFocus();
-        m_text1->end(false);
-    });
+    connect(browse, &QPushButton::clicked, this, &FrmBackUp::chooseFile);
     connect(ok, &QPushButton::clicked, this, &FrmBackUp::backUp);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FrmBackUp::chooseFile()
+{
+    const QString chosen = BackupFileChooser::askBackupFile(
+        this, QDir::fromNativeSeparators(m_text1->text().trimmed()));
+    if (chosen.isEmpty())
+        return; // cancelled: the name stays as it was
+    m_text1->setText(chosen);
+    m_text1->setFocus();
 }
 
 void FrmBackUp::backUp()

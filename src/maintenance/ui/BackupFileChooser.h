@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+class QPushButton;
+class QWidget;
+
+// The backup and restore windows' shared pieces: their buttons, and the
+// standard file dialogs that choose the file, opening in the backup folder.
+namespace BackupFileChooser {
+inline const QString kFilter = QStringLiteral("数据备份文件 (*.mdb);;所有文件 (*)");
+inline const QString kBackupCaption = QStringLiteral("选择数据备份文件");
+inline const QString kRestoreCaption = QStringLiteral("选择要恢复的数据备份文件");
+
+// "确  定" (Command1, the default button) and "取  消" (Command2) in the standard grey.
+std::pair<QPushButton*, QPushButton*> okCancelButtons(QWidget* window);
+// "浏览..." (Browse1), which opens the file dialog.
+QPushButton* browseButton(QWidget* window);
+
+// Where a backup goes, starting at suggested; empty when the operator cancels.
+QString askBackupFile(QWidget* window, const QString& suggested);
+// The backup to restore, starting in the backup folder (the data folder while
+// there is none); empty when the operator cancels.
+QString askRestoreFile(QWidget* window);
+} // namespace BackupFileChooser
