@@ -3,6 +3,8 @@
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
+#include "platform/AppPaths.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "support/TestAppFolder.h"
@@ -18,11 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -616,9 +620,22 @@ void TestFrmPrintSet::printerChoice()
     QCOMPARE(m_boxes->last().caption, QString("鹭岚精简免费版提示"));
     QVERIFY(PrintSetTexts::printerWarning().contains("\n\n　　因为"));
 
-    chooser.answers << "Envelopes";
+    // The choice is the program's, for this type, and outlives the program; the
+    // system's default printer is not touched.
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    chooser.answers << "EnvelopePDF";
     find<QPushButton>("CmdPrintSel")->click();
-    QCOMPARE(defaults.names, QStringList{"Envelopes"});
+    QVERIFY(defaults.names.isEmpty());
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), systemDefault);
+    QSettings stored(AppPaths::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Printers/type5").toString(), QString("EnvelopePDF"));
+    QCOMPARE(ProgramPrinter::remembered(5), QString("EnvelopePDF"));
+    QCOMPARE(ProgramPrinter::remembered(4), QString()); // another type keeps its own
+    // A printer no longer installed falls back to the system's default.
+    ProgramPrinter::remember(4, "GonePrinter");
+    QCOMPARE(ProgramPrinter::forType(4), systemDefault);
+    if (QPrinterInfo::availablePrinterNames().contains("EnvelopePDF"))
+        QCOMPARE(ProgramPrinter::forType(5), QString("EnvelopePDF"));
 }
 
 void TestFrmPrintSet::helpTexts_data()

@@ -3,6 +3,7 @@
 #include "envelope/EnvelopePrintEngine.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/PaperForms.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/QtPaperSpooler.h"
 #include "envelope/ui/QtPrintSurface.h"
 
@@ -48,7 +49,8 @@ bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeC
 bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
            QObject* messageParent)
 {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPrinter printer(QPrinterInfo::printerInfo(ProgramPrinter::forType(layout.page().postId)),
+                     QPrinter::HighResolution);
     return print(&printer, layout, contents, messageParent);
 }
 

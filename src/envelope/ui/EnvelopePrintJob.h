@@ -11,7 +11,7 @@ class QString;
 // The envelope form's print command: the working layout, pending edits
 // included, printed through the engine on a Qt printer.
 namespace EnvelopePrintJob {
-// On the system's default printer.
+// On the printer the program keeps for the envelope's type (see ProgramPrinter).
 bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
            QObject* messageParent = nullptr);
 // On the given printer (another queue, or PDF output).

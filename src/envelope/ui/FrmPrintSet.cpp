@@ -8,8 +8,8 @@
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "envelope/ui/PrintSetPictures.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/TypedTextDelegate.h"
-#include "platform/DefaultPrinter.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterChooser.h"
 #include "widgets/LinkLabel.h"
@@ -556,9 +556,9 @@ void FrmPrintSet::choosePrinter()
     const QString printer = PrinterChooser::choosePrinter(this);
     if (printer.isEmpty())
         return;
-    QString error;
-    if (!DefaultPrinter::setDefault(printer, &error))
-        MessageBox::error(this, error);
+    // This type's printer, in the program's own settings: the system's default
+    // printer, which every other program uses, stays as it is.
+    ProgramPrinter::remember(m_layout->page().postId, printer);
 }
 
 void FrmPrintSet::setCaptionColour(QGroupBox* group, const QColor& colour)
