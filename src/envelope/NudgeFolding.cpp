@@ -65,13 +65,18 @@ NudgeFolding::Result NudgeFolding::fold(const QString& nudgeText, const QString&
                                         Direction direction)
 {
     Result r;
-    r.nudgeText = nudgeText.isEmpty() ? QStringLiteral("0") : nudgeText;
+    r.nudgeText = nudgeText;
     r.targetText = targetText;
+    if (nudgeText.trimmed().isEmpty()) { // an empty box moves nothing
+        r.valid = true;
+        return r;
+    }
     double v = 0;
-    if (!isNumber(r.nudgeText, &v))
+    if (!isNumber(nudgeText, &v))
         return r;
     const double p = leadingNumber(targetText);
     r.valid = true;
+    r.nudgeText.clear();
     r.targetText = plainText(direction == Direction::Add ? p + v : p - v);
     return r;
 }

@@ -4,8 +4,8 @@
 
 // Folding a nudge box ("左移 5 毫米") into the distance it moves: the box's
 // amount is added to or subtracted from the target's number, and the target
-// is rewritten as plain decimal text. The box keeps its amount, so every
-// further fold moves the target once more.
+// is rewritten as plain decimal text. A folded box empties, so leaving it
+// again (Tab through it, focus moving away) never moves the target twice.
 class NudgeFolding
 {
 public:
@@ -18,7 +18,7 @@ public:
     struct Result
     {
         bool valid = false; // false: the nudge text is not a number, nothing folded
-        QString nudgeText;  // what the nudge box shows afterwards ("" becomes "0")
+        QString nudgeText;  // what the nudge box shows afterwards: "" once folded
         QString targetText; // the target's new text (unchanged when not valid)
     };
 

@@ -1,13 +1,15 @@
 #include "app/ui/Navigator.h"
-#include "widgets/LinkLabel.h"
 #include "envelope/PrintSetTexts.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
+#include "platform/AppPaths.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/LinkLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,10 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,9 +76,11 @@ private Q_SLOTS:
     void opensOnTheFirstItem();
     void oddFeedDirectionIsPendingUntilSaved();
     void feedDirectionOptions();
-    void nudgesFoldAtEveryLossOfFocus();
+    void nudgeTypedOnceMovesOnce();
+    void enterFoldsTheNudge();
+    void fitsA1366x768Screen();
     void badNudgeIsRefused();
-    void wholePageNudgesKeepTheirValues();
+    void wholePageNudgesFoldOnce();
     void spacingBoxOnlyForPostalCodes();
     void selectionWarningOnlyWhenNothingIsChosen();
     void typedValuesArePendingUntilSave();
@@ -201,8 +208,10 @@ void TestFrmPrintSet::opensOnTheFirstItem()
     QVERIFY(find<QComboBox>("CboFontName")->count() > 0); // Chinese fonts under Latin names
     for (const char* nudge :
          {"TxtPrintOfXLeft", "TxtPrintOfXRight", "TxtPrintOfYTop", "TxtPrintOfYBottom",
-          "TxtPageLeft", "TxtPageRight", "TxtPageTop", "TxtPageBottom"})
-        QCOMPARE(edit(nudge)->text(), QString("0"));
+          "TxtPageLeft", "TxtPageRight", "TxtPageTop", "TxtPageBottom"}) {
+        QCOMPARE(edit(nudge)->text(), QString());
+        QCOMPARE(edit(nudge)->placeholderText(), QString("0"));
+    }
     QCOMPARE(find<QLabel>("LblMemo")->text(), PrintSetTexts::kMemoOpening);
     QVERIFY(!m_form->layout().isPagePending()); // seeded feed direction is 1 already
     QVERIFY(m_boxes->shown.isEmpty());
@@ -252,37 +261,107 @@ void TestFrmPrintSet::feedDirectionOptions()
     QCOMPARE(storedPage("FBillFangXiang").toInt(), 2);
 }
 
-void TestFrmPrintSet::nudgesFoldAtEveryLossOfFocus()
+void TestFrmPrintSet::nudgeTypedOnceMovesOnce()
 {
     openDialog();
     select(1);
     m_boxes->clear();
     type("TxtPrintOfX", "12.50");
     type("TxtPrintOfY", "30");
-    type("TxtPrintOfXLeft", "5");
-    QCOMPARE(edit("TxtPrintOfX")->text(), QString("7.5"));
-    QCOMPARE(edit("TxtPrintOfXLeft")->text(), QString("5"));
-    focus(edit("TxtPrintOfXLeft"));
-    focus(find<QListWidget>("ListField"));
-    QCOMPARE(edit("TxtPrintOfX")->text(), QString("2.5"));
-    QCOMPARE(m_form->layout().itemValue(1, Col::FPrintOfX).toDouble(), 2.5);
+    type("TxtPrintOfXLeft", "3");
+    QCOMPARE(edit("TxtPrintOfX")->text(), QString("9.5"));
+    QCOMPARE(edit("TxtPrintOfXLeft")->text(), QString()); // folded: the box empties
+    // Tabbing through the box three more times moves nothing.
+    for (int i = 0; i < 3; ++i) {
+        focus(edit("TxtPrintOfXLeft"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(edit("TxtPrintOfX")->text(), QString("9.5"));
+    QCOMPARE(m_form->layout().itemValue(1, Col::FPrintOfX).toDouble(), 9.5);
 
     type("TxtPrintOfXRight", "-3"); // the sign is kept: moves left
-    QCOMPARE(edit("TxtPrintOfX")->text(), QString("-0.5"));
+    QCOMPARE(edit("TxtPrintOfX")->text(), QString("6.5"));
     type("TxtPrintOfYBottom", "0.25");
     type("TxtPrintOfYTop", "");
-    QCOMPARE(edit("TxtPrintOfYTop")->text(), QString("0"));
+    QCOMPARE(edit("TxtPrintOfYTop")->text(), QString());
     QCOMPARE(edit("TxtPrintOfY")->text(), QString("30.25"));
     QVERIFY(m_boxes->shown.isEmpty());
 
-    // Selecting an item resets the item nudges; nothing is written before Save.
+    // Selecting an item empties the item nudges; nothing is written before Save.
+    type("TxtPrintOfXRight", "1.5a"); // refused, and still there when the item changes
+    m_boxes->clear();
     select(2);
-    QCOMPARE(edit("TxtPrintOfXRight")->text(), QString("0"));
-    QCOMPARE(edit("TxtPrintOfYBottom")->text(), QString("0"));
+    QCOMPARE(edit("TxtPrintOfXRight")->text(), QString());
     QVERIFY(stored(1, "FPrintOfX").toDouble() != -0.5);
     find<QPushButton>("CmdOk")->click();
-    QCOMPARE(stored(1, "FPrintOfX").toDouble(), -0.5);
+    QCOMPARE(stored(1, "FPrintOfX").toDouble(), 6.5);
     QCOMPARE(stored(1, "FPrintOfY").toDouble(), 30.25);
+}
+
+void TestFrmPrintSet::enterFoldsTheNudge()
+{
+    openDialog();
+    select(1);
+    type("TxtPrintOfY", "20");
+    auto* down = edit("TxtPrintOfYBottom");
+    focus(down);
+    QTest::keyClicks(down, "2.5");
+    QTest::keyClick(down, Qt::Key_Return);
+    QCOMPARE(edit("TxtPrintOfY")->text(), QString("22.5"));
+    QCOMPARE(down->text(), QString());
+    QVERIFY(m_dialog->isVisible()); // Enter does not close the window
+    QTest::keyClick(down, Qt::Key_Return);
+    focus(find<QListWidget>("ListField"));
+    QCOMPARE(edit("TxtPrintOfY")->text(), QString("22.5"));
+
+    type("TxtPageSetTop", "1");
+    auto* pageUp = edit("TxtPageTop");
+    focus(pageUp);
+    QTest::keyClicks(pageUp, "1");
+    QTest::keyClick(pageUp, Qt::Key_Enter);
+    focus(find<QListWidget>("ListField"));
+    QCOMPARE(edit("TxtPageSetTop")->text(), QString("0"));
+}
+
+void TestFrmPrintSet::fitsA1366x768Screen()
+{
+    // At 150 % a 1366x768 screen is 910x512 logical pixels; a caption bar and a
+    // task bar take some 70 of them.
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                             : 1.0;
+    const QSize room(int(1366 / scale), int(768 / scale) - 70);
+    openDialog();
+    m_dialog->resize(room);
+    QCoreApplication::processEvents();
+    QVERIFY2(m_dialog->width() <= room.width() && m_dialog->height() <= room.height(),
+             qPrintable(QString("%1x%2 in %3x%4")
+                            .arg(m_dialog->width())
+                            .arg(m_dialog->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // The function note, its caption and the buttons stay in sight, and the note
+    // has the height its text needs at that width.
+    const QRect window = m_dialog->rect();
+    for (const char* name : {"LblMemoCaption", "LblMemo", "Command2", "CmdOk", "CmdClose"}) {
+        auto* w = find<QWidget>(name);
+        QVERIFY2(w->isVisible(), name);
+        QVERIFY2(window.contains(QRect(w->mapTo(m_dialog, QPoint(0, 0)), w->size())), name);
+    }
+    auto* memo = find<QLabel>("LblMemo");
+    for (const QString& text : {PrintSetTexts::kMemoOpening, PrintSetTexts::kMemoList}) {
+        memo->setText(text);
+        QCoreApplication::processEvents();
+        QVERIFY2(memo->height() >= memo->heightForWidth(memo->width()), qPrintable(text));
+    }
+    // The settings scroll into reach.
+    auto* scroll = find<QScrollArea>("ScrollSettings");
+    QVERIFY(scroll->height() >= 120);
+    scroll->ensureWidgetVisible(find<QWidget>("FraDirection"));
+    QCoreApplication::processEvents();
+    auto* direction = find<QWidget>("FraDirection");
+    QVERIFY(scroll->viewport()->rect().intersects(
+        QRect(direction->mapTo(scroll->viewport(), QPoint(0, 0)), direction->size())));
 }
 
 void TestFrmPrintSet::badNudgeIsRefused()
@@ -298,7 +377,7 @@ void TestFrmPrintSet::badNudgeIsRefused()
     QTRY_COMPARE(QApplication::focusWidget(), edit("TxtPrintOfXLeft"));
 }
 
-void TestFrmPrintSet::wholePageNudgesKeepTheirValues()
+void TestFrmPrintSet::wholePageNudgesFoldOnce()
 {
     openDialog();
     type("TxtPageSetLeft", "0");
@@ -307,10 +386,10 @@ void TestFrmPrintSet::wholePageNudgesKeepTheirValues()
     QCOMPARE(edit("TxtPageSetLeft")->text(), QString("3"));
     QCOMPARE(edit("TxtPageSetTop")->text(),
              QString::number(storedPage("FBillTop").toDouble() + 2.5));
+    QCOMPARE(edit("TxtPageRight")->text(), QString()); // folded once
     select(3);
-    QCOMPARE(edit("TxtPageRight")->text(), QString("3"));
+    QCOMPARE(edit("TxtPageSetLeft")->text(), QString("3"));
     find<QPushButton>("CmdOk")->click();
-    QCOMPARE(edit("TxtPageTop")->text(), QString("-2.5"));
     QCOMPARE(storedPage("FBillLeft").toDouble(), 3.0);
 }
 
@@ -429,7 +508,7 @@ void TestFrmPrintSet::saveTwice()
     select(1);
     type("TxtPrintOfXRight", "1");
     find<QPushButton>("CmdOk")->click();
-    QCOMPARE(edit("TxtPrintOfXRight")->text(), QString("0")); // reset by the re-selection
+    QCOMPARE(edit("TxtPrintOfXRight")->text(), QString()); // folded, then emptied
     m_boxes->clear();
     find<QPushButton>("CmdOk")->click();
     QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::saveDone()});
@@ -541,9 +620,22 @@ void TestFrmPrintSet::printerChoice()
     QCOMPARE(m_boxes->last().caption, QString("鹭岚精简免费版提示"));
     QVERIFY(PrintSetTexts::printerWarning().contains("\n\n　　因为"));
 
-    chooser.answers << "Envelopes";
+    // The choice is the program's, for this type, and outlives the program; the
+    // system's default printer is not touched.
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    chooser.answers << "EnvelopePDF";
     find<QPushButton>("CmdPrintSel")->click();
-    QCOMPARE(defaults.names, QStringList{"Envelopes"});
+    QVERIFY(defaults.names.isEmpty());
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), systemDefault);
+    QSettings stored(AppPaths::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("Printers/type5").toString(), QString("EnvelopePDF"));
+    QCOMPARE(ProgramPrinter::remembered(5), QString("EnvelopePDF"));
+    QCOMPARE(ProgramPrinter::remembered(4), QString()); // another type keeps its own
+    // A printer no longer installed falls back to the system's default.
+    ProgramPrinter::remember(4, "GonePrinter");
+    QCOMPARE(ProgramPrinter::forType(4), systemDefault);
+    if (QPrinterInfo::availablePrinterNames().contains("EnvelopePDF"))
+        QCOMPARE(ProgramPrinter::forType(5), QString("EnvelopePDF"));
 }
 
 void TestFrmPrintSet::helpTexts_data()

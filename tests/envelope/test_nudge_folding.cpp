@@ -23,25 +23,28 @@ void TestNudgeFolding::fold_data()
     QTest::addColumn<QString>("targetAfter");
 
     QTest::newRow("left 5") << "5"
-                            << "12.5" << false << true << "5"
+                            << "12.5" << false << true << ""
                             << "7.5";
     QTest::newRow("right -3 keeps the sign") << "-3"
-                                             << "12.5" << true << true << "-3"
+                                             << "12.5" << true << true << ""
                                              << "9.5";
     QTest::newRow("12.50 read as 12.5") << "12.50"
-                                        << "20" << false << true << "12.50"
+                                        << "20" << false << true << ""
                                         << "7.5";
-    QTest::newRow("empty becomes 0, target reformatted") << ""
-                                                         << "12.50" << true << true << "0"
-                                                         << "12.5";
+    QTest::newRow("empty moves nothing") << ""
+                                         << "12.50" << true << true << ""
+                                         << "12.50";
+    QTest::newRow("blanks move nothing") << "  "
+                                         << "12.50" << true << true << "  "
+                                         << "12.50";
     QTest::newRow("blanks around a number") << " 5 "
-                                            << "10" << true << true << " 5 "
+                                            << "10" << true << true << ""
                                             << "15";
     QTest::newRow("trailing letter") << "1.5a"
                                      << "10" << true << false << "1.5a"
                                      << "10";
     QTest::newRow("exponent") << "1e3"
-                              << "10" << true << true << "1e3"
+                              << "10" << true << true << ""
                               << "1010";
     QTest::newRow("full-width digit") << "５"
                                       << "10" << true << false << "５"
@@ -50,16 +53,16 @@ void TestNudgeFolding::fold_data()
                              << "10" << false << false << "abc"
                              << "10";
     QTest::newRow("target with no number counts as 0") << "2"
-                                                       << "abc" << false << true << "2"
+                                                       << "abc" << false << true << ""
                                                        << "-2";
     QTest::newRow("target's leading number") << "1"
-                                             << "12mm" << true << true << "1"
+                                             << "12mm" << true << true << ""
                                              << "13";
     QTest::newRow("decimal sums read plainly") << "0.1"
-                                               << "0.2" << true << true << "0.1"
+                                               << "0.2" << true << true << ""
                                                << "0.3";
     QTest::newRow("down to zero") << "12.5"
-                                  << "12.5" << false << true << "12.5"
+                                  << "12.5" << false << true << ""
                                   << "0";
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/FrmMain.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
@@ -94,6 +95,14 @@ void Navigator::openPrintSettings(FrmPost* form)
     dialog.exec();
 }
 
+void Navigator::openPrintPreview(FrmPost* form)
+{
+    FrmPrintPreview preview(form->layout(), form->contents(), form->envelopePicture(), form);
+    preview.exec();
+    if (preview.printChosen())
+        form->printEnvelope();
+}
+
 void Navigator::openRecipientPicker(FrmPost* form)
 {
     FrmCorp window(
@@ -119,6 +128,8 @@ void Navigator::answerRequestsOf(FrmPost* form)
 {
     QObject::connect(form, &FrmPost::printSettingsRequested, form,
                      [this, form] { openPrintSettings(form); });
+    QObject::connect(form, &FrmPost::previewRequested, form,
+                     [this, form] { openPrintPreview(form); });
     QObject::connect(form, &FrmPost::recipientPickRequested, form,
                      [this, form] { openRecipientPicker(form); });
     QObject::connect(form, &FrmPost::senderProfilesRequested, form,

@@ -35,6 +35,7 @@ public:
 
     // The envelope form's requests.
     virtual void openPrintSettings(FrmPost* form);   // FrmPrintSet, returns when closed
+    virtual void openPrintPreview(FrmPost* form);    // FrmPrintPreview; prints when asked
     virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
     virtual void openGuide(QWidget* owner);          // FrmGuide
 

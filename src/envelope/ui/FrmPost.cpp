@@ -112,6 +112,8 @@ void FrmPost::buildControls()
     QAction* print = addToolAction(m_toolBar, "ToolBarPrint", QStringLiteral("打印信封"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print, &QAction::triggered, this, &FrmPost::printEnvelope);
+    connect(addToolAction(m_toolBar, "ToolBarPreview", QStringLiteral("打印预览")),
+            &QAction::triggered, this, &FrmPost::previewEnvelope);
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
             this, &FrmPost::historyRequested);
@@ -630,6 +632,21 @@ void FrmPost::printEnvelope()
                                  : EnvelopePrintJob::print(m_layout, contents, this);
     if (printed)
         markClean();
+}
+
+void FrmPost::previewEnvelope()
+{
+    Q_EMIT previewRequested();
+}
+
+QImage FrmPost::envelopePicture() const
+{
+    return m_picBox->pixmap().toImage();
+}
+
+EnvelopeContents FrmPost::contents() const
+{
+    return FormContents::collect(const_cast<FrmPost*>(this), m_layout.items());
 }
 
 void FrmPost::printSettings()

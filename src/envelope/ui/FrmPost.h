@@ -1,9 +1,11 @@
 #pragma once
 
 #include "addressbook/RecipientLookup.h"
+#include "envelope/EnvelopeContents.h"
 #include "envelope/LayoutWorkingCopy.h"
 
 #include <QDialog>
+#include <QImage>
 
 class DropDownList;
 class QLabel;
@@ -39,7 +41,12 @@ public:
     void newEnvelope();
     void saveEnvelope();
     void printEnvelope();
+    void previewEnvelope();
     void printSettings();
+    // The type's envelope picture, as the form shows it.
+    QImage envelopePicture() const;
+    // What the form would print now: its boxes as the layout's items read them.
+    EnvelopeContents contents() const;
 
     // A recipient chosen in the recipient list: its texts go into the
     // recipient fields as they are, without looking anything up.
@@ -50,6 +57,7 @@ Q_SIGNALS:
     // Requests for windows of other parts of the program; whoever opened the
     // form answers them (the Navigator), each returning when its window closed.
     void printSettingsRequested();
+    void previewRequested();
     void recipientPickRequested();
     void senderProfilesRequested();
     void historyRequested();

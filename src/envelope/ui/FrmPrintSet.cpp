@@ -1,7 +1,5 @@
 #include "envelope/ui/FrmPrintSet.h"
 
-#include "widgets/LinkLabel.h"
-#include "widgets/WindowLook.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/NudgeFolding.h"
 #include "envelope/PageRowModel.h"
@@ -10,10 +8,12 @@
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "envelope/ui/PrintSetPictures.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/TypedTextDelegate.h"
-#include "platform/DefaultPrinter.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterChooser.h"
+#include "widgets/LinkLabel.h"
+#include "widgets/WindowLook.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,6 +29,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -102,7 +105,7 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     setWindowTitle(QStringLiteral("打印定位设置"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setMouseTracking(true);
     buildControls();
     ApplyWindowLook(this, new CaptionSkin(this));
@@ -145,14 +148,42 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     pointerOver(PointerZone::Background);
     setCaptionColour(m_fraItem, Qt::red);
     m_listField->setFocus();
-    setFixedSize(sizeHint());
+    fitToScreen();
+}
+
+void FrmPrintSet::fitToScreen()
+{
+    // Everything in sight where the screen allows it, else as much as fits: the
+    // settings scroll, the buttons and the function note keep their room.
+    const QSize content = m_fraMain->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    const int below = sizeHint().height() - m_scroll->sizeHint().height();
+    QSize wanted(content.width() + scrollBar + margins.left() + margins.right(),
+                 content.height() + below);
+    wanted = wanted.expandedTo(QSize(sizeHint().width(), 0));
+    m_scroll->setMinimumHeight(qMin(content.height(), 120));
+    setMinimumSize(qMin(wanted.width(), 600), below + m_scroll->minimumHeight());
+    if (const QScreen* s = screen()) {
+        // Room for the window's caption bar and frame, which the window does not count.
+        const QSize room = s->availableGeometry().size() - QSize(16, 40);
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted.expandedTo(minimumSize()));
 }
 
 void FrmPrintSet::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
     m_fraMain = group(this, "Frame1", QStringLiteral("票据打印定位设置"));
-    outer->addWidget(m_fraMain);
+    // The settings scroll on a small screen; the buttons and the function note below
+    // them stay in sight.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollSettings"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_fraMain);
+    outer->addWidget(m_scroll, 1);
     auto* main = new QGridLayout(m_fraMain);
 
     // Left: the item list.
@@ -242,7 +273,7 @@ void FrmPrintSet::buildControls()
     m_pageSetLeft = edit(m_fraPage, "TxtPageSetLeft");
     m_pageSetTop = edit(m_fraPage, "TxtPageSetTop");
     for (QLineEdit* nudge : {m_pageLeft, m_pageRight, m_pageTop, m_pageBottom})
-        nudge->setText(QStringLiteral("0"));
+        nudge->setPlaceholderText(QStringLiteral("0"));
     for (QLineEdit* total : {m_pageSetLeft, m_pageSetTop})
         total->setFrame(false);
     row(page, 2, 0, text(m_fraPage, QStringLiteral("总量 水平移动(左右)")), m_pageSetLeft);
@@ -313,7 +344,7 @@ void FrmPrintSet::buildControls()
     outer->addWidget(memoCaption);
     m_memo = text(this, QString(), "LblMemo");
     m_memo->setWordWrap(true);
-    m_memo->setMinimumHeight(48);
+    m_memo->setMinimumHeight(3 * m_memo->fontMetrics().lineSpacing());
     m_memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     outer->addWidget(m_memo);
 
@@ -406,14 +437,22 @@ void FrmPrintSet::selectItem(int row, bool force)
         m_lblJianJu->setVisible(postal);
         m_lblJianJuUnit->setVisible(postal);
     }
-    for (QLineEdit* nudge : {m_xLeft, m_xRight, m_yTop, m_yBottom})
-        nudge->setText(QStringLiteral("0"));
+    for (QLineEdit* nudge : {m_xLeft, m_xRight, m_yTop, m_yBottom}) {
+        nudge->setPlaceholderText(QStringLiteral("0"));
+        nudge->clear();
+    }
 }
 
 void FrmPrintSet::itemCaptionChanged(const QString& caption)
 {
     m_fraItem->setTitle(caption + kItemCaptionSuffix);
     setCaptionColour(m_fraItem, Qt::red);
+}
+
+bool FrmPrintSet::isNudgeBox(const QObject* o) const
+{
+    return o == m_xLeft || o == m_xRight || o == m_yTop || o == m_yBottom || o == m_pageLeft ||
+           o == m_pageRight || o == m_pageTop || o == m_pageBottom;
 }
 
 void FrmPrintSet::foldNudge(QLineEdit* nudge)
@@ -439,6 +478,8 @@ void FrmPrintSet::foldNudge(QLineEdit* nudge)
         QTimer::singleShot(0, nudge, [nudge] { nudge->setFocus(); });
         return;
     }
+    if (r.targetText == target->text())
+        return; // an empty box: nothing to fold
     target->setText(r.targetText);
     if (target == m_printOfX || target == m_printOfY)
         m_itemMapper->submit();
@@ -515,9 +556,9 @@ void FrmPrintSet::choosePrinter()
     const QString printer = PrinterChooser::choosePrinter(this);
     if (printer.isEmpty())
         return;
-    QString error;
-    if (!DefaultPrinter::setDefault(printer, &error))
-        MessageBox::error(this, error);
+    // This type's printer, in the program's own settings: the system's default
+    // printer, which every other program uses, stays as it is.
+    ProgramPrinter::remember(m_layout->page().postId, printer);
 }
 
 void FrmPrintSet::setCaptionColour(QGroupBox* group, const QColor& colour)
@@ -616,15 +657,21 @@ bool FrmPrintSet::eventFilter(QObject* watched, QEvent* event)
             MessageBox::information(this, kSelectFirst, kSoftCaption);
         break;
     }
+    case QEvent::KeyPress: {
+        // Enter folds the nudge at once (and the box empties), without closing the window.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isNudgeBox(watched)) {
+            foldNudge(static_cast<QLineEdit*>(watched));
+            return true;
+        }
+        break;
+    }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
-        if (watched == m_xLeft || watched == m_xRight || watched == m_yTop ||
-            watched == m_yBottom || watched == m_pageLeft || watched == m_pageRight ||
-            watched == m_pageTop || watched == m_pageBottom) {
+        if (isNudgeBox(watched))
             foldNudge(static_cast<QLineEdit*>(watched));
-        }
         break;
     }
     default:

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 // "打印定位设置": tunes the paper placement of the envelope form's working
 // layout. Every edit stays pending in that working copy until "保存设置"
@@ -49,6 +50,8 @@ private:
     void fillFonts();
     void bindControls();
     void selectItem(int row, bool force = false);
+    void fitToScreen();
+    bool isNudgeBox(const QObject* o) const;
     void foldNudge(QLineEdit* nudge);
     void setDirection(int code, bool writeChange);
     void directionFocused(QRadioButton* option);
@@ -68,6 +71,7 @@ private:
     bool m_discarded = false;
     bool m_listFocusedOnce = false;
 
+    QScrollArea* m_scroll;
     QGroupBox* m_fraMain;
     QGroupBox* m_fraList;
     QGroupBox* m_fraItem;

@@ -133,14 +133,38 @@ bool QtPrintSurface::ensurePage()
             return false;
         }
         m_pageEnded = false;
+        drawBackdrop();
     } else if (m_pageEnded) {
         if (!m_printer->newPage()) {
             fail(QStringLiteral("the printer could not start a page"));
             return false;
         }
         m_pageEnded = false;
+        drawBackdrop();
     }
     return true;
+}
+
+void QtPrintSurface::turnToEnvelope(const QRectF& sheet)
+{
+    m_painter.resetTransform();
+    if (orientation() == 2) {
+        // Fed left edge first: the envelope's left edge is the sheet's top
+        // edge, face up, so its content turns a quarter clockwise.
+        m_painter.translate(sheet.width(), 0);
+        m_painter.rotate(90);
+    }
+}
+
+void QtPrintSurface::drawBackdrop()
+{
+    if (m_backdrop.isNull())
+        return;
+    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(m_printer->resolution()));
+    turnToEnvelope(sheet);
+    const QSizeF envelope = orientation() == 2 ? sheet.size().transposed() : sheet.size();
+    m_painter.drawImage(QRectF(QPointF(0, 0), envelope), m_backdrop);
+    m_painter.resetTransform();
 }
 
 void QtPrintSurface::printLine(const QString& text)
@@ -158,13 +182,7 @@ void QtPrintSurface::printLine(const QString& text)
     const bool turned = orientation() == 2;
     // The envelope's height runs across the sheet when it is turned.
     const double envelopeHeight = turned ? sheet.width() : sheet.height();
-    m_painter.resetTransform();
-    if (turned) {
-        // Fed left edge first: the envelope's left edge is the sheet's top
-        // edge, face up, so its content turns a quarter clockwise.
-        m_painter.translate(sheet.width(), 0);
-        m_painter.rotate(90);
-    }
+    turnToEnvelope(sheet);
     if (!text.isEmpty() && top < envelopeHeight)
         m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
     m_x = 0;

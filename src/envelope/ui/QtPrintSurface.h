@@ -3,6 +3,7 @@
 #include "envelope/PrintSurface.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     ~QtPrintSurface() override;
 
     QPrinter* printer() const { return m_printer; }
+    // A picture of the envelope laid under each page at its true size (the
+    // preview's envelope; never given for paper).
+    void setBackdrop(const QImage& picture) { m_backdrop = picture; }
 
     double pageHeight() const override;
     void setPageHeight(double twips) override;
@@ -51,6 +55,8 @@ public:
 
 private:
     bool ensurePage();
+    void turnToEnvelope(const QRectF& sheet);
+    void drawBackdrop();
     void setPaperSize(double widthMm, double heightMm);
     void fail(const QString& error);
 
@@ -63,4 +69,5 @@ private:
     double m_fontSize = 10;
     double m_x = 0, m_y = 0;
     QString m_error;
+    QImage m_backdrop;
 };

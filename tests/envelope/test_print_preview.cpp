@@ -1,0 +1,147 @@
+#include "components/Distance.h"
+#include "envelope/EnvelopePrintEngine.h"
+#include "envelope/PaperForms.h"
+#include "envelope/RecordingPrintSurface.h"
+#include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPrintPreview.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "platform/FontSubstitutes.h"
+#include "support/PdfText.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Col = LayoutWorkingCopy;
+
+// The preview draws through the printing engine and surface: what it shows and
+// what prints are the same recorded envelope.
+class TestPrintPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void previewAndPaperShowTheRecordedEnvelope();
+    void zoomAndPageText();
+
+private:
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<FrmPost> m_form;
+};
+
+void TestPrintPreview::initTestCase()
+{
+    FontSubstitutes::install();
+}
+
+void TestPrintPreview::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+    QVERIFY(m_app->openDatabase());
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, FOwnAdd, "
+                    "FOwnZipCode) VALUES (5, 'DL号信封', 'Sender', 'Road', '361000')"));
+    m_form = std::make_unique<FrmPost>();
+    QVERIFY(!m_form->closedOnLoad());
+    m_form->findChild<QLineEdit*>(QStringLiteral("TxtClientName"))
+        ->setText(QStringLiteral("Zhang"));
+    m_boxes->clear();
+}
+
+void TestPrintPreview::cleanup()
+{
+    m_form.reset();
+    m_boxes.reset();
+    m_app.reset();
+}
+
+void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
+{
+    const EnvelopeContents contents = m_form->contents();
+    RecordingPrintSurface recorded;
+    EnvelopePrintEngine engine(recorded, nullptr, PaperForms::GetOsFamily());
+    QVERIFY(engine.layOut(m_form->layout().page(), m_form->layout().items(), contents, &recorded));
+    const PrintLayout page = m_form->layout().page();
+    QHash<QString, QPointF> expected; // mm from the sheet's corner
+    QStringList repeated; // postal-code digits come many times: the words said once are checked
+    for (const auto& line : recorded.lines) {
+        if (line.text.trimmed().isEmpty() || line.text.contains(QLatin1Char(' ')))
+            continue;
+        if (expected.contains(line.text))
+            repeated << line.text;
+        expected.insert(line.text, QPointF(line.x, line.y) / Distance::kTwipsPerMm);
+    }
+    for (const QString& text : repeated)
+        expected.remove(text);
+    QVERIFY(expected.contains(QStringLiteral("Zhang")));
+    QVERIFY(expected.contains(QStringLiteral("Sender")));
+
+    QTemporaryDir dir;
+    FrmPrintPreview preview(m_form->layout(), contents, m_form->envelopePicture());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(preview.view()->pageCount(), 1);
+    // The preview's own drawing, replayed onto a PDF file.
+    const QString shown = dir.filePath(QStringLiteral("preview.pdf"));
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(shown);
+    preview.view()->print();
+
+    // 打印信封 from the preview prints the same envelope on paper (here a PDF).
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setOutputFileName(printed);
+    PrinterAccess::setPrinterOverride(&paper);
+    m_boxes->answers << MsgAnswer::Ok;
+    preview.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
+    QVERIFY(preview.printChosen());
+    m_form->printEnvelope();
+    PrinterAccess::setPrinterOverride(nullptr);
+
+    for (const QString& pdf : {shown, printed}) {
+        const QList<PdfPage> pages = readPdfWords(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(qAbs(pages[0].width - page.billWidth) < 0.5, qPrintable(pdf));
+        QVERIFY2(qAbs(pages[0].height - page.billHeight) < 0.5, qPrintable(pdf));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QList<PdfWord> found = pages[0].find(it.key());
+            QVERIFY2(found.size() == 1, qPrintable(pdf + ": " + it.key()));
+            QVERIFY2(qAbs(found[0].x - it.value().x()) < 0.5,
+                     qPrintable(QString("%1 %2: x %3, recorded %4")
+                                    .arg(pdf, it.key())
+                                    .arg(found[0].x)
+                                    .arg(it.value().x())));
+        }
+    }
+}
+
+void TestPrintPreview::zoomAndPageText()
+{
+    FrmPrintPreview preview(m_form->layout(), m_form->contents(), m_form->envelopePicture());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QString text = preview.findChild<QLabel*>(QStringLiteral("LblPageInfo"))->text();
+    QVERIFY2(text.contains(QStringLiteral("220 × 110 毫米")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("横向打印")), qPrintable(text));
+    const double before = preview.view()->zoomFactor();
+    preview.findChild<QPushButton*>(QStringLiteral("CmdZoomIn"))->click();
+    QVERIFY(preview.view()->zoomFactor() > before);
+    preview.findChild<QPushButton*>(QStringLiteral("CmdActualSize"))->click();
+    QCOMPARE(preview.view()->zoomFactor(), 1.0);
+    if (qEnvironmentVariableIsSet("QEL_PREVIEW_PNG"))
+        preview.grab().save(qEnvironmentVariable("QEL_PREVIEW_PNG"));
+}
+
+QTEST_MAIN(TestPrintPreview)
+#include "test_print_preview.moc"
