@@ -1,13 +1,13 @@
 #include "app/ui/FirstWindowReporter.h"
 #include "app/ui/FrmLogin.h"
-#include "widgets/LoadedWindows.h"
-#include "app/ui/Startup.h"
 #include "app/ui/Navigator.h"
+#include "app/ui/Startup.h"
 #include "help/ui/FrmTips.h"
 #include "help/ui/HelpKey.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "widgets/LoadedWindows.h"
 
 #include <QApplication>
 
@@ -20,10 +20,10 @@ int main(int argc, char* argv[])
     QtTranslations::install();
     HelpKey::install();
     QtBackends::install();
-    FirstWindowReporter::installIfRequested();
     Navigator navigator;
 
     Startup startup(QCoreApplication::applicationDirPath());
+    FirstWindowReporter::installIfRequested([&startup] { startup.releaseProgramLock(); });
     startup.showWelcome = [] {
         FrmTips tips;
         tips.exec();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +10,8 @@ namespace {
 class Reporter : public QObject
 {
 public:
+    explicit Reporter(std::function<void()> beforeEnd) : m_beforeEnd(std::move(beforeEnd)) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Expose) {
@@ -18,16 +19,21 @@ public:
             if (window && window->isExposed()) {
                 std::fputs("first-window-shown\n", stdout);
                 std::fflush(stdout);
+                if (m_beforeEnd)
+                    m_beforeEnd();
                 std::_Exit(0);
             }
         }
         return false;
     }
+
+private:
+    std::function<void()> m_beforeEnd;
 };
 } // namespace
 
-void FirstWindowReporter::installIfRequested()
+void FirstWindowReporter::installIfRequested(std::function<void()> beforeEnd)
 {
     if (qEnvironmentVariableIsSet("QEL_REPORT_FIRST_WINDOW"))
-        qApp->installEventFilter(new Reporter);
+        qApp->installEventFilter(new Reporter(std::move(beforeEnd)));
 }

@@ -3,7 +3,6 @@
 #include "db/DatabaseLocks.h"
 
 #include <QString>
-
 #include <functional>
 
 // The program's start: fixes the program folder, checks the installed
@@ -12,7 +11,11 @@
 class Startup
 {
 public:
-    enum class Outcome { Ended, MainWindowOpen };
+    enum class Outcome
+    {
+        Ended,
+        MainWindowOpen
+    };
 
     explicit Startup(const QString& appFolder);
 
@@ -23,9 +26,12 @@ public:
     std::function<bool()> showLogin;
 
     Outcome run();
+    // Gives up the program's lock on the database before an abrupt end.
+    void releaseProgramLock() { m_inUse.release(); }
 
-    static inline const QString kMissingSupportMessage = QStringLiteral(
-        "您的程序缺少所需的支持文件，需要重新安装软件，请重新安装程序后再运行，否则程序不能正常运行。");
+    static inline const QString kMissingSupportMessage =
+        QStringLiteral("您的程序缺少所需的支持文件，需要重新安装软件，请重新安装程序后再运行，否则"
+                       "程序不能正常运行。");
 
     static inline const QString kMaintenanceRunningMessage =
         QStringLiteral("正在进行数据备份、恢复或压缩，请在数据维护完成后再启动程序。");
