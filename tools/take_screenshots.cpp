@@ -139,7 +139,7 @@ int main(int argc, char* argv[])
         ok &= save(&tips, out + QStringLiteral("/welcome.png"));
     }
     {
-        FrmLogin login;
+        FrmLogin login(navigator);
         ok &= save(&login, out + QStringLiteral("/login.png"));
     }
     {

@@ -7,5 +7,5 @@
 #include <functional>
 
 namespace FirstWindowReporter {
-void installIfRequested(std::function<void()> beforeEnd);
+void installIfRequested(std::function<void()> beforeEnd = {});
 }
