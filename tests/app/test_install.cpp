@@ -48,8 +48,11 @@ bool TestInstall::startsAndShowsAWindow(const QString& folder)
         p.kill();
         return false;
     }
+    // The run that reports its first window and ends leaves no lock behind.
+    const QStringList locks =
+        QDir(folder + "/QelData").entryList({"inuse-*.lock"}, QDir::Files | QDir::Hidden);
     return p.readAllStandardOutput().contains("first-window-shown")
-           && QFile::exists(folder + "/QelData/QelPostData.mdb");
+           && QFile::exists(folder + "/QelData/QelPostData.mdb") && locks.isEmpty();
 }
 
 void TestInstall::installedProgramStarts()
