@@ -49,9 +49,26 @@ run "print an envelope" "$bench/print_envelope" "$work/app/QelData/QelPostData.m
 if [ -x "$bench/envelope_form_bench" ]; then
   run "envelope form" "$bench/envelope_form_bench"
 fi
+# Large generated databases are made once and kept (BENCH_DATA) between runs.
+data=${BENCH_DATA:-/tmp/bench-data}
+mkdir -p "$data"
+recipients_db() { # rows: prints the path of a kept database of that many recipients
+  local file="$data/recipients-$1.mdb"
+  [ -s "$file" ] || "$bench/make_recipients_db" "$file" "$1" >&2
+  echo "$file"
+}
 if [ -x "$bench/make_recipients_db" ]; then
   "$bench/make_recipients_db" "$work/recipients.mdb" 100000 >&2
   run "recipient list" "$bench/recipients_bench" "$work/recipients.mdb"
+  "$bench/make_recipients_db" "$work/recipients-small.mdb" 1000 >&2
+  for rows in 100000 1000000; do
+    large=$(recipients_db "$rows")
+    # A copy: the form's run must not change the kept file.
+    cp "$large" "$work/recipients-large.mdb"
+    run "envelope form at $rows recipients" "$bench/envelope_form_open" \
+      "$work/recipients-large.mdb" "$work/recipients-small.mdb"
+    rm -f "$work/recipients-large.mdb"
+  done
 fi
 if [ -x "$bench/history_bench" ]; then
   "$bench/make_history_db" "$work/history.mdb" 200000 >&2

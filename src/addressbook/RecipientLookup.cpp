@@ -36,17 +36,43 @@ bool allByOrganisation(QList<ListEntry>* entries, QString* error)
     return true;
 }
 
-bool distinctOrganisations(QStringList* values, QString* error)
+bool distinctOrganisations(QStringList* values, QString* error, int limit)
 {
     return readColumn("SELECT DISTINCT FClientCorpName FROM Qel_ZuziZozoClientList "
-                      "ORDER BY FClientCorpName",
-                      {}, values, error);
+                      "ORDER BY FClientCorpName LIMIT ?",
+                      {limit}, values, error);
 }
 
-bool distinctAddresses(QStringList* values, QString* error)
+bool distinctAddresses(QStringList* values, QString* error, int limit)
 {
-    return readColumn("SELECT DISTINCT FClientAdd FROM Qel_ZuziZozoClientList ORDER BY FClientAdd",
-                      {}, values, error);
+    return readColumn("SELECT DISTINCT FClientAdd FROM Qel_ZuziZozoClientList "
+                      "ORDER BY FClientAdd LIMIT ?",
+                      {limit}, values, error);
+}
+
+namespace {
+// Every text that begins with typed sorts from typed up to typed followed by
+// the last code point, so the range is read straight off the index.
+QString prefixEnd(const QString& typed)
+{
+    return typed + QString::fromUcs4(U"\U0010FFFF", 1);
+}
+} // namespace
+
+bool organisationsStartingWith(const QString& typed, QStringList* values, QString* error, int limit)
+{
+    return readColumn("SELECT DISTINCT FClientCorpName FROM Qel_ZuziZozoClientList "
+                      "WHERE FClientCorpName >= ? AND FClientCorpName < ? "
+                      "ORDER BY FClientCorpName LIMIT ?",
+                      {typed, prefixEnd(typed), limit}, values, error);
+}
+
+bool addressesStartingWith(const QString& typed, QStringList* values, QString* error, int limit)
+{
+    return readColumn("SELECT DISTINCT FClientAdd FROM Qel_ZuziZozoClientList "
+                      "WHERE FClientAdd >= ? AND FClientAdd < ? "
+                      "ORDER BY FClientAdd LIMIT ?",
+                      {typed, prefixEnd(typed), limit}, values, error);
 }
 
 namespace {
@@ -88,8 +114,23 @@ bool withAddress(const QString& value, QList<Match>* found, QString* error)
                        {nonNull(value), nonNull(value)}, found, error);
 }
 
+namespace {
+bool holdsChinese(const QString& text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (QChar::script(c) == QChar::Script_Han)
+            return true;
+    return false;
+}
+} // namespace
+
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
 {
+    // A mnemonic code holds only letters: text with a Chinese character can
+    // match a name or an organisation only, and the codes are not searched.
+    if (holdsChinese(typed))
+        return readMatches("FClientName LIKE ? ESCAPE '\\' OR FClientCorpName LIKE ? ESCAPE '\\'",
+                           QVariantList(2, Sql::containsPattern(typed)), found, error);
     return readMatches("FClientNameZJF LIKE ? ESCAPE '\\' OR FClientCorpZJF LIKE ? ESCAPE '\\' "
                        "OR FClientName LIKE ? ESCAPE '\\' OR FClientCorpName LIKE ? ESCAPE '\\'",
                        QVariantList(4, Sql::containsPattern(typed)), found, error);

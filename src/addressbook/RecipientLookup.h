@@ -17,10 +17,24 @@ struct ListEntry
     QString address;
 };
 
-// Every recipient, ordered by organisation (the form's two lists).
+// Every recipient, ordered by organisation.
 bool allByOrganisation(QList<ListEntry>* entries, QString* error);
-bool distinctOrganisations(QStringList* values, QString* error);
-bool distinctAddresses(QStringList* values, QString* error);
+
+// How many entries a drop-down list or a list of matches shows at most: the
+// address book only grows, the form's reads must not.
+constexpr int kListLimit = 500;
+constexpr int kSuggestionLimit = 50;
+
+// The first distinct organisations, or addresses, in order (at most limit);
+// a recipient without one gives an empty text.
+bool distinctOrganisations(QStringList* values, QString* error, int limit = kListLimit);
+bool distinctAddresses(QStringList* values, QString* error, int limit = kListLimit);
+// The distinct organisations, or addresses, that begin with typed, in order
+// (at most limit); read through the column's index.
+bool organisationsStartingWith(const QString& typed, QStringList* values, QString* error,
+                               int limit = kSuggestionLimit);
+bool addressesStartingWith(const QString& typed, QStringList* values, QString* error,
+                           int limit = kSuggestionLimit);
 
 // One recipient found by a search, with everything the envelope form fills.
 struct Match

@@ -1,12 +1,14 @@
 #include "addressbook/PinyinCode.h"
-#include "widgets/DropDownList.h"
-#include "widgets/ZuziZozoInput.h"
+#include "addressbook/RecipientLookup.h"
 #include "envelope/ui/FrmPost.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/DropDownList.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -28,6 +30,11 @@ private Q_SLOTS:
     void choosingFillsTheOtherFields();
     void leavingABoxKeepsWhatWasTyped();
     void aProgrammaticIndexFillsNothing();
+    void listsHoldTheFirstValuesOnly();
+    void typingOffersMatches_data();
+    void typingOffersMatches();
+    void onlyAPickedMatchFills();
+    void enterWithMatchesOfferedSearches();
     void enterFindsByMnemonicLetters();
     void enterFillsTheRecipientWhoseCodeMatched();
     void enterFindsByOrganisationCode();
@@ -158,6 +165,16 @@ struct ChooserAnswer
         timer.start();
     }
 };
+
+// Types text into the box key by key, as a keyboard or an input method does
+// (QTest::keyClicks takes Latin-1 only).
+void typeInto(DropDownList* list, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(list->lineEdit(), &press);
+    }
+}
 
 bool hasFocus(DropDownList* list)
 {
@@ -307,6 +324,117 @@ void TestFrmPostLookup::aProgrammaticIndexFillsNothing()
     m_add->setCurrentIndex(0);
     QCOMPARE(name(), QString("某人"));
     QCOMPARE(code(), QString("999999"));
+}
+
+void TestFrmPostLookup::listsHoldTheFirstValuesOnly()
+{
+    // More organisations than a list holds: the first ones in order, and
+    // the later ones are still offered when typed.
+    QVERIFY(execSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < ?) INSERT INTO Qel_ZuziZozoClientList (FClientName, "
+                    "FClientCorpName, FClientAdd) SELECT '某人', printf('单位%04d', i), "
+                    "printf('地址%04d', i) FROM n",
+                    {RecipientLookup::kListLimit + 100}));
+    openForm();
+    for (DropDownList* list : {m_org, m_add}) {
+        QCOMPARE(list->count(), RecipientLookup::kListLimit);
+        QVERIFY(list->itemText(0).endsWith("0001"));
+        QVERIFY(list->itemText(RecipientLookup::kListLimit - 1).endsWith("0500"));
+        list->showPopup();
+        list->hidePopup();
+        QCOMPARE(list->count(), RecipientLookup::kListLimit);
+    }
+    m_org->setFocus();
+    typeInto(m_org, "单位0");
+    QCOMPARE(m_org->suggestions().size(), RecipientLookup::kSuggestionLimit);
+    QCOMPARE(m_org->suggestions().first(), QString("单位0001"));
+    typeInto(m_org, "6");
+    QCOMPARE(m_org->suggestions(), QStringList{"单位0600"});
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::typingOffersMatches_data()
+{
+    QTest::addColumn<bool>("organisation");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("two organisations") << true << "50" << QStringList{"50%_折扣店", "50元店"};
+    QTest::newRow("wildcards are plain") << true << "50%" << QStringList{"50%_折扣店"};
+    QTest::newRow("a wildcard alone") << true << "%" << QStringList{};
+    QTest::newRow("shared organisation once") << true << "鹭岛" << QStringList{"鹭岛科技有限公司"};
+    QTest::newRow("only the beginning") << true << "科技" << QStringList{};
+    QTest::newRow("addresses") << false << "上海市"
+                               << QStringList{"上海市O'Brien路4号", "上海市浦东5号"};
+    QTest::newRow("quote") << false << "上海市O'" << QStringList{"上海市O'Brien路4号"};
+}
+
+void TestFrmPostLookup::typingOffersMatches()
+{
+    QFETCH(bool, organisation);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, offered);
+    STANDARD_BOOK();
+    openForm();
+    DropDownList* list = organisation ? m_org : m_add;
+    list->setFocus();
+    typeInto(list, typed);
+    QCOMPARE(list->suggestions(), offered);
+    QCOMPARE(list->suggestionCompleter()->popup()->isVisible(), !offered.isEmpty());
+    QCOMPARE(list->currentText(), typed);
+    QCOMPARE(name(), QString()); // typing fills nothing
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::onlyAPickedMatchFills()
+{
+    STANDARD_BOOK();
+    openForm();
+    m_form->pickRecipient("某人", "某单位", "某地址", "999999");
+    m_org->setFocus();
+    m_org->setEditText(QString());
+    typeInto(m_org, "50");
+    QAbstractItemView* popup = m_org->suggestionCompleter()->popup();
+    QVERIFY(popup->isVisible());
+    // Moving through the matches and leaving the box chooses nothing.
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    auto* nameBox = m_form->findChild<QLineEdit*>("TxtClientName");
+    QTest::mouseClick(nameBox, Qt::LeftButton);
+    QTest::mouseClick(m_add->lineEdit(), Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(name(), QString("某人"));
+    QCOMPARE(code(), QString("999999"));
+
+    // The operator's pick of the second match fills its recipient.
+    m_org->setFocus();
+    m_org->setEditText(QString());
+    typeInto(m_org, "50");
+    QVERIFY(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QTRY_COMPARE(name(), QString("钱七"));
+    QCOMPARE(m_org->currentText(), QString("50元店"));
+    QCOMPARE(m_add->currentText(), QString("上海市浦东5号"));
+    QCOMPARE(code(), QString("200001"));
+    QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmPostLookup::enterWithMatchesOfferedSearches()
+{
+    STANDARD_BOOK();
+    openForm();
+    m_org->setFocus();
+    typeInto(m_org, "50");
+    QAbstractItemView* popup = m_org->suggestionCompleter()->popup();
+    QVERIFY(popup->isVisible());
+    ChooserAnswer answer(0);
+    QTest::keyClick(popup, Qt::Key_Return); // no match highlighted: Enter searches
+    QVERIFY(answer.opened);
+    QCOMPARE(answer.offered.size(), 2);
+    QCOMPARE(name(), QString("赵六"));
+    QVERIFY(!popup->isVisible());
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 void TestFrmPostLookup::enterFindsByMnemonicLetters()

@@ -23,11 +23,11 @@ int main(int argc, char* argv[])
     QtTranslations::install();
     HelpKey::install();
     QtBackends::install();
-    FirstWindowReporter::installIfRequested();
     Navigator navigator;
 
     AppPaths::locateData(QCoreApplication::applicationDirPath());
     Startup startup;
+    FirstWindowReporter::installIfRequested([&startup] { startup.releaseProgramLock(); });
     startup.showWelcome = [] {
         FrmTips tips;
         tips.exec();

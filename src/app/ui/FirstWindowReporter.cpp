@@ -23,7 +23,10 @@ QWidget* widgetOf(const QWindow* window)
 class Reporter : public QObject
 {
 public:
-    explicit Reporter(QString wanted) : m_wanted(std::move(wanted)) {}
+    Reporter(QString wanted, std::function<void()> beforeEnd)
+        : m_wanted(std::move(wanted)), m_beforeEnd(std::move(beforeEnd))
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -39,6 +42,8 @@ public:
                                         : "first-window-shown " + m_wanted.toUtf8() + '\n';
             std::fputs(line.constData(), stdout);
             std::fflush(stdout);
+            if (m_beforeEnd)
+                m_beforeEnd(); // what the run would otherwise leave behind
             std::_Exit(0);
         }
         if (auto* dialog = qobject_cast<QDialog*>(widget)) {
@@ -59,15 +64,16 @@ public:
 
 private:
     QString m_wanted;
+    std::function<void()> m_beforeEnd;
 };
 } // namespace
 
-void FirstWindowReporter::installIfRequested()
+void FirstWindowReporter::installIfRequested(std::function<void()> beforeEnd)
 {
     if (!qEnvironmentVariableIsSet("QEL_REPORT_FIRST_WINDOW"))
         return;
     QString wanted = qEnvironmentVariable("QEL_REPORT_FIRST_WINDOW");
     if (wanted == QLatin1String("1"))
         wanted.clear();
-    qApp->installEventFilter(new Reporter(wanted));
+    qApp->installEventFilter(new Reporter(wanted, std::move(beforeEnd)));
 }

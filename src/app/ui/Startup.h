@@ -29,6 +29,8 @@ public:
     std::function<bool()> showLogin;
 
     Outcome run();
+    // Gives up the program's lock on the database before an abrupt end.
+    void releaseProgramLock() { m_inUse.release(); }
 
     static inline const QString kMissingSupportMessage =
         QStringLiteral("您的程序缺少所需的支持文件，需要重新安装软件，请重新安装程序后再运行，否则"

@@ -2,24 +2,24 @@
 
 #include "addressbook/RecipientLookup.h"
 #include "addressbook/SenderProfiles.h"
-#include "envelope/FirstUseTips.h"
-#include "envelope/ui/RecipientChooser.h"
-#include "settings/CommonVar.h"
-#include "widgets/ToolBarActions.h"
-#include "widgets/WindowLook.h"
-#include "widgets/DropDownList.h"
-#include "widgets/ZuziZozoInput.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/EnvelopeSaver.h"
+#include "envelope/FirstUseTips.h"
 #include "envelope/LayoutLoader.h"
 #include "envelope/ui/ControlPlacer.h"
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/RecipientChooser.h"
 #include "platform/AppSettings.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "widgets/DropDownList.h"
+#include "widgets/ToolBarActions.h"
+#include "widgets/WindowLook.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -102,8 +102,8 @@ void FrmPost::buildControls()
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBarFrm"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(addToolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")), &QAction::triggered,
-            this, &FrmPost::newEnvelope);
+    connect(addToolAction(m_toolBar, "ToolBarNew", QStringLiteral("填开信封  ")),
+            &QAction::triggered, this, &FrmPost::newEnvelope);
     QAction* save = addToolAction(m_toolBar, "ToolBarSave", QStringLiteral("保存信封"));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, &FrmPost::saveEnvelope);
@@ -115,11 +115,11 @@ void FrmPost::buildControls()
     connect(addToolAction(m_toolBar, "ToolBarPreview", QStringLiteral("打印预览")),
             &QAction::triggered, this, &FrmPost::previewEnvelope);
     m_toolBar->addSeparator();
-    connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")), &QAction::triggered,
-            this, &FrmPost::historyRequested);
+    connect(addToolAction(m_toolBar, "ToolBarFind", QStringLiteral("历史记录")),
+            &QAction::triggered, this, &FrmPost::historyRequested);
     m_toolBar->addSeparator();
-    connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")), &QAction::triggered,
-            this, &FrmPost::helpRequested);
+    connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")),
+            &QAction::triggered, this, &FrmPost::helpRequested);
     connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
             this, [this] {
                 if (CommonVar::CheckOnlineForWeb(this))
@@ -224,6 +224,14 @@ void FrmPost::buildControls()
     // an index set by the form itself.
     connect(m_clientName, &QComboBox::activated, this, &FrmPost::organisationChosen);
     connect(m_clientAdd, &QComboBox::activated, this, &FrmPost::addressChosen);
+    connect(m_clientName, &DropDownList::suggestionChosen, this,
+            [this](const QString& value) { fillRecipientFrom(value, true); });
+    connect(m_clientAdd, &DropDownList::suggestionChosen, this,
+            [this](const QString& value) { fillRecipientFrom(value, false); });
+    m_clientName->setSuggestionSource(
+        [this](const QString& typed) { return suggest(typed, true); });
+    m_clientAdd->setSuggestionSource(
+        [this](const QString& typed) { return suggest(typed, false); });
     connect(m_clientName, &DropDownList::aboutToDropDown, this, &FrmPost::organisationDropDown);
     connect(m_clientAdd, &DropDownList::aboutToDropDown, this, &FrmPost::addressDropDown);
     connect(m_clientName, &DropDownList::enterPressed, this, &FrmPost::organisationEnter);
@@ -304,7 +312,7 @@ void FrmPost::keepTextBoxesApart()
     // reaches into the box placed just below (the sender's organisation over
     // its address): it ends where the next box begins instead.
     const QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
-                                m_txtShou, m_clientName, m_clientAdd};
+                                m_txtShou,     m_clientName,    m_clientAdd};
     for (QWidget* box : boxes) {
         if (!qobject_cast<QLineEdit*>(box) || box->isHidden())
             continue;
@@ -406,24 +414,25 @@ bool FrmPost::eventFilter(QObject* watched, QEvent* event)
 
 void FrmPost::fillRecipientLists()
 {
-    QList<RecipientLookup::ListEntry> entries;
+    // The lists hold the first values only; the operator finds the others by
+    // typing (the matches offered) or by Enter (the search).
+    QStringList organisations, addresses;
     QString error;
     {
         const QSignalBlocker b1(m_clientName), b2(m_clientAdd);
         m_clientName->clear();
         m_clientAdd->clear();
-        if (!RecipientLookup::allByOrganisation(&entries, &error)) {
+        if (!RecipientLookup::distinctOrganisations(&organisations, &error) ||
+            !RecipientLookup::distinctAddresses(&addresses, &error)) {
             MessageBox::information(this, QStringLiteral("打开客户列表时出错!"));
             return;
         }
-        for (const auto& e : entries) {
-            m_clientAdd->addItem(e.address);
-            m_clientName->addItem(e.organisation, e.fid);
-        }
+        m_clientName->addItems(organisations);
+        m_clientAdd->addItems(addresses);
         m_clientName->setCurrentIndex(-1);
         m_clientAdd->setCurrentIndex(-1);
     }
-    if (entries.isEmpty())
+    if (organisations.isEmpty())
         MessageBox::information(this, QStringLiteral("请对客户信息进行维护后再运行此功能!"));
 }
 
@@ -444,13 +453,10 @@ void FrmPost::newEnvelope()
     markClean();
 }
 
-void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisation)
+void FrmPost::fillRecipientFrom(const QString& value, bool byOrganisation)
 {
-    if (index < 0)
-        return;
     QList<RecipientLookup::Match> found;
     QString error;
-    const QString value = list->itemText(index);
     const bool read = byOrganisation ? RecipientLookup::withOrganisation(value, &found, &error)
                                      : RecipientLookup::withAddress(value, &found, &error);
     if (!read) {
@@ -470,23 +476,35 @@ void FrmPost::fillRecipientFrom(DropDownList* list, int index, bool byOrganisati
 
 void FrmPost::organisationChosen(int index)
 {
-    fillRecipientFrom(m_clientName, index, true);
+    if (index >= 0)
+        fillRecipientFrom(m_clientName->itemText(index), true);
 }
 
 void FrmPost::addressChosen(int index)
 {
-    fillRecipientFrom(m_clientAdd, index, false);
+    if (index >= 0)
+        fillRecipientFrom(m_clientAdd->itemText(index), false);
 }
 
-void FrmPost::refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*))
+QStringList FrmPost::suggest(const QString& typed, bool byOrganisation)
 {
-    // The list shows every known value again; the typed text stays.
+    QStringList values;
+    QString error;
+    const bool read = byOrganisation
+                          ? RecipientLookup::organisationsStartingWith(typed, &values, &error)
+                          : RecipientLookup::addressesStartingWith(typed, &values, &error);
+    return read ? values : QStringList(); // a failed read offers nothing; Enter still searches
+}
+
+void FrmPost::refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*, int))
+{
+    // The list shows the first known values again; the typed text stays.
     const QString text = list->currentText();
     QStringList values;
     QString error;
     const QSignalBlocker block(list);
     list->clear();
-    if (!read(&values, &error))
+    if (!read(&values, &error, RecipientLookup::kListLimit))
         MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
                                 QStringLiteral("鹭岚软件提示"));
     else
@@ -580,8 +598,7 @@ bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
 }
 
 void FrmPost::pickRecipient(const QString& name, const QString& organisation,
-                            const QString& address, const QString& postalCode,
-                            const QString& phone)
+                            const QString& address, const QString& postalCode, const QString& phone)
 {
     m_txtClientName->setText(name);
     m_txtClientPhone->setText(phone);

@@ -25,7 +25,6 @@ public:
     explicit FrmPost(QWidget* parent = nullptr);
     ~FrmPost() override;
 
-
     // The working layout of the chosen type (mRsPageSet / mRsFieldSet).
     LayoutWorkingCopy& layout() { return m_layout; }
     void SetControlInfo(const QString& mode);
@@ -74,8 +73,9 @@ private:
     void fillTypeList();
     void fillRecipientLists();
     void typeChosen(int index);
-    void fillRecipientFrom(DropDownList* list, int index, bool byOrganisation);
-    void refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*));
+    void fillRecipientFrom(const QString& value, bool byOrganisation);
+    void refillDropDown(DropDownList* list, bool (*read)(QStringList*, QString*, int));
+    QStringList suggest(const QString& typed, bool byOrganisation);
     void organisationChosen(int index);
     void addressChosen(int index);
     void organisationDropDown();
