@@ -393,9 +393,9 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
             (watched == m_types || qobject_cast<QLineEdit*>(watched))) {
             // The last box saves what is being added or edited.
-            if (watched == m_tel && m_mode == Mode::Adding)
+            if (watched == m_tel && mode() == Mode::Adding)
                 firstButton();
-            else if (watched == m_tel && m_mode == Mode::Editing)
+            else if (watched == m_tel && mode() == Mode::Editing)
                 secondButton();
             else
                 focusNextChild();
