@@ -1,5 +1,6 @@
 #include "addressbook/ui/FrmCorp.h"
 
+#include "addressbook/BatchQueue.h"
 #include "addressbook/RecipientListQuery.h"
 #include "addressbook/ui/FrmCorpInput.h"
 #include "settings/CommonVar.h"
@@ -12,7 +13,10 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +55,8 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     bar->addSeparator();
     QAction* exportAction = addToolAction(bar, "ToolBarExport", QStringLiteral("收信人导出"),
                                        QStringLiteral("将收件人信息列表中信息导出"));
+    m_queue = addToolAction(bar, "ToolBarBatch", QStringLiteral("加入批量打印"),
+                            QStringLiteral("将选中的收信人（或列表中的全部收信人）加入批量打印"));
     bar->addSeparator();
     QAction* sort = addToolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     QAction* refresh = addToolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"),
@@ -97,6 +103,9 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
 
     setWindowTitle(m_picking ? kPickTitle : kMaintainTitle);
     m_pick->setVisible(m_picking);
+    m_queue->setVisible(!m_picking);
+    if (!m_picking)
+        m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ReloadRecipientList();
     m_conditions->setCurrentIndex(-1);
     m_grid->setCaptionSorting(true);
@@ -113,6 +122,7 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
         ReloadRecipientList();
     });
     connect(exportAction, &QAction::triggered, this, &FrmCorp::exportList);
+    connect(m_queue, &QAction::triggered, this, &FrmCorp::queueForBatch);
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this, QStringLiteral("点击收信人信息列表中各列标题即可按点击的标题进行升降序排列！"),
@@ -344,4 +354,54 @@ void FrmCorp::replaceCurrentRecipientRow(const QStringList& nineTexts)
     const int row = m_grid->currentRow();
     if (isDataRow(row))
         m_grid->setRowTexts(row, 1, nineTexts.mid(0, 9));
+}
+
+void FrmCorp::queueForBatch()
+{
+    // Every row the filter shows comes from the database, whatever the grid
+    // has loaded so far.
+    QList<int> shown;
+    QString error;
+    const QString filterText = m_text->text().trimmed();
+    if (!RecipientListQuery::matchingFids(filterText.isEmpty() ? QString() : m_column, filterText,
+                                          &shown, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    QList<int> selected;
+    if (QItemSelectionModel* selection = m_grid->view()->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            if (isDataRow(index.row() + 1))
+                selected.append(m_grid->text(Col::Fid, index.row() + 1).toInt());
+    if (shown.isEmpty()) {
+        MessageBox::information(this, kChooseData, kCaption);
+        return;
+    }
+
+    QList<int> fids = shown;
+    if (selected.size() > 1) {
+        fids = selected;
+    } else if (selected.size() == 1 && shown.size() > 1) {
+        const MsgAnswer answer = MessageBox::show(
+            this,
+            QStringLiteral("只加入选中的 1 位收信人请选“是”；加入列表中的全部 %1 位收信人请选“否”。")
+                .arg(shown.size()),
+            kCaption, MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel)
+            return;
+        if (answer == MsgAnswer::Yes)
+            fids = selected;
+    }
+    if (!MessageBox::question(
+            this, QStringLiteral("确定将 %1 位收信人加入批量打印吗？").arg(fids.size()), kCaption))
+        return;
+    BatchQueue::Added added;
+    if (!BatchQueue::addRecipients(fids, &added, &error)) {
+        MessageBox::error(this, QStringLiteral("加入批量打印失败，没有收信人被加入：") + error);
+        return;
+    }
+    QString text = QStringLiteral("已将 %1 位收信人加入批量打印。").arg(added.added);
+    if (added.alreadyQueued > 0)
+        text += QStringLiteral("\n另有 %1 位已在批量打印中，没有重复加入。").arg(added.alreadyQueued);
+    MessageBox::information(this, text, kCaption);
 }

@@ -44,6 +44,8 @@ public:
     void editRecipient();
     void deleteRecipient();
     void exportList();
+    // 加入批量打印: queues the selected rows, or every row the filter shows.
+    void queueForBatch();
 
     // RecipientGridRows: the entry dialog's writes into the grid.
     void appendRecipientRow(const QStringList& tenTexts) override;
@@ -65,5 +67,6 @@ private:
     QGroupBox* m_filterFrame;
     QGroupBox* m_listFrame;
     QAction* m_pick;
+    QAction* m_queue;
     QString m_column;
 };

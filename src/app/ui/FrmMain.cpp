@@ -41,6 +41,7 @@ const ToolbarEntry kToolbar[] = {
     {"ToolBarClint", u"收信人信息"},
     {nullptr, nullptr},
     {"ToolBarPrintExpress", u"单个信封打印"},
+    {"ToolBarBatchPrint", u"批量打印"},
     {"ToolBarHistory", u"历史信封查询"},
     {nullptr, nullptr},
     {"ToolBarHelp", u"软件操作教程"},
@@ -98,6 +99,7 @@ void FrmMain::buildMenus()
     QMenu* print = menuBar()->addMenu(QStringLiteral("信封打印(&P)"));
     print->setObjectName(QStringLiteral("MenuPrint"));
     add(print, "MenuPrintPost", QStringLiteral("填写信封"), &FrmMain::fillEnvelope);
+    add(print, "MenuPrintBatch", QStringLiteral("批量打印"), &FrmMain::openBatchPrint);
 
     QMenu* basic = menuBar()->addMenu(QStringLiteral("基础信息维护(&B)"));
     basic->setObjectName(QStringLiteral("MenuBasic"));
@@ -208,6 +210,8 @@ void FrmMain::runToolbarCommand(const QString& key)
         openRecipients();
     else if (key == QLatin1String("ToolBarPrintExpress"))
         fillEnvelope();
+    else if (key == QLatin1String("ToolBarBatchPrint"))
+        openBatchPrint();
     else if (key == QLatin1String("ToolBarHistory"))
         openHistory();
     else if (key == QLatin1String("ToolBarHelp"))
@@ -228,6 +232,11 @@ void FrmMain::fillEnvelope()
         return;
     }
     m_navigator.openEnvelopeForm(this);
+}
+
+void FrmMain::openBatchPrint()
+{
+    m_navigator.openBatchPrint(this);
 }
 
 void FrmMain::openSenderProfiles()

@@ -5,6 +5,7 @@
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "app/ui/FrmMain.h"
+#include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintSet.h"
@@ -61,6 +62,12 @@ void Navigator::openHistoryList(QWidget* owner)
 {
     FrmListPost window(owner);
     showModalMaximised(window);
+}
+
+void Navigator::openBatchPrint(QWidget* owner)
+{
+    FrmBatchPrint window(owner);
+    window.exec();
 }
 
 void Navigator::openHelp(QWidget* owner)

@@ -24,6 +24,7 @@ public:
     virtual void openSenderProfiles(QWidget* owner); // FrmBankIDManager
     virtual void openRecipientList(QWidget* owner);  // FrmCorp, maintaining the address book
     virtual void openHistoryList(QWidget* owner);    // FrmListPost
+    virtual void openBatchPrint(QWidget* owner);     // FrmBatchPrint
     virtual void openHelp(QWidget* owner);           // FrmHelp
     virtual void openAbout(QWidget* owner);          // frmAbout
     virtual void openChangePassword(QWidget* owner); // FrmChgPwd

@@ -11,15 +11,16 @@ class FrmHelp : public QDialog
 public:
     explicit FrmHelp(QWidget* parent = nullptr);
 
+    // Opens a topic's file in the viewer and tells the operator over parent
+    // when it could not.
+    static void showTopic(QWidget* parent, const QString& file);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     // Opens one help topic and tells the operator when that failed.
     void openTopic(const QString& file);
-    // Opens a topic's file in the viewer and tells the operator over parent
-    // when it could not.
-    static void showTopic(QWidget* parent, const QString& file);
 
     CaptionSkin* m_skin;
 };
