@@ -79,17 +79,19 @@ int count()
     return Database::CountRows(QStringLiteral("Qel_MorvastelAll"));
 }
 
+bool removeWithinTransaction(const QList<qint64>& rowIds, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    for (qint64 id : rowIds)
+        if (!Sql::exec(q, "DELETE FROM Qel_MorvastelAll WHERE rowid = ?", {id}, error))
+            return false;
+    return true;
+}
+
 bool remove(const QList<qint64>& rowIds, QString* error)
 {
     return Transaction::run(
-        [&](QString* failure) {
-            QSqlQuery q(Database::SharedConnection());
-            for (qint64 id : rowIds)
-                if (!Sql::exec(q, "DELETE FROM Qel_MorvastelAll WHERE rowid = ?", {id}, failure))
-                    return false;
-            return true;
-        },
-        error);
+        [&](QString* failure) { return removeWithinTransaction(rowIds, failure); }, error);
 }
 
 bool clear(QString* error)

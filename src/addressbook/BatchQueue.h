@@ -28,7 +28,10 @@ bool addRecipients(const QList<int>& fids, Added* result, QString* error = nullp
 bool list(QList<Entry>* entries, QString* error = nullptr);
 int count();
 
+// In one transaction of its own.
 bool remove(const QList<qint64>& rowIds, QString* error = nullptr);
+// Within a transaction the caller has begun (Transaction::run).
+bool removeWithinTransaction(const QList<qint64>& rowIds, QString* error);
 bool clear(QString* error = nullptr);
 
 } // namespace BatchQueue

@@ -77,7 +77,7 @@ bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool sa
                 if (!saved.saved)
                     refusals << e.name + QStringLiteral("：") + saved.message.text;
             }
-            return BatchQueue::remove(ids, failure);
+            return BatchQueue::removeWithinTransaction(ids, failure);
         },
         &error);
     if (!ok) {
@@ -92,10 +92,11 @@ bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool sa
 BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
                                             const QList<BatchQueue::Entry>& entries,
                                             bool saveToHistory, const Progress& progress,
-                                            QObject* messageParent)
+                                            QObject* messageParent, Jobs jobs)
 {
     Outcome outcome;
-    const bool oneDocument = printer->outputFormat() == QPrinter::PdfFormat;
+    const bool oneDocument =
+        jobs == Jobs::ByOutput && printer->outputFormat() == QPrinter::PdfFormat;
     EnvelopePrintJob::Batch job(printer, m_layout, oneDocument);
     QList<BatchQueue::Entry> onPages;
     for (qsizetype i = 0; i < entries.size(); ++i) {

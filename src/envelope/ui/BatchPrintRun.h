@@ -40,8 +40,16 @@ public:
     // The contents the envelope form would hold for this queued recipient.
     EnvelopeContents contentsFor(const BatchQueue::Entry& entry) const;
 
+    // How the envelopes are cut into jobs: by default one PDF file for PDF
+    // output, one job per envelope on a printer.
+    enum class Jobs
+    {
+        ByOutput,
+        OnePerEnvelope
+    };
     Outcome print(QPrinter* printer, const QList<BatchQueue::Entry>& entries, bool saveToHistory,
-                  const Progress& progress = {}, QObject* messageParent = nullptr);
+                  const Progress& progress = {}, QObject* messageParent = nullptr,
+                  Jobs jobs = Jobs::ByOutput);
 
 private:
     bool markPrinted(const QList<BatchQueue::Entry>& entries, bool saveToHistory,
