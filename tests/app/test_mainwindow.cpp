@@ -1,7 +1,4 @@
-#include "settings/CommonVar.h"
-#include "settings/ProgramVersion.h"
 #include "app/ui/FrmMain.h"
-#include "widgets/LoadedWindows.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "envelope/ui/FrmPrintSetShow.h"
@@ -10,8 +7,11 @@
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
+#include "settings/CommonVar.h"
+#include "settings/ProgramVersion.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/LoadedWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,6 +45,7 @@ struct CommandLog : Navigator
     void openSenderProfiles(QWidget* owner) override { record("FrmBankIDManager", owner); }
     void openRecipientList(QWidget* owner) override { record("FrmCorp", owner); }
     void openHistoryList(QWidget* owner) override { record("FrmListPost", owner); }
+    void openBatchPrint(QWidget* owner) override { record("FrmBatchPrint", owner); }
 };
 } // namespace
 
@@ -134,9 +135,10 @@ void TestMainWindow::menusAndToolbarAsListed()
         }
     QCOMPARE(items, (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...",
                                  "-", "MenuSysExit=退出系统", "MenuPrintPost=填写信封",
-                                 "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
-                                 "MenuWww=公司主页(&P)", "MenuHelpSoft=免费版说明(&R)...",
-                                 "MenuHelpHelp=帮助文档(&H)", "MenuHelpAbout=关于本软件(&A)..."}));
+                                 "MenuPrintBatch=批量打印", "MenuOweInfo=寄信人信息",
+                                 "MenuClient=收信人信息", "MenuWww=公司主页(&P)",
+                                 "MenuHelpSoft=免费版说明(&R)...", "MenuHelpHelp=帮助文档(&H)",
+                                 "MenuHelpAbout=关于本软件(&A)..."}));
 
     auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
     QVERIFY(toolbar);
@@ -146,11 +148,11 @@ void TestMainWindow::menusAndToolbarAsListed()
         if (!a->isSeparator())
             QVERIFY(!a->icon().isNull());
     }
-    QCOMPARE(buttons,
-             (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
-                          "ToolBarPrintExpress=单个信封打印", "ToolBarHistory=历史信封查询", "|",
-                          "ToolBarHelp=软件操作教程", "ToolBarRodiziv=精简免费版说明",
-                          "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
+    QCOMPARE(buttons, (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
+                                   "ToolBarPrintExpress=单个信封打印", "ToolBarBatchPrint=批量打印",
+                                   "ToolBarHistory=历史信封查询", "|", "ToolBarHelp=软件操作教程",
+                                   "ToolBarRodiziv=精简免费版说明", "ToolBarNet=官方网站", "|",
+                                   "ToolBarExitSys=退出系统"}));
     QCOMPARE(toolbar->palette().color(QPalette::Window), QColor(207, 203, 207));
     QCOMPARE(m_main->statusBar()->palette().color(QPalette::Window), QColor(207, 203, 207));
 }

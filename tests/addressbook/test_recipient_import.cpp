@@ -1,0 +1,176 @@
+#include "addressbook/RecipientImport.h"
+#include "components/CsvText.h"
+#include "db/Database.h"
+#include "support/TestAppFolder.h"
+
+#include <QSqlQuery>
+#include <QStringEncoder>
+#include <QtTest>
+
+namespace {
+using Field = RecipientImport::Field;
+
+// The address book as "name|organisation|address|phone|code|name code|organisation code".
+QStringList addressBook()
+{
+    QStringList rows;
+    QSqlQuery q(Database::SharedConnection());
+    q.exec("SELECT FClientName, FClientCorpName, FClientAdd, FClientPhone, FClientYouBian, "
+           "FClientNameZJF, FClientCorpZJF, FClientChengHu, FClientID "
+           "FROM Qel_ZuziZozoClientList ORDER BY FID");
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < 9; ++i)
+            fields << q.value(i).toString();
+        rows << fields.join('|');
+    }
+    return rows;
+}
+
+RecipientImport::Result importBytes(const QByteArray& bytes,
+                                    RecipientImport::Duplicates duplicates =
+                                        RecipientImport::Duplicates::Skip)
+{
+    const CsvText::Table t = CsvText::parse(bytes, CsvText::detect(bytes));
+    RecipientImport::Result result;
+    QString error;
+    if (!RecipientImport::run(t.rows, t.lines, RecipientImport::matchHeadings(t.rows.value(0)),
+                              duplicates, &result, &error))
+        qWarning() << error;
+    return result;
+}
+} // namespace
+
+class TestRecipientImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void gbkCsvAsExcelWritesIt();
+    void utf8CsvWithMarkQuotesCommasAndLineBreaks();
+    void headingsMatch_data();
+    void headingsMatch();
+    void badRowsAreListedAndNothingOfThemStored();
+    void duplicatesSkippedOrUpdated();
+
+private:
+    std::unique_ptr<TestAppFolder> m_app;
+};
+
+void TestRecipientImport::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+    QVERIFY(m_app->openDatabase());
+}
+
+void TestRecipientImport::cleanup()
+{
+    m_app.reset();
+}
+
+void TestRecipientImport::gbkCsvAsExcelWritesIt()
+{
+    // Excel on Chinese Windows: code page 936, no mark, CRLF, quotes only
+    // where a field needs them.
+    const QString text = QStringLiteral("姓名,称呼,单位,地址,电话,邮编\r\n"
+                                        "张三,先生,鹭岛文具厂,厦门市思明区湖滨南路1号,0592-1234567,361000\r\n"
+                                        "李四,女士,\"北京大学, 图书馆\",北京市海淀区颐和园路5号,,100871\r\n");
+    QStringEncoder gbk("GB18030");
+    const QByteArray bytes = gbk.encode(text);
+    QCOMPARE(CsvText::detect(bytes), CsvText::Encoding::Gb18030);
+    const RecipientImport::Result r = importBytes(bytes);
+    QCOMPARE(r.imported, 2);
+    QVERIFY(r.refused.isEmpty());
+    QCOMPARE(addressBook(),
+             (QStringList{"张三|鹭岛文具厂|厦门市思明区湖滨南路1号|0592-1234567|361000|ZS|LDWJC|先生|",
+                          "李四|北京大学, 图书馆|北京市海淀区颐和园路5号||100871|LS|BJDXTSG|女士|"}));
+    // Read as UTF-8 the same bytes are no Chinese at all: the choice matters.
+    QVERIFY(!CsvText::parse(bytes, CsvText::Encoding::Utf8).rows[1][0].contains("张三"));
+}
+
+void TestRecipientImport::utf8CsvWithMarkQuotesCommasAndLineBreaks()
+{
+    const QByteArray bytes = "\xEF\xBB\xBF"
+                             "收信人姓名,收信人单位名称,收信人地址,邮政编码\n"
+                             "王五,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",200433\n"
+                             "\"赵六\",\"A, B 公司\",\"广州市, 天河区\",510000\n";
+    QCOMPARE(CsvText::detect(bytes), CsvText::Encoding::Utf8);
+    const CsvText::Table t = CsvText::parse(bytes, CsvText::Encoding::Utf8);
+    QCOMPARE(t.rows.size(), 3);
+    QCOMPARE(t.rows[0][0], QStringLiteral("收信人姓名")); // no mark left on the heading
+    QCOMPARE(t.lines, (QList<int>{1, 2, 4}));
+    const RecipientImport::Result r = importBytes(bytes);
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(addressBook(),
+             (QStringList{"王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号||200433|WW|SHFDCBS||",
+                          "赵六|A, B 公司|广州市, 天河区||510000|ZL|A, BGS||"}));
+}
+
+void TestRecipientImport::headingsMatch_data()
+{
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QList<Field>>("fields");
+    QTest::newRow("short names") << QStringList{"姓名", "称呼", "单位", "地址", "电话", "邮编", "备注"}
+                                 << QList<Field>{Field::Name, Field::FormOfAddress, Field::Organisation,
+                                                 Field::Address, Field::Phone, Field::PostalCode,
+                                                 Field::Skip};
+    QTest::newRow("the program's export")
+        << QStringList{"收信人编号", "收信人姓名", "收信人助记码", "收信人称呼", "收信人单位名称",
+                       "收信人单位助记码", "收信人地址", "联系电话", "邮政编码"}
+        << QList<Field>{Field::ClientId, Field::Name, Field::Skip, Field::FormOfAddress,
+                        Field::Organisation, Field::Skip, Field::Address, Field::Phone,
+                        Field::PostalCode};
+    QTest::newRow("a field twice: its first column") << QStringList{" 地址 ", "收信人地址"}
+                                                     << QList<Field>{Field::Address, Field::Skip};
+}
+
+void TestRecipientImport::headingsMatch()
+{
+    QFETCH(QStringList, headings);
+    QFETCH(QList<Field>, fields);
+    QCOMPARE(RecipientImport::matchHeadings(headings), fields);
+}
+
+void TestRecipientImport::badRowsAreListedAndNothingOfThemStored()
+{
+    const QByteArray bytes = "姓名,地址,邮编\n"
+                             "甲,厦门,361000\n"
+                             ",厦门,361000\n"
+                             "丙,,361000\n"
+                             "丁,厦门,36100A\n"
+                             "戊,厦门,3610001\n"
+                             "\"己\n(两行)\",厦门,\n";
+    const RecipientImport::Result r = importBytes(bytes);
+    QCOMPARE(r.imported, 2);
+    QList<int> lines;
+    QStringList reasons;
+    for (const auto& refusal : r.refused) {
+        lines << refusal.line;
+        reasons << refusal.reason;
+    }
+    QCOMPARE(lines, (QList<int>{3, 4, 5, 6}));
+    QCOMPARE(reasons, (QStringList{"请填写收信人姓名！", "请填写收信人地址！", "邮编只能以数字组成！",
+                                   "邮编不能超出六位数字，请检查核对后重新输入！"}));
+    QCOMPARE(addressBook().size(), 2);
+}
+
+void TestRecipientImport::duplicatesSkippedOrUpdated()
+{
+    importBytes("姓名,单位,地址\nZhang San,Acme,厦门\n");
+    // Same name and organisation in another case: the same recipient.
+    const QByteArray again = "姓名,单位,地址,邮编\nzhang san,ACME,福州,350000\n李四,Acme,厦门,\n";
+    RecipientImport::Result r = importBytes(again);
+    QCOMPARE(r.skipped, 1);
+    QCOMPARE(r.imported, 1);
+    QCOMPARE(addressBook().first(), QStringLiteral("Zhang San|Acme|厦门|||ZHANG SAN|ACME||"));
+    r = importBytes(again, RecipientImport::Duplicates::Update);
+    QCOMPARE(r.updated, 2);
+    QCOMPARE(r.imported, 0);
+    QCOMPARE(addressBook(), (QStringList{"zhang san|ACME|福州||350000|ZHANG SAN|ACME||",
+                                         "李四|Acme|厦门|||LS|ACME||"}));
+}
+
+QTEST_MAIN(TestRecipientImport)
+#include "test_recipient_import.moc"
