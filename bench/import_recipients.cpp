@@ -22,18 +22,20 @@ bool makeFile(const QString& path, int rows)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    QByteArray text = "收信人编号,收信人姓名,收信人称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n";
+    QByteArray text =
+        "收信人编号,收信人姓名,收信人称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n";
     const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
     for (int i = 0; i < rows; ++i) {
-        text += QStringLiteral("A%1,%2小%3,先生,\"鹭岛第%4贸易公司, 采购部\",厦门市思明区湖滨南路%1号,"
-                               "0592-%5,361%6\r\n")
-                    .arg(i)
-                    .arg(QString::fromUtf8(surnames[i % 10]))
-                    .arg(i)
-                    .arg(i % 977)
-                    .arg(1000000 + i)
-                    .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                    .toUtf8();
+        text +=
+            QStringLiteral("A%1,%2小%3,先生,\"鹭岛第%4贸易公司, 采购部\",厦门市思明区湖滨南路%1号,"
+                           "0592-%5,361%6\r\n")
+                .arg(i)
+                .arg(QString::fromUtf8(surnames[i % 10]))
+                .arg(i)
+                .arg(i % 977)
+                .arg(1000000 + i)
+                .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                .toUtf8();
     }
     return f.write(text) == text.size();
 }

@@ -50,14 +50,29 @@ Recipient recipientOf(const QStringList& row, const QList<Field>& mapping)
     for (qsizetype c = 0; c < mapping.size(); ++c) {
         const QString text = row.value(c);
         switch (mapping[c]) {
-        case Field::ClientId: r.clientId = text; break;
-        case Field::Name: r.name = text; break;
-        case Field::FormOfAddress: r.formOfAddress = text; break;
-        case Field::Organisation: r.organisation = text; break;
-        case Field::Address: r.address = text; break;
-        case Field::Phone: r.phone = text; break;
-        case Field::PostalCode: r.postalCode = text; break;
-        case Field::Skip: break;
+        case Field::ClientId:
+            r.clientId = text;
+            break;
+        case Field::Name:
+            r.name = text;
+            break;
+        case Field::FormOfAddress:
+            r.formOfAddress = text;
+            break;
+        case Field::Organisation:
+            r.organisation = text;
+            break;
+        case Field::Address:
+            r.address = text;
+            break;
+        case Field::Phone:
+            r.phone = text;
+            break;
+        case Field::PostalCode:
+            r.postalCode = text;
+            break;
+        case Field::Skip:
+            break;
         }
     }
     return r;
@@ -66,21 +81,29 @@ Recipient recipientOf(const QStringList& row, const QList<Field>& mapping)
 
 QList<Field> fields()
 {
-    return {Field::Skip,         Field::ClientId, Field::Name,      Field::FormOfAddress,
-            Field::Organisation, Field::Address,  Field::Phone,     Field::PostalCode};
+    return {Field::Skip,         Field::ClientId, Field::Name,  Field::FormOfAddress,
+            Field::Organisation, Field::Address,  Field::Phone, Field::PostalCode};
 }
 
 QString fieldName(Field field)
 {
     switch (field) {
-    case Field::ClientId: return QStringLiteral("收信人编号");
-    case Field::Name: return QStringLiteral("收信人姓名");
-    case Field::FormOfAddress: return QStringLiteral("称呼");
-    case Field::Organisation: return QStringLiteral("单位名称");
-    case Field::Address: return QStringLiteral("地址");
-    case Field::Phone: return QStringLiteral("联系电话");
-    case Field::PostalCode: return QStringLiteral("邮政编码");
-    case Field::Skip: break;
+    case Field::ClientId:
+        return QStringLiteral("收信人编号");
+    case Field::Name:
+        return QStringLiteral("收信人姓名");
+    case Field::FormOfAddress:
+        return QStringLiteral("称呼");
+    case Field::Organisation:
+        return QStringLiteral("单位名称");
+    case Field::Address:
+        return QStringLiteral("地址");
+    case Field::Phone:
+        return QStringLiteral("联系电话");
+    case Field::PostalCode:
+        return QStringLiteral("邮政编码");
+    case Field::Skip:
+        break;
     }
     return QStringLiteral("（不导入）");
 }
@@ -110,7 +133,8 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
             QSqlQuery q(Database::SharedConnection());
             q.setForwardOnly(true);
             QHash<QString, qlonglong> known; // name and organisation -> FID
-            if (!Sql::exec(q, "SELECT FClientName, FClientCorpName, FID FROM Qel_ZuziZozoClientList",
+            if (!Sql::exec(q,
+                           "SELECT FClientName, FClientCorpName, FID FROM Qel_ZuziZozoClientList",
                            {}, failure))
                 return false;
             while (q.next())
@@ -146,9 +170,9 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
                 Recipient r = typed.trimmed();
                 r.nameCode = GetPYCode(r.name);
                 r.organisationCode = GetPYCode(r.organisation);
-                const QVariantList values{r.clientId, r.name,    r.nameCode,
+                const QVariantList values{r.clientId,      r.name,         r.nameCode,
                                           r.formOfAddress, r.organisation, r.organisationCode,
-                                          r.address,  r.phone,   r.postalCode};
+                                          r.address,       r.phone,        r.postalCode};
                 const QString k = key(r.name, r.organisation);
                 const auto found = known.constFind(k);
                 QSqlQuery& statement = found == known.cend() ? insert : update;

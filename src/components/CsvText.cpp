@@ -27,8 +27,7 @@ Encoding detect(const QByteArray& bytes)
 
 QString encodingName(Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QStringLiteral("UTF-8")
-                                      : QStringLiteral("GB18030（GBK）");
+    return encoding == Encoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GB18030（GBK）");
 }
 
 Table parse(const QByteArray& bytes, Encoding encoding)

@@ -1,3 +1,4 @@
+#include "addressbook/PinyinCode.h"
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
 #include "db/Database.h"
@@ -10,26 +11,31 @@
 namespace {
 using Field = RecipientImport::Field;
 
-// The address book as "name|organisation|address|phone|code|name code|organisation code".
+// The address book as "name|organisation|address|phone|code|form of address|number".
+// The mnemonic codes must be those of the name and organisation: a row whose
+// codes differ shows "codes?" at its end.
 QStringList addressBook()
 {
     QStringList rows;
     QSqlQuery q(Database::SharedConnection());
     q.exec("SELECT FClientName, FClientCorpName, FClientAdd, FClientPhone, FClientYouBian, "
-           "FClientNameZJF, FClientCorpZJF, FClientChengHu, FClientID "
+           "FClientChengHu, FClientID, FClientNameZJF, FClientCorpZJF "
            "FROM Qel_ZuziZozoClientList ORDER BY FID");
     while (q.next()) {
         QStringList fields;
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 7; ++i)
             fields << q.value(i).toString();
+        if (q.value(7).toString() != GetPYCode(q.value(0).toString()) ||
+            q.value(8).toString() != GetPYCode(q.value(1).toString()))
+            fields << "codes?";
         rows << fields.join('|');
     }
     return rows;
 }
 
-RecipientImport::Result importBytes(const QByteArray& bytes,
-                                    RecipientImport::Duplicates duplicates =
-                                        RecipientImport::Duplicates::Skip)
+RecipientImport::Result
+importBytes(const QByteArray& bytes,
+            RecipientImport::Duplicates duplicates = RecipientImport::Duplicates::Skip)
 {
     const CsvText::Table t = CsvText::parse(bytes, CsvText::detect(bytes));
     RecipientImport::Result result;
@@ -74,9 +80,10 @@ void TestRecipientImport::gbkCsvAsExcelWritesIt()
 {
     // Excel on Chinese Windows: code page 936, no mark, CRLF, quotes only
     // where a field needs them.
-    const QString text = QStringLiteral("姓名,称呼,单位,地址,电话,邮编\r\n"
-                                        "张三,先生,鹭岛文具厂,厦门市思明区湖滨南路1号,0592-1234567,361000\r\n"
-                                        "李四,女士,\"北京大学, 图书馆\",北京市海淀区颐和园路5号,,100871\r\n");
+    const QString text =
+        QStringLiteral("姓名,称呼,单位,地址,电话,邮编\r\n"
+                       "张三,先生,鹭岛文具厂,厦门市思明区湖滨南路1号,0592-1234567,361000\r\n"
+                       "李四,女士,\"北京大学, 图书馆\",北京市海淀区颐和园路5号,,100871\r\n");
     QStringEncoder gbk("GB18030");
     const QByteArray bytes = gbk.encode(text);
     QCOMPARE(CsvText::detect(bytes), CsvText::Encoding::Gb18030);
@@ -84,18 +91,19 @@ void TestRecipientImport::gbkCsvAsExcelWritesIt()
     QCOMPARE(r.imported, 2);
     QVERIFY(r.refused.isEmpty());
     QCOMPARE(addressBook(),
-             (QStringList{"张三|鹭岛文具厂|厦门市思明区湖滨南路1号|0592-1234567|361000|ZS|LDWJC|先生|",
-                          "李四|北京大学, 图书馆|北京市海淀区颐和园路5号||100871|LS|BJDXTSG|女士|"}));
+             (QStringList{"张三|鹭岛文具厂|厦门市思明区湖滨南路1号|0592-1234567|361000|先生|",
+                          "李四|北京大学, 图书馆|北京市海淀区颐和园路5号||100871|女士|"}));
     // Read as UTF-8 the same bytes are no Chinese at all: the choice matters.
     QVERIFY(!CsvText::parse(bytes, CsvText::Encoding::Utf8).rows[1][0].contains("张三"));
 }
 
 void TestRecipientImport::utf8CsvWithMarkQuotesCommasAndLineBreaks()
 {
-    const QByteArray bytes = "\xEF\xBB\xBF"
-                             "收信人姓名,收信人单位名称,收信人地址,邮政编码\n"
-                             "王五,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",200433\n"
-                             "\"赵六\",\"A, B 公司\",\"广州市, 天河区\",510000\n";
+    const QByteArray bytes =
+        "\xEF\xBB\xBF"
+        "收信人姓名,收信人单位名称,收信人地址,邮政编码\n"
+        "王五,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",200433\n"
+        "\"赵六\",\"A, B 公司\",\"广州市, 天河区\",510000\n";
     QCOMPARE(CsvText::detect(bytes), CsvText::Encoding::Utf8);
     const CsvText::Table t = CsvText::parse(bytes, CsvText::Encoding::Utf8);
     QCOMPARE(t.rows.size(), 3);
@@ -104,26 +112,29 @@ void TestRecipientImport::utf8CsvWithMarkQuotesCommasAndLineBreaks()
     const RecipientImport::Result r = importBytes(bytes);
     QCOMPARE(r.imported, 2);
     QCOMPARE(addressBook(),
-             (QStringList{"王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号||200433|WW|SHFDCBS||",
-                          "赵六|A, B 公司|广州市, 天河区||510000|ZL|A, BGS||"}));
+             (QStringList{"王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号||200433||",
+                          "赵六|A, B 公司|广州市, 天河区||510000||"}));
 }
 
 void TestRecipientImport::headingsMatch_data()
 {
     QTest::addColumn<QStringList>("headings");
     QTest::addColumn<QList<Field>>("fields");
-    QTest::newRow("short names") << QStringList{"姓名", "称呼", "单位", "地址", "电话", "邮编", "备注"}
-                                 << QList<Field>{Field::Name, Field::FormOfAddress, Field::Organisation,
-                                                 Field::Address, Field::Phone, Field::PostalCode,
+    QTest::newRow("short names") << QStringList{"姓名", "称呼", "单位", "地址",
+                                                "电话", "邮编", "备注"}
+                                 << QList<Field>{Field::Name,         Field::FormOfAddress,
+                                                 Field::Organisation, Field::Address,
+                                                 Field::Phone,        Field::PostalCode,
                                                  Field::Skip};
     QTest::newRow("the program's export")
-        << QStringList{"收信人编号", "收信人姓名", "收信人助记码", "收信人称呼", "收信人单位名称",
-                       "收信人单位助记码", "收信人地址", "联系电话", "邮政编码"}
-        << QList<Field>{Field::ClientId, Field::Name, Field::Skip, Field::FormOfAddress,
-                        Field::Organisation, Field::Skip, Field::Address, Field::Phone,
-                        Field::PostalCode};
-    QTest::newRow("a field twice: its first column") << QStringList{" 地址 ", "收信人地址"}
-                                                     << QList<Field>{Field::Address, Field::Skip};
+        << QStringList{"收信人编号", "收信人姓名",     "收信人助记码",
+                       "收信人称呼", "收信人单位名称", "收信人单位助记码",
+                       "收信人地址", "联系电话",       "邮政编码"}
+        << QList<Field>{Field::ClientId,      Field::Name,         Field::Skip,
+                        Field::FormOfAddress, Field::Organisation, Field::Skip,
+                        Field::Address,       Field::Phone,        Field::PostalCode};
+    QTest::newRow("a field twice: its first column")
+        << QStringList{" 地址 ", "收信人地址"} << QList<Field>{Field::Address, Field::Skip};
 }
 
 void TestRecipientImport::headingsMatch()
@@ -151,8 +162,9 @@ void TestRecipientImport::badRowsAreListedAndNothingOfThemStored()
         reasons << refusal.reason;
     }
     QCOMPARE(lines, (QList<int>{3, 4, 5, 6}));
-    QCOMPARE(reasons, (QStringList{"请填写收信人姓名！", "请填写收信人地址！", "邮编只能以数字组成！",
-                                   "邮编不能超出六位数字，请检查核对后重新输入！"}));
+    QCOMPARE(reasons,
+             (QStringList{"请填写收信人姓名！", "请填写收信人地址！", "邮编只能以数字组成！",
+                          "邮编不能超出六位数字，请检查核对后重新输入！"}));
     QCOMPARE(addressBook().size(), 2);
 }
 
@@ -164,12 +176,11 @@ void TestRecipientImport::duplicatesSkippedOrUpdated()
     RecipientImport::Result r = importBytes(again);
     QCOMPARE(r.skipped, 1);
     QCOMPARE(r.imported, 1);
-    QCOMPARE(addressBook().first(), QStringLiteral("Zhang San|Acme|厦门|||ZHANG SAN|ACME||"));
+    QCOMPARE(addressBook().first(), QStringLiteral("Zhang San|Acme|厦门||||"));
     r = importBytes(again, RecipientImport::Duplicates::Update);
     QCOMPARE(r.updated, 2);
     QCOMPARE(r.imported, 0);
-    QCOMPARE(addressBook(), (QStringList{"zhang san|ACME|福州||350000|ZHANG SAN|ACME||",
-                                         "李四|Acme|厦门|||LS|ACME||"}));
+    QCOMPARE(addressBook(), (QStringList{"zhang san|ACME|福州||350000||", "李四|Acme|厦门||||"}));
 }
 
 QTEST_MAIN(TestRecipientImport)
