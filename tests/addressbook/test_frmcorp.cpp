@@ -363,7 +363,8 @@ void TestFrmCorp::exportRefusesMoreRowsThanASheetHolds()
     const QString path = m_app->path() + "big.xls";
     m_files->answers = {path};
     action(w, "ToolBarExport")->trigger();
-    QVERIFY(m_files->requests.isEmpty());
+    // Only the .xls form is too small: the file chosen decides.
+    QCOMPARE(m_files->requests.size(), 1);
     QCOMPARE(m_boxes->shown.size(), 1);
     QVERIFY(m_boxes->last().text.contains("无法导出"));
     QVERIFY(m_boxes->last().text.contains("65536"));

@@ -2,9 +2,16 @@
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
 #include "db/Database.h"
+#include "addressbook/ui/FrmImportRecipients.h"
 #include "support/TestAppFolder.h"
+#include "support/TestServices.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QStringEncoder>
 #include <QtTest>
 
@@ -60,6 +67,7 @@ private Q_SLOTS:
     void headingsMatch();
     void badRowsAreListedAndNothingOfThemStored();
     void duplicatesSkippedOrUpdated();
+    void windowShowsEncodingMappingAndRefusals();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -181,6 +189,46 @@ void TestRecipientImport::duplicatesSkippedOrUpdated()
     QCOMPARE(r.updated, 2);
     QCOMPARE(r.imported, 0);
     QCOMPARE(addressBook(), (QStringList{"zhang san|ACME|福州||350000||", "李四|Acme|厦门||||"}));
+}
+
+void TestRecipientImport::windowShowsEncodingMappingAndRefusals()
+{
+    RecordingMessageBoxes boxes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("通讯录.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QStringEncoder gbk("GB18030");
+    file.write(gbk.encode(QStringLiteral("姓名,备注,单位地址,邮编\r\n张三,老同学,厦门市,361000\r\n"
+                                         "李四,,福州市,35000X\r\n")));
+    file.close();
+
+    FrmImportRecipients w;
+    QVERIFY(w.openFile(path));
+    auto* encoding = w.findChild<QComboBox*>("CmbEncoding");
+    QCOMPARE(encoding->currentText(), QStringLiteral("GB18030（GBK）"));
+    auto* preview = w.findChild<QTableWidget*>("GridPreview");
+    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("张三"));
+    // Read as UTF-8 the preview shows what went wrong; switching back mends it.
+    encoding->setCurrentIndex(0);
+    Q_EMIT encoding->activated(0);
+    QVERIFY(preview->item(0, 0)->text() != QStringLiteral("张三"));
+    encoding->setCurrentIndex(1);
+    Q_EMIT encoding->activated(1);
+    QCOMPARE(preview->item(0, 0)->text(), QStringLiteral("张三"));
+
+    // "单位地址" is no heading the program knows: the operator names it.
+    auto* third = w.findChild<QComboBox*>("CmbColumn3");
+    QCOMPARE(third->currentText(), QStringLiteral("（不导入）"));
+    w.findChild<QPushButton*>("CmdImport")->click();
+    QCOMPARE(boxes.last().text, QStringLiteral("请指定哪一列是收信人姓名、哪一列是地址！"));
+    third->setCurrentIndex(third->findText("地址"));
+    w.findChild<QPushButton*>("CmdImport")->click();
+    QCOMPARE(boxes.last().text,
+             QStringLiteral("导入 1 位收信人，更新 0 位，跳过重复的 0 位，有误未导入 1 行。\n"
+                            "第 3 行：邮编只能以数字组成！"));
+    QCOMPARE(addressBook(), QStringList{"张三||厦门市||361000||"});
 }
 
 QTEST_MAIN(TestRecipientImport)

@@ -55,6 +55,8 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     bar->addSeparator();
     QAction* exportAction = addToolAction(bar, "ToolBarExport", QStringLiteral("收信人导出"),
                                        QStringLiteral("将收件人信息列表中信息导出"));
+    m_import = addToolAction(bar, "ToolBarImport", QStringLiteral("导入收信人"),
+                             QStringLiteral("从表格文件导入收信人信息"));
     m_queue = addToolAction(bar, "ToolBarBatch", QStringLiteral("加入批量打印"),
                             QStringLiteral("将选中的收信人（或列表中的全部收信人）加入批量打印"));
     bar->addSeparator();
@@ -104,6 +106,7 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     setWindowTitle(m_picking ? kPickTitle : kMaintainTitle);
     m_pick->setVisible(m_picking);
     m_queue->setVisible(!m_picking);
+    m_import->setVisible(!m_picking);
     if (!m_picking)
         m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ReloadRecipientList();
@@ -123,6 +126,10 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     });
     connect(exportAction, &QAction::triggered, this, &FrmCorp::exportList);
     connect(m_queue, &QAction::triggered, this, &FrmCorp::queueForBatch);
+    connect(m_import, &QAction::triggered, this, [this] {
+        Q_EMIT importRequested();
+        ReloadRecipientList();
+    });
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this, QStringLiteral("点击收信人信息列表中各列标题即可按点击的标题进行升降序排列！"),
@@ -287,23 +294,27 @@ void FrmCorp::exportList()
     const int rows = m_grid->rows();
     if (rows == 0)
         return;
+    QString path = FileDialog::getSaveFileName(
+        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
+        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
     // The caption row takes one of the sheet's rows: refuse a list that would
-    // not fit rather than write a sheet with rows missing.
-    if (rows + 1 > SheetLimits::MaxRows) {
+    // not fit an .xls sheet rather than write one with rows missing.
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+        rows + 1 > SheetLimits::MaxRows) {
         MessageBox::information(
             this,
             QStringLiteral("收信人信息列表共有%1条记录，加上标题行超出了电子表格文件（.xls）"
-                           "最多%2行的容量，无法导出！请先按条件过滤，分批导出。")
+                           "最多%2行的容量，无法导出！请改为导出 .xlsx 文件，或先按条件过滤，分批导出。")
                 .arg(rows)
                 .arg(SheetLimits::MaxRows),
             kCaption);
         return;
     }
-    const QString path = FileDialog::getSaveFileName(
-        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
-        QStringLiteral("电子表格(*.xls)"));
-    if (path.isEmpty())
-        return;
 
     GridModel* model = m_grid->model();
     model->insertRowAt(1);

@@ -4,6 +4,7 @@
 #include "accounts/ui/FrmUserManager.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
+#include "addressbook/ui/FrmImportRecipients.h"
 #include "app/ui/FrmMain.h"
 #include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
@@ -55,6 +56,8 @@ void Navigator::openSenderProfiles(QWidget* owner)
 void Navigator::openRecipientList(QWidget* owner)
 {
     FrmCorp window(FrmCorp::Mode::Maintain, {}, owner);
+    QObject::connect(&window, &FrmCorp::importRequested, &window,
+                     [this, &window] { openRecipientImport(&window); });
     showModalMaximised(window);
 }
 
@@ -62,6 +65,12 @@ void Navigator::openHistoryList(QWidget* owner)
 {
     FrmListPost window(owner);
     showModalMaximised(window);
+}
+
+void Navigator::openRecipientImport(QWidget* owner)
+{
+    FrmImportRecipients window(owner);
+    window.exec();
 }
 
 void Navigator::openBatchPrint(QWidget* owner)

@@ -30,6 +30,9 @@ public:
     virtual void openChangePassword(QWidget* owner); // FrmChgPwd
     virtual void openUserManager(QWidget* owner);    // FrmUserManager
 
+    // The recipient list's request.
+    virtual void openRecipientImport(QWidget* owner); // FrmImportRecipients
+
     // The envelope form's requests.
     virtual void openPrintSettings(FrmPost* form);   // FrmPrintSet, returns when closed
     virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
