@@ -1,4 +1,4 @@
-// Imports a CSV file into the address book of a database as 导入收信人 does,
+// Imports a CSV or .xls file into the address book of a database as 导入收信人 does,
 // with the headings matched automatically and duplicates skipped, and
 // prints the rows imported, skipped and refused and the time.
 //   import_recipients DATABASE FILE [--make N]
@@ -8,6 +8,7 @@
 #include "BenchReport.h"
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
+#include "components/XlsSheetReader.h"
 #include "db/Database.h"
 
 #include <QCoreApplication>
@@ -77,8 +78,16 @@ int main(int argc, char** argv)
     }
     QElapsedTimer timer;
     timer.start();
-    const QByteArray bytes = file.readAll();
-    const CsvText::Table table = CsvText::parse(bytes, CsvText::detect(bytes));
+    CsvText::Table table;
+    if (args[1].endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
+        if (!XlsSheetReader::read(args[1], &table.rows, &table.lines, &error)) {
+            out << error << '\n';
+            return 1;
+        }
+    } else {
+        const QByteArray bytes = file.readAll();
+        table = CsvText::parse(bytes, CsvText::detect(bytes));
+    }
     if (table.rows.isEmpty()) {
         out << "the file holds no rows\n";
         return 1;

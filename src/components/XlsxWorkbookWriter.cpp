@@ -39,8 +39,8 @@ bool write(const GridModel& grid, const QString& path, const QString& sheetName,
             if (cell.isEmpty())
                 continue;
             const QByteArray utf8 = cell.toUtf8();
-            failure = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
-                                             text);
+            failure =
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), text);
         }
         if (progress && r % 1024 == 1023)
             progress(r + 1, rows);

@@ -1,18 +1,21 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/RecipientImport.h"
-#include "components/CsvText.h"
-#include "db/Database.h"
 #include "addressbook/ui/FrmImportRecipients.h"
+#include "components/CsvText.h"
+#include "components/XlsSheetReader.h"
+#include "db/Database.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QStringEncoder>
 #include <QtTest>
 
 namespace {
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void badRowsAreListedAndNothingOfThemStored();
     void duplicatesSkippedOrUpdated();
     void windowShowsEncodingMappingAndRefusals();
+    void xlsMadeByLibreOfficeImportsAsItsCsv();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -229,6 +233,46 @@ void TestRecipientImport::windowShowsEncodingMappingAndRefusals()
              QStringLiteral("导入 1 位收信人，更新 0 位，跳过重复的 0 位，有误未导入 1 行。\n"
                             "第 3 行：邮编只能以数字组成！"));
     QCOMPARE(addressBook(), QStringList{"张三||厦门市||361000||"});
+}
+
+void TestRecipientImport::xlsMadeByLibreOfficeImportsAsItsCsv()
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    QTemporaryDir dir;
+    const QByteArray csv =
+        "\xEF\xBB\xBF"
+        "收信人姓名,称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n"
+        "王五,先生,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",021-65642222,"
+        "200433\r\n"
+        "赵六,,\"A, B 公司\",\"广州市, 天河区\",,510000\r\n";
+    QFile file(dir.filePath("list.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    QProcess lo;
+    lo.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                       "--infilter=Text - txt - csv (StarCalc):44,34,76,1,,0,false,true",
+                       "--convert-to", "xls", "--outdir", dir.path(), file.fileName()});
+    QVERIFY(lo.waitForFinished(300000));
+    QCOMPARE(lo.exitCode(), 0);
+
+    CsvText::Table t;
+    QString error;
+    QVERIFY2(XlsSheetReader::read(dir.filePath("list.xls"), &t.rows, &t.lines, &error),
+             qPrintable(error));
+    RecipientImport::Result r;
+    QVERIFY(RecipientImport::run(t.rows, t.lines, RecipientImport::matchHeadings(t.rows.value(0)),
+                                 RecipientImport::Duplicates::Skip, &r, &error));
+    QCOMPARE(r.imported, 2);
+    const QStringList fromSheet = addressBook();
+    execSql("DELETE FROM Qel_ZuziZozoClientList");
+    importBytes(csv);
+    QCOMPARE(fromSheet, addressBook());
+    QCOMPARE(fromSheet.first(),
+             QStringLiteral(
+                 "王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号|021-65642222|200433|先生|"));
 }
 
 QTEST_MAIN(TestRecipientImport)

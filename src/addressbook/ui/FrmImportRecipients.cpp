@@ -1,6 +1,7 @@
 #include "addressbook/ui/FrmImportRecipients.h"
 
 #include "addressbook/RecipientImport.h"
+#include "components/XlsSheetReader.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "widgets/WindowLook.h"
@@ -86,7 +87,7 @@ void FrmImportRecipients::chooseFile()
 {
     const QString path =
         FileDialog::getOpenFileName(this, QStringLiteral("导入收信人"), QString(),
-                                    QStringLiteral("逗号分隔的文本文件 (*.csv *.txt)"));
+                                    QStringLiteral("表格文件 (*.csv *.txt *.xls)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -99,8 +100,25 @@ bool FrmImportRecipients::openFile(const QString& path)
                                     .arg(QFileInfo(path).fileName(), file.errorString()));
         return false;
     }
-    m_bytes = file.readAll();
     m_file->setText(QFileInfo(path).fileName());
+    // A workbook knows its own characters: the encoding is a CSV's matter.
+    m_fromSheet = path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+    m_encoding->setEnabled(!m_fromSheet);
+    if (m_fromSheet) {
+        file.close();
+        QString error;
+        CsvText::Table table;
+        if (!XlsSheetReader::read(path, &table.rows, &table.lines, &error)) {
+            MessageBox::error(
+                this,
+                QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), error));
+            return false;
+        }
+        m_table = table;
+        showPreview();
+        return true;
+    }
+    m_bytes = file.readAll();
     m_encoding->setCurrentIndex(CsvText::detect(m_bytes) == CsvText::Encoding::Utf8 ? 0 : 1);
     decode();
     showPreview();
