@@ -6,6 +6,7 @@
 #include "settings/ProgramVersion.h"
 #include "widgets/LoadedWindows.h"
 #include "app/ui/Navigator.h"
+#include "envelope/EnvelopeSaver.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/WindowLook.h"
 #include "db/Database.h"
@@ -92,6 +93,12 @@ void FrmMain::buildMenus()
     add(system, "SysMenuChgPwd", QStringLiteral("更改密码"), &FrmMain::changePassword);
     system->addSeparator();
     add(system, "MenuSysUserManager", QStringLiteral("用户管理..."), &FrmMain::manageUsers);
+    system->addSeparator();
+    QAction* autoSave = system->addAction(QStringLiteral("打印后自动保存信封"));
+    autoSave->setObjectName(QStringLiteral("MenuSysAutoSave"));
+    autoSave->setCheckable(true);
+    autoSave->setChecked(EnvelopeSaver::autoSaveAfterPrinting());
+    connect(autoSave, &QAction::toggled, this, &EnvelopeSaver::setAutoSaveAfterPrinting);
     system->addSeparator();
     // Closes the main window like the toolbar's exit button.
     add(system, "MenuSysExit", QStringLiteral("退出系统"), &FrmMain::close);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/RecipientLookup.h"
+#include "envelope/EnvelopeSaver.h"
 #include "envelope/LayoutWorkingCopy.h"
 
 #include <QDialog>
@@ -62,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    EnvelopeFields filledFields() const;
     void buildControls();
     void fillTypeList();
     void fillRecipientLists();
