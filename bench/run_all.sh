@@ -69,11 +69,17 @@ if [ -x "$bench/make_recipients_db" ]; then
       "$work/recipients-large.mdb" "$work/recipients-small.mdb"
     rm -f "$work/recipients-large.mdb"
   done
+  # The recipients' database beside the pictures, as a program folder holds it.
+  cp "$work/recipients.mdb" "$work/app/QelData/batch.mdb"
+  run "batch printing" "$bench/batch_print" "$work/app/QelData/batch.mdb" "DL号信封" 500 \
+    "$work/batch.pdf"
 fi
 if [ -x "$bench/history_bench" ]; then
   "$bench/make_history_db" "$work/history.mdb" 200000 >&2
   run "history list" "$bench/history_bench" "$work/history.mdb"
 fi
+run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/import.csv" \
+  --make 100000
 run "backup and restore" "$bench/backup_restore"
 run "crash soak" bash bench/crash_soak.sh "$build" "${CRASH_ROUNDS:-50}"
 

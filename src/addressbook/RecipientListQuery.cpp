@@ -30,6 +30,14 @@ const QList<std::pair<QString, QString>>& conditions()
     };
     return list;
 }
+// The column name itself when it is one of the seven known ones.
+QString columnForColumnName(const QString& column)
+{
+    for (const auto& c : conditions())
+        if (c.second == column)
+            return column;
+    return QString();
+}
 } // namespace
 
 QStringList captions()
@@ -78,6 +86,30 @@ bool runFiltered(QSqlQuery& query, const QString& column, const QString& text, Q
                      QString::fromUtf8(kSelect) + QStringLiteral(" WHERE ") + column +
                          QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY FID"),
                      {Sql::containsPattern(text.trimmed())}, error);
+}
+
+bool matchingFids(const QString& column, const QString& text, QList<int>* fids, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    const bool all = column.isEmpty() || text.trimmed().isEmpty();
+    if (!all && columnForColumnName(column).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("没有选择查询条件。");
+        return false;
+    }
+    const bool ok =
+        all ? Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID", {}, error)
+            : Sql::exec(q,
+                        QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE ") + column +
+                            QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY FID"),
+                        {Sql::containsPattern(text.trimmed())}, error);
+    if (!ok)
+        return false;
+    fids->clear();
+    while (q.next())
+        fids->append(q.value(0).toInt());
+    return true;
 }
 
 bool deleteRecipient(int fid, QString* error)

@@ -39,6 +39,11 @@ bool runFullList(QSqlQuery& query, QString* error);
 // The recipients whose `column` contains `text` (trimmed), ordered by FID.
 bool runFiltered(QSqlQuery& query, const QString& column, const QString& text, QString* error);
 
+// The FIDs of every recipient the list shows: all of them when `column` is
+// empty or `text` is blank, else those whose `column` contains `text`; read
+// from the database, not from the rows a grid has loaded.
+bool matchingFids(const QString& column, const QString& text, QList<int>* fids, QString* error);
+
 bool deleteRecipient(int fid, QString* error);
 
 // Copies rows of grid texts (columns 1..9 each) into Qel_MorvastelAll in one

@@ -3,8 +3,10 @@
 #include "components/CompoundFile.h"
 #include "components/GridModel.h"
 #include "components/XlsWorkbookWriter.h"
+#include "components/XlsxWorkbookWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -40,6 +42,45 @@ QString whyNotFitting(const GridModel& grid, const QString& sheetName)
             .arg(sheetName);
     return {};
 }
+// Written beside the target under a temporary name and then put in place, as
+// the .xls export is, so a failure leaves any earlier file as it was.
+bool exportXlsx(const GridModel& grid, const QString& filePath, const QString& sheetName,
+                const QString& cannotWrite, QString* failureReason,
+                const std::function<void(int, int)>& progress)
+{
+    const auto fail = [&](const QString& reason) {
+        if (failureReason)
+            *failureReason = reason;
+        return false;
+    };
+    if (grid.rows() > XlsxWorkbookWriter::MaxRows)
+        return fail(QStringLiteral("列表共有 %1 行数据，超过了 Excel (.xlsx) 文件每张工作表最多 "
+                                   "1048576 行的限制，未能导出。请先按条件过滤，分批导出。")
+                        .arg(grid.rows()));
+    if (grid.columns() > XlsxWorkbookWriter::MaxColumns || !validSheetName(sheetName))
+        return fail(QStringLiteral("列表不能导出为 .xlsx 文件。"));
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c)
+            if (grid.cell(r, c).size() > SheetLimits::MaxTextLength)
+                return fail(QStringLiteral("第 %1 行第 %2 列的内容超过了 32767 个字符，"
+                                           "Excel 单元格放不下，未能导出。")
+                                .arg(r + 1)
+                                .arg(c + 1));
+    if (filePath.isEmpty())
+        return fail(cannotWrite);
+    const QString temporary = filePath + QStringLiteral(".part");
+    QString error;
+    if (!XlsxWorkbookWriter::write(grid, temporary, sheetName, &error, progress))
+        return fail(cannotWrite);
+    QFile::remove(filePath);
+    if (!QFile::rename(temporary, filePath)) {
+        QFile::remove(temporary);
+        return fail(cannotWrite);
+    }
+    if (failureReason)
+        failureReason->clear();
+    return true;
+}
 } // namespace
 
 bool ExportGridToSheet(const GridModel& grid, const QString& filePath, const QString& sheetName,
@@ -51,14 +92,16 @@ bool ExportGridToSheet(const GridModel& grid, const QString& filePath, const QSt
             *failureReason = reason;
         return false;
     };
-    const QString notFitting = whyNotFitting(grid, sheetName);
-    if (!notFitting.isEmpty())
-        return fail(notFitting);
-
     const QString cannotWrite =
         QStringLiteral("无法写入文件“%1”，请检查文件夹是否存在、是否允许写入，"
                        "以及该文件是否正被其他程序打开。")
             .arg(QDir::toNativeSeparators(filePath));
+    if (filePath.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return exportXlsx(grid, filePath, sheetName, cannotWrite, failureReason, progress);
+
+    const QString notFitting = whyNotFitting(grid, sheetName);
+    if (!notFitting.isEmpty())
+        return fail(notFitting);
     if (filePath.isEmpty())
         return fail(cannotWrite);
 

@@ -3,7 +3,9 @@
 #include "settings/CommonVar.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
+#include "settings/CommonVar.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +20,20 @@ Outcome refused(const QString& text, const QString& caption = kCaption)
 }
 } // namespace
 
+namespace {
+const QString kAutoSaveKey = QStringLiteral("Print/AutoSaveEnvelope");
+}
+
+bool autoSaveAfterPrinting()
+{
+    return AppSettings::value(kAutoSaveKey, QStringLiteral("0")) == QStringLiteral("1");
+}
+
+void setAutoSaveAfterPrinting(bool on)
+{
+    AppSettings::setValue(kAutoSaveKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 QString storedCode(const QString& code)
 {
     bool ok = false;
@@ -30,21 +46,23 @@ QString storedCode(const QString& code)
 Outcome save(const EnvelopeFields& f)
 {
     if (f.clientName.isEmpty())
-        return refused(QStringLiteral(
-            "收信人姓名不能为空，输入收信人姓名后才能保存填开信封信息！"));
+        return refused(
+            QStringLiteral("收信人姓名不能为空，输入收信人姓名后才能保存填开信封信息！"));
     if (f.clientAdd.isEmpty())
-        return refused(QStringLiteral(
-            "收信人地址不能为空，输入收信人地址后才能保存填开信封信息！"));
+        return refused(
+            QStringLiteral("收信人地址不能为空，输入收信人地址后才能保存填开信封信息！"));
 
     QSqlQuery q(Database::SharedConnection());
     QString error;
-    if (!Sql::exec(q, "SELECT FPostID FROM Qel_ZuziZozoList WHERE FPostTemplateName = ? "
-                      "ORDER BY FPostID",
+    if (!Sql::exec(q,
+                   "SELECT FPostID FROM Qel_ZuziZozoList WHERE FPostTemplateName = ? "
+                   "ORDER BY FPostID",
                    {f.postType}, &error))
         return refused(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
     if (!q.next())
-        return refused(QStringLiteral("信封类型“%1”不存在，请在信封类型列表中选择信封类型后再保存！")
-                           .arg(f.postType));
+        return refused(
+            QStringLiteral("信封类型“%1”不存在，请在信封类型列表中选择信封类型后再保存！")
+                .arg(f.postType));
     const int postId = q.value(0).toInt();
 
     // The operator of this program's own session: another copy of the program

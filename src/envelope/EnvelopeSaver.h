@@ -32,6 +32,11 @@ struct Outcome
 // any step fails.
 Outcome save(const EnvelopeFields& fields);
 
+// 系统设置 › 打印后自动保存信封: every envelope printed from the form is
+// saved as 保存信封 saves it. Off unless the operator turns it on.
+bool autoSaveAfterPrinting();
+void setAutoSaveAfterPrinting(bool on);
+
 // A postal code as stored: empty when it is empty or its digits read as 0.
 QString storedCode(const QString& code);
 

@@ -81,6 +81,10 @@ QIcon toolbarIcon(const QString& key)
         p.drawRoundedRect(QRectF(5, 17, 22, 12), 5, 5);
     } else if (key == QLatin1String("ToolBarPrintExpress")) {
         drawEnvelope(p, QRectF(3, 8, 26, 17), QColor(255, 250, 230), ink);
+    } else if (key == QLatin1String("ToolBarBatchPrint")) {
+        // A stack of envelopes.
+        drawEnvelope(p, QRectF(7, 4, 22, 14), QColor(255, 250, 230), ink);
+        drawEnvelope(p, QRectF(3, 12, 22, 14), QColor(255, 250, 230), ink);
     } else if (key == QLatin1String("ToolBarHistory")) {
         p.setPen(QPen(ink, 2));
         p.setBrush(QColor(230, 240, 255));

@@ -396,7 +396,8 @@ void TestFrmBankIDManager::exportSheet()
     QCOMPARE(m_boxes->last().caption, QString("错误提示"));
     QVERIFY(m_boxes->last().text.contains("取消"));
     QCOMPARE(files.requests.size(), 1);
-    QCOMPARE(files.requests.first().filter, QString("电子表格(*.xls)"));
+    QCOMPARE(files.requests.first().filter,
+             QString("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
     QVERIFY(files.requests.first().directory.isEmpty());
 
     QTemporaryDir dir;

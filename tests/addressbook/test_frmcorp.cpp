@@ -1,23 +1,26 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "settings/CommonVar.h"
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
-#include "widgets/DataGrid.h"
+#include "db/Database.h"
+#include "settings/CommonVar.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void aKeyInMaintenanceCopiesNothing_data();
     void aKeyInMaintenanceCopiesNothing();
     void addAppendsTheStoredRowWithoutReloading();
+    void queueForBatch_data();
+    void queueForBatch();
     void editFromTheToolbarReplacesTheRow();
 
     void entryChecksComeInOrder_data();
@@ -358,7 +363,8 @@ void TestFrmCorp::exportRefusesMoreRowsThanASheetHolds()
     const QString path = m_app->path() + "big.xls";
     m_files->answers = {path};
     action(w, "ToolBarExport")->trigger();
-    QVERIFY(m_files->requests.isEmpty());
+    // Only the .xls form is too small: the file chosen decides.
+    QCOMPARE(m_files->requests.size(), 1);
     QCOMPARE(m_boxes->shown.size(), 1);
     QVERIFY(m_boxes->last().text.contains("无法导出"));
     QVERIFY(m_boxes->last().text.contains("65536"));
@@ -435,6 +441,78 @@ void TestFrmCorp::aKeyInMaintenanceCopiesNothing()
     QTest::keyClick(w.grid()->view(), Qt::Key(key));
     QVERIFY(m_boxes->shown.isEmpty());
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_MorvastelAll").toInt(), 0);
+}
+
+void TestFrmCorp::queueForBatch_data()
+{
+    QTest::addColumn<QString>("filter");     // 姓名 contains; empty: no filter
+    QTest::addColumn<QList<int>>("select");  // grid rows selected (from 1)
+    QTest::addColumn<QList<int>>("answers"); // MsgAnswer for the questions
+    QTest::addColumn<QStringList>("queued");
+    QTest::addColumn<QString>("confirmation");
+    const QStringList all{"张三", "张四", "李五", "王六"};
+    QTest::newRow("one row current: all the list")
+        << QString() << QList<int>{1} << QList<int>{int(MsgAnswer::No), int(MsgAnswer::Yes)} << all
+        << "确定将 4 位收信人加入批量打印吗？";
+    QTest::newRow("one row current: that row")
+        << QString() << QList<int>{3} << QList<int>{int(MsgAnswer::Yes), int(MsgAnswer::Yes)}
+        << QStringList{"李五"} << "确定将 1 位收信人加入批量打印吗？";
+    QTest::newRow("rows selected")
+        << QString() << QList<int>{2, 4} << QList<int>{int(MsgAnswer::Yes)}
+        << QStringList{"张四", "王六"} << "确定将 2 位收信人加入批量打印吗？";
+    QTest::newRow("filter: every row it shows")
+        << "张" << QList<int>{} << QList<int>{int(MsgAnswer::Yes)} << QStringList{"张三", "张四"}
+        << "确定将 2 位收信人加入批量打印吗？";
+    QTest::newRow("declined") << QString() << QList<int>{2, 3} << QList<int>{int(MsgAnswer::No)}
+                              << QStringList{} << "确定将 2 位收信人加入批量打印吗？";
+}
+
+void TestFrmCorp::queueForBatch()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, select);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, queued);
+    QFETCH(QString, confirmation);
+    for (const char* name : {"张三", "张四", "李五", "王六"})
+        addRecipient(name, "鹭岛");
+    FrmCorp w(FrmCorp::Mode::Maintain);
+    w.show();
+    if (!filter.isEmpty()) {
+        chooseCondition(w, "按收信人姓名过滤");
+        w.findChild<QLineEdit*>("TxtConditions")->setText(filter);
+    }
+    auto* view = w.grid()->view();
+    view->clearSelection();
+    for (int row : select)
+        view->selectionModel()->select(view->model()->index(row - 1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int a : answers)
+        m_boxes->answers << MsgAnswer(a);
+    m_boxes->clear();
+    action(w, "ToolBarBatch")->trigger();
+    QVERIFY(m_boxes->texts().contains(confirmation));
+
+    auto queuedNames = [] {
+        QStringList list;
+        QSqlQuery q(Database::SharedConnection());
+        q.exec("SELECT FClientName FROM Qel_MorvastelAll ORDER BY rowid");
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    };
+    QCOMPARE(queuedNames(), queued);
+    if (queued.isEmpty())
+        return;
+    QCOMPARE(m_boxes->last().text, QString("已将 %1 位收信人加入批量打印。").arg(queued.size()));
+    // The same command again queues nobody twice.
+    for (int a : answers)
+        m_boxes->answers << MsgAnswer(a);
+    action(w, "ToolBarBatch")->trigger();
+    QCOMPARE(queuedNames(), queued);
+    QCOMPARE(m_boxes->last().text,
+             QString("已将 0 位收信人加入批量打印。\n另有 %1 位已在批量打印中，没有重复加入。")
+                 .arg(queued.size()));
 }
 
 void TestFrmCorp::addAppendsTheStoredRowWithoutReloading()

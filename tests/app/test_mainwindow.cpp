@@ -47,6 +47,7 @@ struct CommandLog : Navigator
     void openSenderProfiles(QWidget* owner) override { record("FrmBankIDManager", owner); }
     void openRecipientList(QWidget* owner) override { record("FrmCorp", owner); }
     void openHistoryList(QWidget* owner) override { record("FrmListPost", owner); }
+    void openBatchPrint(QWidget* owner) override { record("FrmBatchPrint", owner); }
 };
 } // namespace
 
@@ -134,11 +135,13 @@ void TestMainWindow::menusAndToolbarAsListed()
             items << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
             QVERIFY(a->shortcut().isEmpty());
         }
-    QCOMPARE(items, (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...",
-                                 "-", "MenuSysExit=退出系统", "MenuPrintPost=填写信封",
-                                 "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
-                                 "MenuWww=公司主页(&P)", "MenuHelpSoft=免费版说明(&R)...",
-                                 "MenuHelpHelp=帮助文档(&H)", "MenuHelpAbout=关于本软件(&A)..."}));
+    QCOMPARE(items,
+             (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...", "-",
+                          "MenuSysAutoSave=打印后自动保存信封", "-", "MenuSysExit=退出系统",
+                          "MenuPrintPost=填写信封", "MenuPrintBatch=批量打印",
+                          "MenuOweInfo=寄信人信息", "MenuClient=收信人信息", "MenuWww=公司主页(&P)",
+                          "MenuHelpSoft=免费版说明(&R)...", "MenuHelpHelp=帮助文档(&H)",
+                          "MenuHelpAbout=关于本软件(&A)..."}));
 
     auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
     QVERIFY(toolbar);
@@ -148,11 +151,11 @@ void TestMainWindow::menusAndToolbarAsListed()
         if (!a->isSeparator())
             QVERIFY(!a->icon().isNull());
     }
-    QCOMPARE(buttons,
-             (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
-                          "ToolBarPrintExpress=单个信封打印", "ToolBarHistory=历史信封查询", "|",
-                          "ToolBarHelp=软件操作教程", "ToolBarRodiziv=精简免费版说明",
-                          "ToolBarNet=官方网站", "|", "ToolBarExitSys=退出系统"}));
+    QCOMPARE(buttons, (QStringList{"ToolBarOwnInfo=寄信人信息", "ToolBarClint=收信人信息", "|",
+                                   "ToolBarPrintExpress=单个信封打印", "ToolBarBatchPrint=批量打印",
+                                   "ToolBarHistory=历史信封查询", "|", "ToolBarHelp=软件操作教程",
+                                   "ToolBarRodiziv=精简免费版说明", "ToolBarNet=官方网站", "|",
+                                   "ToolBarExitSys=退出系统"}));
     QCOMPARE(toolbar->palette().color(QPalette::Window), QColor(207, 203, 207));
     QCOMPARE(m_main->statusBar()->palette().color(QPalette::Window), QColor(207, 203, 207));
 }

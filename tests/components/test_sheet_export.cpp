@@ -25,6 +25,7 @@ private Q_SLOTS:
     void readBackWithXlrd();
     void characterOutsideBmpAtEveryBoundary();
     void readBackWithLibreOffice();
+    void xlsxReadBackWithLibreOfficeAndPython();
     void largestSheet();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
@@ -316,6 +317,50 @@ void TestSheetExport::readBackWithLibreOffice()
         QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(name));
         QCOMPARE(parseCsv(QString::fromUtf8(csv.readAll())), rows);
     }
+}
+
+void TestSheetExport::xlsxReadBackWithLibreOfficeAndPython()
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    const Rows mixed{{"收信人编号", "收信人姓名", "FID"},
+                     {"007", "张三, \"老张\"\n二行", "7"},
+                     {"2", "Zoë 😀", "8"}};
+    const QString in = m_dir.filePath("xlsx-in");
+    const QString out = m_dir.filePath("xlsx-out");
+    QDir().mkpath(in);
+    QDir().mkpath(out);
+    std::unique_ptr<GridModel> grid(makeGrid(mixed, {3}));
+    QVERIFY(ExportGridToSheet(*grid, in + "/mixed.xlsx", "Sheet 1"));
+    QProcess lo;
+    lo.start(soffice, {"-env:UserInstallation=file://" + m_dir.filePath("lo-profile"),
+                       "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                       "--outdir", out, in + "/mixed.xlsx"});
+    QVERIFY(lo.waitForFinished(300000));
+    QCOMPARE(lo.exitCode(), 0);
+    QFile csv(out + "/mixed.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(parseCsv(QString::fromUtf8(csv.readAll())), mixed);
+
+    // Beyond the 65,536 rows of an .xls sheet; texts stay texts ("007").
+    Rows many;
+    for (int r = 0; r < 70000; ++r)
+        many.append({QString::number(r).rightJustified(5, '0'), QString("第%1行").arg(r)});
+    std::unique_ptr<GridModel> big(makeGrid(many, {2}));
+    QString reason;
+    QVERIFY2(ExportGridToSheet(*big, in + "/big.xlsx", "Sheet 1", &reason), qPrintable(reason));
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys, openpyxl\n"
+              "ws = openpyxl.load_workbook(sys.argv[1], read_only=False).active\n"
+              "print(ws.max_row, ws.cell(1, 1).value, ws.cell(70000, 2).value,\n"
+              "      ws.column_dimensions['B'].hidden, ws.column_dimensions['A'].hidden)\n",
+              in + "/big.xlsx"});
+    QVERIFY(py.waitForFinished(300000));
+    QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+             QString("70000 00000 第69999行 True False"));
 }
 
 void TestSheetExport::largestSheet()

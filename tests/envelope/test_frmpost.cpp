@@ -3,6 +3,7 @@
 #include "widgets/WindowLook.h"
 #include "widgets/ZuziZozoInput.h"
 #include "db/StandardEnvelopes.h"
+#include "envelope/EnvelopeSaver.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "platform/AppPaths.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void printAsksFirst_data();
     void printAsksFirst();
     void filledFormPrintsAtLayoutPositions();
+    void printingSavesToTheHistoryOnlyWhenAsked_data();
+    void printingSavesToTheHistoryOnlyWhenAsked();
     void settingsDialogThenReload();
     void tipsChoiceForEveryType_data();
     void tipsChoiceForEveryType();
@@ -508,6 +511,36 @@ void TestFrmPost::printAsksFirst()
     QCOMPARE(QFile::exists(pdf.file), printed);
     if (printed) // nothing checked: an empty recipient still prints the rest
         QCOMPARE(readPdfWords(pdf.file).size(), 1);
+}
+
+void TestFrmPost::printingSavesToTheHistoryOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("autoSave");
+    QTest::newRow("off, as installed") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestFrmPost::printingSavesToTheHistoryOnlyWhenAsked()
+{
+    QFETCH(bool, autoSave);
+    QVERIFY(markOperatorLoggedIn());
+    QVERIFY(addSenderProfile(5, "SenderCo", "SenderRoad", "361000"));
+    QVERIFY(!EnvelopeSaver::autoSaveAfterPrinting());
+    if (autoSave)
+        EnvelopeSaver::setAutoSaveAfterPrinting(true);
+    FrmPost form;
+    form.show();
+    m_boxes->clear();
+    QTest::keyClicks(child<QLineEdit>(&form, "TxtClientName"), "Zhang");
+    QTest::keyClicks(child<QComboBox>(&form, "CmbClientAdd")->lineEdit(), "RoadNine");
+    PdfPrinter pdf;
+    trigger(&form, "ToolBarPrint");
+    QCOMPARE(m_boxes->texts(), QStringList{kConfirm}); // saving says nothing
+    QVERIFY(QFile::exists(pdf.file));
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoSave WHERE FClientName = 'Zhang' "
+                        "AND FClientAdd = 'RoadNine'")
+                 .toInt(),
+             autoSave ? 1 : 0);
 }
 
 void TestFrmPost::filledFormPrintsAtLayoutPositions()

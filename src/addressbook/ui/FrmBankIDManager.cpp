@@ -341,8 +341,9 @@ void FrmBankIDManager::remove()
 
 void FrmBankIDManager::exportSheet()
 {
-    const QString file = FileDialog::getSaveFileName(this, QStringLiteral("寄信人档案导出"),
-                                                     QString(), QStringLiteral("电子表格(*.xls)"));
+    const QString file = FileDialog::getSaveFileName(
+        this, QStringLiteral("寄信人档案导出"), QString(),
+        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
     if (file.isEmpty()) {
         MessageBox::error(this, QStringLiteral("已取消导出：没有选择要保存的文件。"));
         return;

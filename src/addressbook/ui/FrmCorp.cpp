@@ -1,5 +1,6 @@
 #include "addressbook/ui/FrmCorp.h"
 
+#include "addressbook/BatchQueue.h"
 #include "addressbook/RecipientListQuery.h"
 #include "addressbook/ui/FrmCorpInput.h"
 #include "settings/CommonVar.h"
@@ -12,7 +13,10 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +55,10 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     bar->addSeparator();
     QAction* exportAction = addToolAction(bar, "ToolBarExport", QStringLiteral("收信人导出"),
                                        QStringLiteral("将收件人信息列表中信息导出"));
+    m_import = addToolAction(bar, "ToolBarImport", QStringLiteral("导入收信人"),
+                             QStringLiteral("从表格文件导入收信人信息"));
+    m_queue = addToolAction(bar, "ToolBarBatch", QStringLiteral("加入批量打印"),
+                            QStringLiteral("将选中的收信人（或列表中的全部收信人）加入批量打印"));
     bar->addSeparator();
     QAction* sort = addToolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
     QAction* refresh = addToolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"),
@@ -97,6 +105,10 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
 
     setWindowTitle(m_picking ? kPickTitle : kMaintainTitle);
     m_pick->setVisible(m_picking);
+    m_queue->setVisible(!m_picking);
+    m_import->setVisible(!m_picking);
+    if (!m_picking)
+        m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ReloadRecipientList();
     m_conditions->setCurrentIndex(-1);
     m_grid->setCaptionSorting(true);
@@ -113,6 +125,11 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
         ReloadRecipientList();
     });
     connect(exportAction, &QAction::triggered, this, &FrmCorp::exportList);
+    connect(m_queue, &QAction::triggered, this, &FrmCorp::queueForBatch);
+    connect(m_import, &QAction::triggered, this, [this] {
+        Q_EMIT importRequested();
+        ReloadRecipientList();
+    });
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this, QStringLiteral("点击收信人信息列表中各列标题即可按点击的标题进行升降序排列！"),
@@ -277,23 +294,27 @@ void FrmCorp::exportList()
     const int rows = m_grid->rows();
     if (rows == 0)
         return;
+    QString path = FileDialog::getSaveFileName(
+        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
+        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
     // The caption row takes one of the sheet's rows: refuse a list that would
-    // not fit rather than write a sheet with rows missing.
-    if (rows + 1 > SheetLimits::MaxRows) {
+    // not fit an .xls sheet rather than write one with rows missing.
+    if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+        rows + 1 > SheetLimits::MaxRows) {
         MessageBox::information(
             this,
             QStringLiteral("收信人信息列表共有%1条记录，加上标题行超出了电子表格文件（.xls）"
-                           "最多%2行的容量，无法导出！请先按条件过滤，分批导出。")
+                           "最多%2行的容量，无法导出！请改为导出 .xlsx 文件，或先按条件过滤，分批导出。")
                 .arg(rows)
                 .arg(SheetLimits::MaxRows),
             kCaption);
         return;
     }
-    const QString path = FileDialog::getSaveFileName(
-        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
-        QStringLiteral("电子表格(*.xls)"));
-    if (path.isEmpty())
-        return;
 
     GridModel* model = m_grid->model();
     model->insertRowAt(1);
@@ -344,4 +365,54 @@ void FrmCorp::replaceCurrentRecipientRow(const QStringList& nineTexts)
     const int row = m_grid->currentRow();
     if (isDataRow(row))
         m_grid->setRowTexts(row, 1, nineTexts.mid(0, 9));
+}
+
+void FrmCorp::queueForBatch()
+{
+    // Every row the filter shows comes from the database, whatever the grid
+    // has loaded so far.
+    QList<int> shown;
+    QString error;
+    const QString filterText = m_text->text().trimmed();
+    if (!RecipientListQuery::matchingFids(filterText.isEmpty() ? QString() : m_column, filterText,
+                                          &shown, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    QList<int> selected;
+    if (QItemSelectionModel* selection = m_grid->view()->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            if (isDataRow(index.row() + 1))
+                selected.append(m_grid->text(Col::Fid, index.row() + 1).toInt());
+    if (shown.isEmpty()) {
+        MessageBox::information(this, kChooseData, kCaption);
+        return;
+    }
+
+    QList<int> fids = shown;
+    if (selected.size() > 1) {
+        fids = selected;
+    } else if (selected.size() == 1 && shown.size() > 1) {
+        const MsgAnswer answer = MessageBox::show(
+            this,
+            QStringLiteral("只加入选中的 1 位收信人请选“是”；加入列表中的全部 %1 位收信人请选“否”。")
+                .arg(shown.size()),
+            kCaption, MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel)
+            return;
+        if (answer == MsgAnswer::Yes)
+            fids = selected;
+    }
+    if (!MessageBox::question(
+            this, QStringLiteral("确定将 %1 位收信人加入批量打印吗？").arg(fids.size()), kCaption))
+        return;
+    BatchQueue::Added added;
+    if (!BatchQueue::addRecipients(fids, &added, &error)) {
+        MessageBox::error(this, QStringLiteral("加入批量打印失败，没有收信人被加入：") + error);
+        return;
+    }
+    QString text = QStringLiteral("已将 %1 位收信人加入批量打印。").arg(added.added);
+    if (added.alreadyQueued > 0)
+        text += QStringLiteral("\n另有 %1 位已在批量打印中，没有重复加入。").arg(added.alreadyQueued);
+    MessageBox::information(this, text, kCaption);
 }

@@ -44,6 +44,14 @@ public:
     void editRecipient();
     void deleteRecipient();
     void exportList();
+    // 加入批量打印: queues the selected rows, or every row the filter shows.
+    void queueForBatch();
+
+Q_SIGNALS:
+    // 导入收信人: the navigator opens the import window; the list reloads after.
+    void importRequested();
+
+public:
 
     // RecipientGridRows: the entry dialog's writes into the grid.
     void appendRecipientRow(const QStringList& tenTexts) override;
@@ -65,5 +73,7 @@ private:
     QGroupBox* m_filterFrame;
     QGroupBox* m_listFrame;
     QAction* m_pick;
+    QAction* m_queue;
+    QAction* m_import;
     QString m_column;
 };

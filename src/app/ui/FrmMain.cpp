@@ -3,6 +3,9 @@
 #include "accounts/OperatorAccounts.h"
 #include "app/DateText.h"
 #include "app/ui/Navigator.h"
+#include "envelope/EnvelopeSaver.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/WindowLook.h"
 #include "db/Database.h"
 #include "help/HelpTopics.h"
 #include "help/ui/InfoLinks.h"
@@ -41,6 +44,7 @@ const ToolbarEntry kToolbar[] = {
     {"ToolBarClint", u"收信人信息"},
     {nullptr, nullptr},
     {"ToolBarPrintExpress", u"单个信封打印"},
+    {"ToolBarBatchPrint", u"批量打印"},
     {"ToolBarHistory", u"历史信封查询"},
     {nullptr, nullptr},
     {"ToolBarHelp", u"软件操作教程"},
@@ -101,12 +105,19 @@ void FrmMain::buildMenus()
     system->addSeparator();
     add(system, "MenuSysUserManager", QStringLiteral("用户管理..."), &FrmMain::manageUsers);
     system->addSeparator();
+    QAction* autoSave = system->addAction(QStringLiteral("打印后自动保存信封"));
+    autoSave->setObjectName(QStringLiteral("MenuSysAutoSave"));
+    autoSave->setCheckable(true);
+    autoSave->setChecked(EnvelopeSaver::autoSaveAfterPrinting());
+    connect(autoSave, &QAction::toggled, this, &EnvelopeSaver::setAutoSaveAfterPrinting);
+    system->addSeparator();
     // Closes the main window like the toolbar's exit button.
     add(system, "MenuSysExit", QStringLiteral("退出系统"), &FrmMain::close);
 
     QMenu* print = menuBar()->addMenu(QStringLiteral("信封打印(&P)"));
     print->setObjectName(QStringLiteral("MenuPrint"));
     add(print, "MenuPrintPost", QStringLiteral("填写信封"), &FrmMain::fillEnvelope);
+    add(print, "MenuPrintBatch", QStringLiteral("批量打印"), &FrmMain::openBatchPrint);
 
     QMenu* basic = menuBar()->addMenu(QStringLiteral("基础信息维护(&B)"));
     basic->setObjectName(QStringLiteral("MenuBasic"));
@@ -217,6 +228,8 @@ void FrmMain::runToolbarCommand(const QString& key)
         openRecipients();
     else if (key == QLatin1String("ToolBarPrintExpress"))
         fillEnvelope();
+    else if (key == QLatin1String("ToolBarBatchPrint"))
+        openBatchPrint();
     else if (key == QLatin1String("ToolBarHistory"))
         openHistory();
     else if (key == QLatin1String("ToolBarHelp"))
@@ -237,6 +250,11 @@ void FrmMain::fillEnvelope()
         return;
     }
     m_navigator.openEnvelopeForm(this);
+}
+
+void FrmMain::openBatchPrint()
+{
+    m_navigator.openBatchPrint(this);
 }
 
 void FrmMain::openSenderProfiles()

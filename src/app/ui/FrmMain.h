@@ -42,6 +42,7 @@ private:
 
     void fillEnvelope();
     void openSenderProfiles();
+    void openBatchPrint();
     void openRecipients();
     void openHistory();
     void openHelp();

@@ -4,7 +4,9 @@
 #include "accounts/ui/FrmUserManager.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
+#include "addressbook/ui/FrmImportRecipients.h"
 #include "app/ui/FrmMain.h"
+#include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintPreview.h"
@@ -55,6 +57,8 @@ void Navigator::openSenderProfiles(QWidget* owner)
 void Navigator::openRecipientList(QWidget* owner)
 {
     FrmCorp window(FrmCorp::Mode::Maintain, {}, owner);
+    QObject::connect(&window, &FrmCorp::importRequested, &window,
+                     [this, &window] { openRecipientImport(&window); });
     showModalMaximised(window);
 }
 
@@ -62,6 +66,18 @@ void Navigator::openHistoryList(QWidget* owner)
 {
     FrmListPost window(owner);
     showModalMaximised(window);
+}
+
+void Navigator::openRecipientImport(QWidget* owner)
+{
+    FrmImportRecipients window(owner);
+    window.exec();
+}
+
+void Navigator::openBatchPrint(QWidget* owner)
+{
+    FrmBatchPrint window(owner);
+    window.exec();
 }
 
 void Navigator::openHelp(QWidget* owner)

@@ -26,12 +26,16 @@ public:
     virtual void openSenderProfiles(QWidget* owner); // FrmBankIDManager
     virtual void openRecipientList(QWidget* owner);  // FrmCorp, maintaining the address book
     virtual void openHistoryList(QWidget* owner);    // FrmListPost
+    virtual void openBatchPrint(QWidget* owner);     // FrmBatchPrint
     virtual void openHelp(QWidget* owner);           // FrmHelp
     // HelpWindow at one page (or the external viewer of the settings).
     virtual void openHelpPage(QWidget* owner, const QString& page);
     virtual void openAbout(QWidget* owner);          // frmAbout
     virtual void openChangePassword(QWidget* owner); // FrmChgPwd
     virtual void openUserManager(QWidget* owner);    // FrmUserManager
+
+    // The recipient list's request.
+    virtual void openRecipientImport(QWidget* owner); // FrmImportRecipients
 
     // The envelope form's requests.
     virtual void openPrintSettings(FrmPost* form);   // FrmPrintSet, returns when closed

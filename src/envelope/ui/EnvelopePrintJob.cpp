@@ -54,4 +54,75 @@ bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
     return print(&printer, layout, contents, messageParent);
 }
 
+namespace {
+// Passes everything on but the end of the document, which the batch gives
+// once, after its last page.
+class OneDocumentSurface : public PrintSurface
+{
+public:
+    explicit OneDocumentSurface(PrintSurface& inner) : m_inner(inner) {}
+    double pageHeight() const override { return m_inner.pageHeight(); }
+    void setPageHeight(double t) override { m_inner.setPageHeight(t); }
+    double pageWidth() const override { return m_inner.pageWidth(); }
+    void setPageWidth(double t) override { m_inner.setPageWidth(t); }
+    int orientation() const override { return m_inner.orientation(); }
+    void setOrientation(int o) override { m_inner.setOrientation(o); }
+    QString fontName() const override { return m_inner.fontName(); }
+    void setFontName(const QString& n) override { m_inner.setFontName(n); }
+    double fontSize() const override { return m_inner.fontSize(); }
+    void setFontSize(double p) override { m_inner.setFontSize(p); }
+    double currentX() const override { return m_inner.currentX(); }
+    void setCurrentX(double t) override { m_inner.setCurrentX(t); }
+    double currentY() const override { return m_inner.currentY(); }
+    void setCurrentY(double t) override { m_inner.setCurrentY(t); }
+    void printLine(const QString& text) override { m_inner.printLine(text); }
+    void endPage() override { m_inner.endPage(); }
+    void endDocument() override {}
+    void abortDocument() override { m_inner.abortDocument(); }
+    bool failed() const override { return m_inner.failed(); }
+    QString errorText() const override { return m_inner.errorText(); }
+
+private:
+    PrintSurface& m_inner;
+};
+} // namespace
+
+struct Batch::Parts
+{
+    Parts(QPrinter* p, const LayoutWorkingCopy& l, bool one)
+        : printer(p), layout(l), oneDocument(one), surface(p), spooler(p), pages(surface)
+    {
+    }
+    QPrinter* printer;
+    const LayoutWorkingCopy& layout;
+    bool oneDocument;
+    QtPrintSurface surface;
+    QtPaperSpooler spooler;
+    OneDocumentSurface pages;
+};
+
+Batch::Batch(QPrinter* printer, const LayoutWorkingCopy& layout, bool oneDocument)
+    : m_parts(std::make_unique<Parts>(printer, layout, oneDocument))
+{
+}
+
+Batch::~Batch() = default;
+
+bool Batch::print(const EnvelopeContents& contents, QObject* messageParent)
+{
+    if (!m_parts->oneDocument)
+        return EnvelopePrintJob::print(m_parts->printer, m_parts->layout, contents, messageParent);
+    EnvelopePrintEngine engine(m_parts->pages, &m_parts->spooler, PaperForms::GetOsFamily());
+    return engine.PrintEnvelope(m_parts->layout.page(), m_parts->layout.items(), contents,
+                                messageParent);
+}
+
+bool Batch::finish()
+{
+    if (!m_parts->oneDocument)
+        return true;
+    m_parts->surface.endDocument();
+    return !m_parts->surface.failed();
+}
+
 } // namespace EnvelopePrintJob

@@ -2,6 +2,8 @@
 
 #include "envelope/EnvelopeContents.h"
 
+#include <memory>
+
 class LayoutWorkingCopy;
 class QObject;
 class QImage;
@@ -23,4 +25,25 @@ QString title(const EnvelopeContents& contents);
 // size: the same engine and surface as print().
 bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
              const QImage& picture, QObject* messageParent = nullptr);
+
+// Many envelopes through the same engine and surface as one print command
+// each. On a printer every envelope is a job of its own, so a job that came
+// out is never in a later one; for PDF output (oneDocument) every envelope is
+// a page of one file, finished by finish().
+class Batch
+{
+public:
+    Batch(QPrinter* printer, const LayoutWorkingCopy& layout, bool oneDocument);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    bool print(const EnvelopeContents& contents, QObject* messageParent = nullptr);
+    // Ends the one document; false when the file could not be finished.
+    bool finish();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 } // namespace EnvelopePrintJob

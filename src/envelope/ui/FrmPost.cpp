@@ -613,7 +613,7 @@ void FrmPost::pickRecipient(const QString& name, const QString& organisation,
     m_input1->setText(postalCode);
 }
 
-void FrmPost::saveEnvelope()
+EnvelopeFields FrmPost::filledFields() const
 {
     EnvelopeFields f;
     f.postType = m_selBank->currentText();
@@ -625,7 +625,12 @@ void FrmPost::saveEnvelope()
     f.ownCode = m_input2->text();
     f.ownAdd = m_txtChuBankAdd->text();
     f.shouQi = m_txtShou->text();
-    const auto outcome = EnvelopeSaver::save(f);
+    return f;
+}
+
+void FrmPost::saveEnvelope()
+{
+    const auto outcome = EnvelopeSaver::save(filledFields());
     if (outcome.saved)
         markClean();
     MessageBox::show(this, outcome.message.text, outcome.message.caption, outcome.message.icon);
@@ -647,8 +652,16 @@ void FrmPost::printEnvelope()
     QPrinter* printer = PrinterAccess::printerOverride();
     const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, contents, this)
                                  : EnvelopePrintJob::print(m_layout, contents, this);
-    if (printed)
-        markClean();
+    if (!printed)
+        return;
+    markClean();
+    if (EnvelopeSaver::autoSaveAfterPrinting()) {
+        // Saved without a word; only a refusal is worth the operator's attention.
+        const auto outcome = EnvelopeSaver::save(filledFields());
+        if (!outcome.saved)
+            MessageBox::show(this, outcome.message.text, outcome.message.caption,
+                             outcome.message.icon);
+    }
 }
 
 void FrmPost::previewEnvelope()

@@ -2,6 +2,7 @@
 
 #include "addressbook/RecipientLookup.h"
 #include "envelope/EnvelopeContents.h"
+#include "envelope/EnvelopeSaver.h"
 #include "envelope/LayoutWorkingCopy.h"
 
 #include <QDialog>
@@ -69,6 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    EnvelopeFields filledFields() const;
     void buildControls();
     void fillTypeList();
     void fillRecipientLists();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,7 +108,12 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     PaintStandardGrey(m_filterGroup);
     PaintStandardGrey(m_listGroup);
     PaintStandardGrey(m_useDates);
-    resize(1000, 640);
+    // At 150 % on a 1366x768 screen only about 911x512 points are left:
+    // the window never opens taller or wider than the screen's free area.
+    QSize size(1000, 640);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
 
     showFullList();
 

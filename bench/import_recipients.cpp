@@ -1,0 +1,109 @@
+// Imports a CSV or .xls file into the address book of a database as 导入收信人 does,
+// with the headings matched automatically and duplicates skipped, and
+// prints the rows imported, skipped and refused and the time.
+//   import_recipients DATABASE FILE [--make N]
+// --make N first writes FILE: N recipients as a UTF-8 CSV with the export's
+// headings (for the 100,000-row figure).
+
+#include "BenchReport.h"
+#include "addressbook/RecipientImport.h"
+#include "components/CsvText.h"
+#include "components/XlsSheetReader.h"
+#include "db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+bool makeFile(const QString& path, int rows)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text =
+        "收信人编号,收信人姓名,收信人称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n";
+    const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
+    for (int i = 0; i < rows; ++i) {
+        text +=
+            QStringLiteral("A%1,%2小%3,先生,\"鹭岛第%4贸易公司, 采购部\",厦门市思明区湖滨南路%1号,"
+                           "0592-%5,361%6\r\n")
+                .arg(i)
+                .arg(QString::fromUtf8(surnames[i % 10]))
+                .arg(i)
+                .arg(i % 977)
+                .arg(1000000 + i)
+                .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                .toUtf8();
+    }
+    return f.write(text) == text.size();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QStringList args = app.arguments().mid(1);
+    int make = 0;
+    const qsizetype m = args.indexOf(QStringLiteral("--make"));
+    if (m >= 0 && m + 1 < args.size()) {
+        make = args[m + 1].toInt();
+        args.remove(m, 2);
+    }
+    if (args.size() != 2) {
+        out << "usage: import_recipients DATABASE FILE [--make N]\n";
+        return 2;
+    }
+    if (make > 0 && !makeFile(args[1], make)) {
+        out << "cannot write " << args[1] << '\n';
+        return 1;
+    }
+    const QFileInfo database(args[0]);
+    QString error;
+    if (!database.exists() && !Database::createFile(database.absoluteFilePath(), &error)) {
+        out << "cannot create database: " << error << '\n';
+        return 1;
+    }
+    if (!Database::open(database.absoluteFilePath(), &error)) {
+        out << "cannot open database: " << error << '\n';
+        return 1;
+    }
+    QFile file(args[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out << "cannot read " << args[1] << '\n';
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    CsvText::Table table;
+    if (args[1].endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
+        if (!XlsSheetReader::read(args[1], &table.rows, &table.lines, &error)) {
+            out << error << '\n';
+            return 1;
+        }
+    } else {
+        const QByteArray bytes = file.readAll();
+        table = CsvText::parse(bytes, CsvText::detect(bytes));
+    }
+    if (table.rows.isEmpty()) {
+        out << "the file holds no rows\n";
+        return 1;
+    }
+    RecipientImport::Result result;
+    if (!RecipientImport::run(table.rows, table.lines,
+                              RecipientImport::matchHeadings(table.rows.first()),
+                              RecipientImport::Duplicates::Skip, &result, &error)) {
+        out << "import failed: " << error << '\n';
+        return 1;
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    out << "imported " << result.imported << ", skipped " << result.skipped << ", refused "
+        << result.refused.size() << " rows in " << ms << " ms\n";
+    out.flush();
+    if (table.rows.size() - 1 == 100000)
+        BenchReport::timeAtMost(QStringLiteral("import of 100,000 recipients"), ms, 5000);
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "envelope/ui/FrmBatchPrint.h"
+
+#include "addressbook/SenderProfiles.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+#include "envelope/EnvelopePrintEngine.h"
+#include "envelope/LayoutLoader.h"
+#include "envelope/PaperForms.h"
+#include "envelope/RecordingPrintSurface.h"
+#include "envelope/ui/BatchPrintRun.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("鹭岚软件提示");
+
+struct SenderChoice
+{
+    int postId = 0;
+    BatchPrintRun::Sender sender;
+};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(SenderChoice)
+
+FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmBatchPrint"));
+    setWindowTitle(QStringLiteral("批量打印"));
+    setModal(true);
+
+    m_list = new QTableWidget(this);
+    m_list->setObjectName(QStringLiteral("GridQueue"));
+    m_list->setColumnCount(6);
+    m_list->setHorizontalHeaderLabels({QStringLiteral("收信人姓名"), QStringLiteral("称呼"),
+                                       QStringLiteral("单位名称"), QStringLiteral("地址"),
+                                       QStringLiteral("联系电话"), QStringLiteral("邮政编码")});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("LblCount"));
+    m_senders = new QComboBox(this);
+    m_senders->setObjectName(QStringLiteral("CmbSender"));
+    m_saveToHistory = new QCheckBox(QStringLiteral("打印后保存到历史信封"), this);
+    m_saveToHistory->setObjectName(QStringLiteral("ChkSaveHistory"));
+    m_saveToHistory->setChecked(true);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("PicPreview"));
+    m_preview->setMinimumSize(320, 200);
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setFrameShape(QFrame::Box);
+
+    QPushButton* preview = button(this, "CmdPreview", QStringLiteral("预览"));
+    QPushButton* remove = button(this, "CmdRemove", QStringLiteral("移出队列"));
+    QPushButton* clear = button(this, "CmdClear", QStringLiteral("清空队列"));
+    QPushButton* print = button(this, "CmdPrint", QStringLiteral("打印"));
+    QPushButton* pdf = button(this, "CmdPdf", QStringLiteral("打印到PDF"));
+    QPushButton* exit = button(this, "CmdExit", QStringLiteral("退出"));
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(QStringLiteral("信封类型与寄信人："), this));
+    side->addWidget(m_senders);
+    side->addWidget(m_saveToHistory);
+    side->addWidget(m_preview, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {preview, remove, clear, print, pdf, exit})
+        buttons->addWidget(b);
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_count);
+    left->addWidget(m_list, 1);
+    top->addLayout(left, 3);
+    top->addLayout(side, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    ApplyWindowLook(this, new CaptionSkin(this));
+    resize(900, 520);
+
+    connect(preview, &QPushButton::clicked, this, &FrmBatchPrint::showPreview);
+    connect(remove, &QPushButton::clicked, this, &FrmBatchPrint::removeSelected);
+    connect(clear, &QPushButton::clicked, this, &FrmBatchPrint::clearQueue);
+    connect(print, &QPushButton::clicked, this, &FrmBatchPrint::printOnPrinter);
+    connect(pdf, &QPushButton::clicked, this, &FrmBatchPrint::printToPdf);
+    connect(exit, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_list, &QTableWidget::currentCellChanged, this, &FrmBatchPrint::showPreview);
+    connect(m_senders, &QComboBox::currentIndexChanged, this, &FrmBatchPrint::showPreview);
+
+    fillSenders();
+    reloadQueue();
+}
+
+void FrmBatchPrint::fillSenders()
+{
+    QList<SenderProfiles::FormType> types;
+    QString error;
+    if (!SenderProfiles::formTypes(&types, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    QSqlQuery q(Database::SharedConnection());
+    if (!Sql::exec(q,
+                   "SELECT FPostID, FPostName, FOwnCorp, FOwnAdd, FOwnZipCode FROM "
+                   "Qel_ZuziZozoNoIDList ORDER BY FPostName, FID",
+                   {}, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    while (q.next()) {
+        SenderChoice c;
+        c.postId = q.value(0).toInt();
+        c.sender = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString()};
+        m_senders->addItem(c.sender.typeName + QStringLiteral(" — ") + c.sender.ownCorp,
+                           QVariant::fromValue(c));
+    }
+}
+
+void FrmBatchPrint::reloadQueue()
+{
+    QString error;
+    if (!BatchQueue::list(&m_entries, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    m_list->setRowCount(int(m_entries.size()));
+    for (int r = 0; r < m_entries.size(); ++r) {
+        const BatchQueue::Entry& e = m_entries[r];
+        const QStringList texts{e.name,    e.formOfAddress, e.organisation,
+                                e.address, e.phone,         e.postalCode};
+        for (int c = 0; c < texts.size(); ++c)
+            m_list->setItem(r, c, new QTableWidgetItem(texts[c]));
+    }
+    m_count->setText(QStringLiteral("批量打印队列中共有 %1 个信封").arg(m_entries.size()));
+    showPreview();
+}
+
+QList<qint64> FrmBatchPrint::selectedRowIds() const
+{
+    QList<qint64> ids;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        if (index.row() < m_entries.size())
+            ids.append(m_entries[index.row()].rowId);
+    return ids;
+}
+
+void FrmBatchPrint::removeSelected()
+{
+    const QList<qint64> ids = selectedRowIds();
+    if (ids.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("请选择要移出队列的信封！"), kCaption);
+        return;
+    }
+    QString error;
+    if (!BatchQueue::remove(ids, &error))
+        MessageBox::error(this, QStringLiteral("移出失败：") + error);
+    reloadQueue();
+}
+
+void FrmBatchPrint::clearQueue()
+{
+    if (m_entries.isEmpty())
+        return;
+    if (!MessageBox::question(
+            this, QStringLiteral("确定清空批量打印队列中的 %1 个信封吗？").arg(m_entries.size()),
+            kCaption))
+        return;
+    QString error;
+    if (!BatchQueue::clear(&error))
+        MessageBox::error(this, QStringLiteral("清空失败：") + error);
+    reloadQueue();
+}
+
+bool FrmBatchPrint::loadLayout()
+{
+    if (m_senders->currentIndex() < 0)
+        return false;
+    const int postId = m_senders->currentData().value<SenderChoice>().postId;
+    if (postId == m_loadedPostId)
+        return true;
+    QImage picture;
+    const LayoutLoadResult result = LayoutLoader::load(postId, m_layout, &picture);
+    if (!result.ok()) {
+        m_loadedPostId = -1;
+        MessageBox::show(this, result.message, result.caption, MsgIcon::Warning);
+        return false;
+    }
+    m_loadedPostId = postId;
+    return true;
+}
+
+void FrmBatchPrint::showPreview()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_entries.size() || !loadLayout()) {
+        m_preview->clear();
+        return;
+    }
+    BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
+    RecordingPrintSurface lines;
+    RecordingPrintSurface scratch;
+    EnvelopePrintEngine engine(scratch, nullptr, PaperForms::GetOsFamily());
+    engine.layOut(m_layout.page(), m_layout.items(), run.contentsFor(m_entries[row]), &lines);
+    // The envelope drawn to scale: every printed line at its place.
+    const PrintLayout& page = m_layout.page();
+    const QSize area = m_preview->size() - QSize(8, 8);
+    const double scale =
+        qMin(area.width() / qMax(1.0, page.billWidth), area.height() / qMax(1.0, page.billHeight));
+    QImage image(QSize(int(page.billWidth * scale), int(page.billHeight * scale)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    const double pxPerTwip = scale / EnvelopePrintEngine::kTwipsPerMm;
+    for (const RecordingPrintSurface::Line& line : lines.lines) {
+        QFont font(line.fontName);
+        font.setPixelSize(qMax(1, int(line.fontSize * 20 * pxPerTwip)));
+        p.setFont(font);
+        p.drawText(QPointF(line.x * pxPerTwip, (line.y + line.fontSize * 20 * 0.86) * pxPerTwip),
+                   line.text);
+    }
+    p.setPen(Qt::gray);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.end();
+    m_preview->setPixmap(QPixmap::fromImage(image));
+}
+
+void FrmBatchPrint::printOnPrinter()
+{
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printBatch(&printer);
+}
+
+void FrmBatchPrint::printToPdf()
+{
+    if (m_entries.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+        return;
+    }
+    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("打印到PDF"), QString(),
+                                                     QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printBatch(&printer);
+}
+
+void FrmBatchPrint::printBatch(QPrinter* printer)
+{
+    if (m_entries.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+        return;
+    }
+    if (m_senders->currentIndex() < 0) {
+        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
+        return;
+    }
+    if (!loadLayout())
+        return;
+    BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
+    QProgressDialog progress(QStringLiteral("正在批量打印…"), QStringLiteral("取消"), 0,
+                             int(m_entries.size()), this);
+    progress.setObjectName(QStringLiteral("BatchProgress"));
+    progress.setWindowTitle(kCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const BatchPrintRun::Outcome outcome = run.print(
+        printer, m_entries, m_saveToHistory->isChecked(),
+        [&progress](int done, int total) {
+            progress.setValue(done);
+            progress.setLabelText(QStringLiteral("正在批量打印第 %1 / %2 个信封…")
+                                      .arg(qMin(done + 1, total))
+                                      .arg(total));
+            return !progress.wasCanceled();
+        },
+        this);
+    progress.close();
+    reloadQueue();
+    QString text = QStringLiteral("已打印 %1 个信封。").arg(outcome.printed);
+    if (outcome.cancelled)
+        text += QStringLiteral("\n打印已取消，其余 %1 个信封留在队列中。").arg(m_entries.size());
+    else if (outcome.failed)
+        text += QStringLiteral("\n打印中断：%1\n其余 %2 个信封留在队列中，可以继续打印。")
+                    .arg(outcome.error)
+                    .arg(m_entries.size());
+    if (!outcome.notSaved.isEmpty())
+        text += QStringLiteral("\n以下信封没有保存到历史信封：\n") +
+                outcome.notSaved.join(QLatin1Char('\n'));
+    MessageBox::show(this, text, kCaption,
+                     outcome.failed ? MsgIcon::Warning : MsgIcon::Information);
+}
