@@ -5,8 +5,10 @@
 // The database needs recipients (bench/make_recipients_db makes them); a type
 // without a sender profile prints with an empty sender.
 
+#include "BenchDatabase.h"
 #include "BenchReport.h"
 #include "addressbook/BatchQueue.h"
+#include "addressbook/SenderProfiles.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "envelope/LayoutLoader.h"
@@ -38,28 +40,21 @@ int main(int argc, char** argv)
     const QFileInfo database(args[0]);
     AppPaths::setAppFolder(QDir::cleanPath(database.absolutePath() + QStringLiteral("/..")) +
                            QLatin1Char('/'));
-    QString error;
-    if (!Database::open(database.absoluteFilePath(), &error)) {
-        out << "cannot open database: " << error << '\n';
+    if (!BenchDatabase::open(database, out))
         return 1;
-    }
-    QSqlQuery q(Database::SharedConnection());
-    if (!Sql::exec(q, "SELECT FPostID FROM Qel_ZuziZozoList WHERE FPostTemplateName = ?", {args[1]},
-                   &error) ||
-        !q.next()) {
-        out << "no envelope type named " << args[1] << '\n';
+    const std::optional<int> type = BenchDatabase::envelopeTypeId(args[1], out);
+    if (!type)
         return 1;
-    }
-    const int postId = q.value(0).toInt();
+    const int postId = *type;
+    // The sender the envelope form would fill in for this type.
     BatchPrintRun::Sender sender{args[1], {}, {}, {}};
-    if (Sql::exec(q,
-                  "SELECT FOwnCorp, FOwnAdd, FOwnZipCode FROM Qel_ZuziZozoNoIDList "
-                  "WHERE FPostID = ? ORDER BY FID",
-                  {postId}, &error) &&
-        q.next())
-        sender = {args[1], q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    std::optional<SenderProfiles::Sender> profile;
+    if (SenderProfiles::senderOfType(postId, &profile) && profile)
+        sender = {args[1], profile->ownCorp, profile->ownAdd, profile->ownZipCode};
 
     // The queue holds exactly the first N recipients.
+    QString error;
+    QSqlQuery q(Database::SharedConnection());
     QList<int> fids;
     if (!Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID LIMIT ?",
                    {args[2].toInt()}, &error)) {

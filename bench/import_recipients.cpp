@@ -5,6 +5,7 @@
 // --make N first writes FILE: N recipients as a UTF-8 CSV with the export's
 // headings (for the 100,000-row figure).
 
+#include "BenchDatabase.h"
 #include "BenchReport.h"
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
@@ -62,20 +63,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const QFileInfo database(args[0]);
-    QString error;
-    if (!database.exists() && !Database::createFile(database.absoluteFilePath(), &error)) {
-        out << "cannot create database: " << error << '\n';
+    if (!BenchDatabase::open(database, out, true))
         return 1;
-    }
-    if (!Database::open(database.absoluteFilePath(), &error)) {
-        out << "cannot open database: " << error << '\n';
-        return 1;
-    }
     QFile file(args[1]);
     if (!file.open(QIODevice::ReadOnly)) {
         out << "cannot read " << args[1] << '\n';
         return 1;
     }
+    QString error;
     QElapsedTimer timer;
     timer.start();
     CsvText::Table table;

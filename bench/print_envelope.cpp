@@ -6,6 +6,7 @@
 //   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2]
 // A missing DATABASE is created with the seed of a fresh installation.
 
+#include "BenchDatabase.h"
 #include "BenchReport.h"
 #include "db/Database.h"
 #include "db/Sql.h"
@@ -93,23 +94,12 @@ int main(int argc, char** argv)
     // Pictures are looked up beside the program folder that holds the database.
     AppPaths::setAppFolder(QDir::cleanPath(database.absolutePath() + QStringLiteral("/..")) +
                            QLatin1Char('/'));
-    QString error;
-    if (!database.exists() && !Database::createFile(database.absoluteFilePath(), &error)) {
-        out << "cannot create database: " << error << '\n';
+    if (!BenchDatabase::open(database, out, true))
         return 1;
-    }
-    if (!Database::open(database.absoluteFilePath(), &error)) {
-        out << "cannot open database: " << error << '\n';
+    const std::optional<int> type = BenchDatabase::envelopeTypeId(args[1], out);
+    if (!type)
         return 1;
-    }
-    QSqlQuery q(Database::SharedConnection());
-    if (!Sql::exec(q, "SELECT FPostID FROM Qel_ZuziZozoList WHERE FPostTemplateName = ?", {args[1]},
-                   &error) ||
-        !q.next()) {
-        out << "no envelope type named " << args[1] << '\n';
-        return 1;
-    }
-    const int postId = q.value(0).toInt();
+    const int postId = *type;
 
     LayoutWorkingCopy layout;
     QList<double> loads;
