@@ -64,6 +64,23 @@ bool SenderProfiles::formTypes(QList<FormType>* types, QString* error)
     return true;
 }
 
+bool SenderProfiles::allSenders(QList<TypedSender>* senders, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   "SELECT FPostID, FPostName, FOwnCorp, FOwnAdd, FOwnZipCode FROM "
+                   "Qel_ZuziZozoNoIDList ORDER BY FPostName, FID",
+                   {}, error))
+        return false;
+    senders->clear();
+    while (q.next())
+        senders->append({q.value(0).toInt(),
+                         q.value(1).toString(),
+                         {q.value(2).toString(), q.value(3).toString(), q.value(4).toString()}});
+    return true;
+}
+
 bool SenderProfiles::senderOfType(const QVariant& postId, std::optional<Sender>* sender)
 {
     QSqlQuery q(Database::SharedConnection());

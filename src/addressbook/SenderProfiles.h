@@ -60,6 +60,14 @@ public:
         QString ownCorp, ownAdd, ownZipCode;
     };
     static bool senderOfType(const QVariant& postId, std::optional<Sender>* sender);
+    // Every profile with its type, ordered by type name, then as stored.
+    struct TypedSender
+    {
+        int postId = 0;
+        QString postName;
+        Sender sender;
+    };
+    static bool allSenders(QList<TypedSender>* senders, QString* error = nullptr);
     // Stores the profile as given (the window trims before).
     static bool add(const Profile& profile, QString* error = nullptr);
     // Type and type name stay as they are.

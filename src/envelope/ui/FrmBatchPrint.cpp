@@ -1,8 +1,6 @@
 #include "envelope/ui/FrmBatchPrint.h"
 
 #include "addressbook/SenderProfiles.h"
-#include "db/Database.h"
-#include "db/Sql.h"
 #include "envelope/EnvelopePrintEngine.h"
 #include "envelope/LayoutLoader.h"
 #include "envelope/PaperForms.h"
@@ -23,7 +21,6 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -119,25 +116,16 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
 
 void FrmBatchPrint::fillSenders()
 {
-    QList<SenderProfiles::FormType> types;
+    QList<SenderProfiles::TypedSender> profiles;
     QString error;
-    if (!SenderProfiles::formTypes(&types, &error)) {
+    if (!SenderProfiles::allSenders(&profiles, &error)) {
         MessageBox::error(this, error);
         return;
     }
-    QSqlQuery q(Database::SharedConnection());
-    if (!Sql::exec(q,
-                   "SELECT FPostID, FPostName, FOwnCorp, FOwnAdd, FOwnZipCode FROM "
-                   "Qel_ZuziZozoNoIDList ORDER BY FPostName, FID",
-                   {}, &error)) {
-        MessageBox::error(this, error);
-        return;
-    }
-    while (q.next()) {
+    for (const SenderProfiles::TypedSender& p : profiles) {
         SenderChoice c;
-        c.postId = q.value(0).toInt();
-        c.sender = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                    q.value(4).toString()};
+        c.postId = p.postId;
+        c.sender = {p.postName, p.sender.ownCorp, p.sender.ownAdd, p.sender.ownZipCode};
         m_senders->addItem(c.sender.typeName + QStringLiteral(" — ") + c.sender.ownCorp,
                            QVariant::fromValue(c));
     }
