@@ -1,7 +1,5 @@
 #include "accounts/GetAsc.h"
 
-#include "platform/MessageBox.h"
-
 std::optional<QString> LoginCode::encode(const QString& text)
 {
     if (text.size() > kMaxCodeUnits)
@@ -21,10 +19,5 @@ std::optional<QString> LoginCode::encode(const QString& text)
 
 QString GetAsc(const QString& text, bool enabled)
 {
-    if (!enabled)
-        return {};
-    if (const auto code = LoginCode::encode(text))
-        return *code;
-    MessageBox::error(nullptr, LoginCode::kTooLongMessage);
-    return {};
+    return enabled ? LoginCode::encode(text).value_or(QString()) : QString();
 }

@@ -14,6 +14,6 @@ inline const QString kTooLongMessage = QStringLiteral("GetAsc过程出错！");
 std::optional<QString> encode(const QString& text);
 } // namespace LoginCode
 
-// The encoding as the windows use it: a text longer than 100 code units shows
-// "GetAsc过程出错！" and gives empty text; enabled = false gives empty text.
+// The encoding as stored rows use it: empty for a text longer than 100 code
+// units (the caller tells the operator, kTooLongMessage) and for enabled = false.
 QString GetAsc(const QString& text, bool enabled = true);

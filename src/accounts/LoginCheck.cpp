@@ -19,11 +19,12 @@ Result failed(const QString& error)
 Result attempt(const QString& loginName, const QString& typedPassword)
 {
     Result result;
-    const QString code = GetAsc(loginName);
-    if (code.isEmpty()) {
-        result.outcome = Outcome::NoAccount;
+    const auto encoded = LoginCode::encode(loginName);
+    if (!encoded) {
+        result.outcome = Outcome::NameTooLong;
         return result;
     }
+    const QString code = *encoded;
     QString error;
     bool readFailed = false;
     const auto account = OperatorAccounts::findByCode(code, &error, &readFailed);

@@ -11,6 +11,7 @@ namespace LoginCheck {
 enum class Outcome
 {
     Accepted,
+    NameTooLong, // no account can have the name: LoginCode::kTooLongMessage, then as NoAccount
     NoAccount,
     PasswordNotExpected,
     WrongPassword,
@@ -33,8 +34,7 @@ inline const QString kPasswordNotExpectedMessage =
                    "建议首次使用后在软件用户管理里设置登录密码！");
 inline const QString kWrongPasswordMessage = QStringLiteral("登陆密码输入不正确,请重新输入!");
 
-// A login name longer than 100 code units shows the GetAsc message and finds
-// no account.
+// A login name longer than 100 code units finds no account (NameTooLong).
 Result attempt(const QString& loginName, const QString& typedPassword);
 
 // Whether the login window shows its "default login" hint: only with fewer

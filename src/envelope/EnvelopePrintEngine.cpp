@@ -82,12 +82,12 @@ void EnvelopePrintEngine::printPostalCode(const PrintLayout& page, const LayoutI
 {
     const float y = twips(page.billTop) + twips(item.printY);
     if (item.printPitch > 0) {
-        const int n = code.moneyNum();
+        const int n = code.boxCount();
         for (int k = 0; k < n && !m_surface.failed(); ++k) {
             m_surface.setCurrentX(twips(page.billLeft) + twips(item.printX) +
                                   float(k) * twips(item.printPitch));
             m_surface.setCurrentY(y);
-            m_surface.printLine(code.getMoney(n + 1 - k));
+            m_surface.printLine(code.box(k));
         }
         return;
     }

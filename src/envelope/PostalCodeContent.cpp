@@ -11,11 +11,3 @@ PostalCodeContent PostalCodeContent::fromCode(const QString& code, int boxCount)
     c.money = ok ? value : 0;
     return c;
 }
-
-QString PostalCodeContent::getMoney(int j) const
-{
-    const int box = moneyNum() + 1 - j;
-    if (box < 0 || box >= moneyNum())
-        return {};
-    return boxes.mid(box, 1);
-}

@@ -15,7 +15,7 @@ struct PostalCodeContent
     // A code typed from the last box on: it fills the rightmost boxes.
     static PostalCodeContent fromCode(const QString& code, int boxCount);
 
-    int moneyNum() const { return int(boxes.size()); } // MoneyNum
-    // GetMoney(j): j from n+1 down to 2 yields the boxes from left to right.
-    QString getMoney(int j) const;
+    int boxCount() const { return int(boxes.size()); } // MoneyNum
+    // The character in box k, 0 the leftmost; empty outside the boxes.
+    QString box(int k) const { return k >= 0 && k < boxCount() ? boxes.mid(k, 1) : QString(); }
 };

@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "platform/AppPaths.h"
-#include "platform/MessageBox.h"
 #include "platform/NetworkState.h"
 
 #include <QSqlQuery>
@@ -30,17 +29,15 @@ OperatorRecord& CurrentOperator()
     return currentOperator;
 }
 
-bool LoadCommonSettings()
+LoadResult LoadCommonSettings()
 {
     QString error;
     QSqlQuery q(Database::SharedConnection());
     if (!Database::isOpen())
         error = QStringLiteral("数据库没有打开。");
     else if (Sql::exec(q, "Select * From Qel_ZuziZozoCommonSet Where FID=1", {}, &error)) {
-        if (!q.next()) {
-            MessageBox::information(nullptr, QStringLiteral("请对系统参数进行预先设置!"));
-            return false;
-        }
+        if (!q.next())
+            return {LoadOutcome::NoSettingsRow, kNoSettingsRowMessage};
         auto text = [&](const char* column) { return q.value(column).toString(); };
         settings.FCompanyName = text("FCompanyName");
         settings.FSoftID = text("FSoftID");
@@ -50,10 +47,9 @@ bool LoadCommonSettings()
         settings.FPrintCount = text("FPrintCount");
         settings.FProgramPath = text("FProgramPath");
         settings.FIsConnectNet = q.value("FIsConnectNet").toInt() != 0;
-        return true;
+        return {};
     }
-    MessageBox::error(nullptr, error);
-    return false;
+    return {LoadOutcome::Failed, error};
 }
 
 bool RecordStartState(QString* error)
@@ -74,12 +70,9 @@ bool IsOnline()
     return NetworkState::isOnline();
 }
 
-bool CheckOnlineForWeb(QObject* parent)
+bool OnlineAtStart()
 {
-    if (settings.FIsConnectNet)
-        return true;
-    MessageBox::information(parent, kOfflineMessage, kOfflineCaption);
-    return false;
+    return settings.FIsConnectNet;
 }
 
 void reset()

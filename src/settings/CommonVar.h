@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QObject;
-
 // The program's shared state for the whole run.
 struct CommonSettingsRecord
 {
@@ -35,9 +33,18 @@ QString AppFolder();
 CommonSettingsRecord& CommonSettings();
 OperatorRecord& CurrentOperator();
 
-// Reloads CommonSettings from the settings row FID = 1. A missing row is
-// reported ("请对系统参数进行预先设置!") and the previous values stay.
-bool LoadCommonSettings();
+enum class LoadOutcome { Loaded, NoSettingsRow, Failed };
+struct LoadResult
+{
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    QString message; // what to tell the operator when not loaded
+    explicit operator bool() const { return outcome == LoadOutcome::Loaded; }
+};
+inline const QString kNoSettingsRowMessage = QStringLiteral("请对系统参数进行预先设置!");
+
+// Reloads CommonSettings from the settings row FID = 1. Without the row
+// (kNoSettingsRowMessage) or on a read failure the previous values stay.
+LoadResult LoadCommonSettings();
 
 // Writes the online state and the program folder into the settings row, as
 // every start does. False with *error on failure.
@@ -45,9 +52,8 @@ bool RecordStartState(QString* error);
 
 bool IsOnline();
 
-// Web commands test the online state of the last start; false shows the
-// offline notice.
-bool CheckOnlineForWeb(QObject* parent);
+// Web commands test the online state of the last start, not the present one.
+bool OnlineAtStart();
 
 // Clears all shared state (tests start each case from scratch).
 void reset();

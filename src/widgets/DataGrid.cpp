@@ -1,6 +1,7 @@
 #include "widgets/DataGrid.h"
 
 #include "components/GridModel.h"
+#include "widgets/GridLook.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,16 +18,8 @@ DataGrid::DataGrid(QWidget* parent)
     setFocusProxy(m_view);
 
     m_view->setModel(m_model);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setWordWrap(false);
-    m_view->setAlternatingRowColors(true);
-    // Fixed row heights keep a list of a hundred thousand rows quick to show.
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    ApplyGridLook(m_view);
     m_view->horizontalHeader()->setDefaultSectionSize(110);
-    m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setResizeContentsPrecision(200);
     m_view->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "widgets/DataGrid.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -483,10 +484,7 @@ void TestFrmBankIDManager::sizeComparisonWindow()
     QRect note, button;
     int noteNeeds = 0;
     bool closed = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != "FrmPostDZB")
-            return;
+    whenModal(QStringLiteral("FrmPostDZB"), [&](QDialog* modal) {
         title = modal->windowTitle();
         size = modal->size();
         auto* noteLabel = modal->findChild<QLabel*>("Label9");

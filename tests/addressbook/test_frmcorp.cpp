@@ -5,6 +5,7 @@
 #include "components/SheetExport.h"
 #include "db/Database.h"
 #include "settings/CommonVar.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "widgets/DataGrid.h"
@@ -136,13 +137,8 @@ void TestFrmCorp::chooseCondition(FrmCorp& w, const QString& entry)
 
 void TestFrmCorp::whenEntryDialogOpens(const std::function<void(FrmCorpInput&)>& work)
 {
-    QTimer::singleShot(0, this, [work] {
-        auto* dialog = qobject_cast<FrmCorpInput*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        work(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
+    whenModal(QStringLiteral("FrmCorpInput"),
+              [work](QDialog* dialog) { work(*qobject_cast<FrmCorpInput*>(dialog)); });
 }
 
 void TestFrmCorp::setBox(QWidget& w, const char* name, const QString& text)

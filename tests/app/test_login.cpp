@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void getAsc_data();
     void getAsc();
-    void getAscTooLongShowsItsMessage();
+    void getAscTooLongGivesNothing();
     void passwordHashRoundTrip_data();
     void passwordHashRoundTrip();
     void legacyFormIsComparedExactly();
@@ -139,13 +139,11 @@ void TestLogin::getAsc()
     QVERIFY(boxes.shown.isEmpty());
 }
 
-void TestLogin::getAscTooLongShowsItsMessage()
+void TestLogin::getAscTooLongGivesNothing()
 {
     RecordingMessageBoxes boxes;
     QCOMPARE(GetAsc(QString(101, 'a')), QString());
-    QCOMPARE(boxes.texts(), QStringList{"GetAsc过程出错！"});
-    QCOMPARE(boxes.last().caption, QString("错误提示"));
-    QCOMPARE(boxes.last().icon, MsgIcon::Information);
+    QVERIFY(boxes.shown.isEmpty()); // the login window tells the operator
     // 50 surrogate pairs are exactly 100 code units; one more is too long.
     QCOMPARE(GetAsc(QString::fromUtf8("😀").repeated(50)).size(), 400);
     QCOMPARE(GetAsc(QString::fromUtf8("😀").repeated(50) + "a"), QString());
@@ -391,6 +389,7 @@ void TestLogin::overlongNameFindsNoAccount()
     LoginWindow login;
     QVERIFY(!login.attempt(QString(101, 'n'), QString()));
     QCOMPARE(boxes.texts(), (QStringList{"GetAsc过程出错！", kNoAccount}));
+    QCOMPARE(boxes.shown.first().caption, QString("错误提示"));
     QCOMPARE(login.window.focusWidget(), login.user);
     QCOMPARE(markedAccounts(), 0);
 }

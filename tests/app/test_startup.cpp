@@ -1,4 +1,5 @@
 #include "settings/CommonVar.h"
+#include "settings/ui/SettingsNotices.h"
 #include "accounts/GetAsc.h"
 #include "accounts/LoginCheck.h"
 #include "accounts/PasswordVerifier.h"
@@ -336,13 +337,17 @@ void TestStartup::textCutAtTheBoxLimitIsReported()
 void TestStartup::offlineWebCommandsShowTheNotice()
 {
     RecordingMessageBoxes boxes;
+    RecordingDesktop desktop;
+    const QUrl page("https://example.com/notice");
     CommonVar::CommonSettings().FIsConnectNet = false;
-    QVERIFY(!CommonVar::CheckOnlineForWeb(nullptr));
+    QVERIFY(!SettingsNotices::openWebPage(nullptr, page));
     QCOMPARE(boxes.last().text, QString("您的电脑没有联上互联网，请联网后再进行操作！"));
     QCOMPARE(boxes.last().caption, QString("鹭岚软件提示"));
+    QVERIFY(desktop.urls.isEmpty());
     CommonVar::CommonSettings().FIsConnectNet = true;
-    QVERIFY(CommonVar::CheckOnlineForWeb(nullptr));
+    QVERIFY(SettingsNotices::openWebPage(nullptr, page));
     QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(desktop.urls, QStringList{page.toString()});
 }
 
 QTEST_MAIN(TestStartup)

@@ -3,6 +3,7 @@
 #include "app/ui/Navigator.h"
 #include "envelope/ui/FrmPost.h"
 #include "support/EnvelopeData.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -48,10 +49,8 @@ void TestFillEnvelope::opensTheEnvelopeForm()
         QWidget* owner = nullptr;
         bool modal = false;
     } seen;
-    QTimer probe; // fires inside the form's modal loop
-    probe.setSingleShot(true);
-    connect(&probe, &QTimer::timeout, this, [&seen] {
-        auto* form = qobject_cast<FrmPost*>(QApplication::activeModalWidget());
+    WhenModal probe([&seen](QWidget* modal) { // fires inside the form's modal loop
+        auto* form = qobject_cast<FrmPost*>(modal);
         if (!form)
             return;
         seen = {form->objectName(), form->windowTitle(),
@@ -59,7 +58,6 @@ void TestFillEnvelope::opensTheEnvelopeForm()
                 form->parentWidget(), form->isModal()};
         form->findChild<QAction*>(QStringLiteral("ToolBarClose"))->trigger();
     });
-    probe.start(0);
     QAction* action = main.findChild<QAction*>(command);
     QVERIFY(action);
     action->trigger();

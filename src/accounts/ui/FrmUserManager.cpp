@@ -3,6 +3,7 @@
 #include "accounts/GetAsc.h"
 #include "accounts/OperatorAccounts.h"
 #include "accounts/UserAccountRules.h"
+#include "widgets/GridLook.h"
 #include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
 
@@ -75,9 +76,7 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
     m_grid->setHorizontalHeaderLabels({QStringLiteral("登陆名称"), QStringLiteral("用户姓名"),
                                        QStringLiteral("说明"), QStringLiteral("FID")});
     m_grid->setColumnHidden(3, true);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ApplyGridLook(m_grid);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     auto* listLayout = new QVBoxLayout(m_listFrame);
     listLayout->addWidget(m_grid);

@@ -4,6 +4,7 @@
 #include "components/XlsSheetReader.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "widgets/GridLook.h"
 #include "widgets/WindowLook.h"
 
 #include <QComboBox>
@@ -47,7 +48,7 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
     m_mappingRow->setContentsMargins(0, 0, 0, 0);
     m_preview = new QTableWidget(this);
     m_preview->setObjectName(QStringLiteral("GridPreview"));
-    m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyGridLook(m_preview, QAbstractItemView::NoSelection);
     auto* import = new QPushButton(QStringLiteral("导入"), this);
     import->setObjectName(QStringLiteral("CmdImport"));
     auto* exit = new QPushButton(QStringLiteral("退出"), this);

@@ -2,10 +2,12 @@
 
 #include "settings/CommonVar.h"
 #include "app/DateText.h"
+#include "accounts/GetAsc.h"
 #include "accounts/LoginCheck.h"
 #include "accounts/OperatorAccounts.h"
 #include "app/WindowShape.h"
 #include "app/ui/FrmMain.h"
+#include "settings/ui/SettingsNotices.h"
 #include "widgets/LoadedWindows.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/WindowLook.h"
@@ -84,7 +86,7 @@ FrmLogin::FrmLogin(Navigator& navigator, QWidget* parent)
 
     // Loading the window.
     ApplyWindowLook(this, m_skin);
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(this);
     FillUserList();
     ShapeWindowByColour();
     m_password->clear();
@@ -168,6 +170,9 @@ void FrmLogin::login()
         LogIn(result.account.FID, result.account.FLoginName, result.account.FUserName,
               result.account.FIsManager);
         return;
+    case LoginCheck::Outcome::NameTooLong:
+        MessageBox::error(this, LoginCode::kTooLongMessage);
+        [[fallthrough]];
     case LoginCheck::Outcome::NoAccount:
         MessageBox::information(this, LoginCheck::kNoAccountMessage, LoginCheck::kCaption);
         m_user->setFocus(Qt::OtherFocusReason);
@@ -190,7 +195,7 @@ void FrmLogin::login()
 void FrmLogin::LogIn(int fid, const QString& loginName, const QString& userName, bool flag)
 {
     CommonVar::CurrentOperator() = {fid, loginName, userName, flag};
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(this);
     FrmMain* main = m_navigator.openMainWindow();
     main->setDatePanel(DateText(Clock::today()));
     m_main = main;

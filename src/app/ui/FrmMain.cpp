@@ -4,6 +4,7 @@
 #include "app/DateText.h"
 #include "app/ui/Navigator.h"
 #include "envelope/EnvelopeSaver.h"
+#include "settings/ui/SettingsNotices.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/WindowLook.h"
 #include "db/Database.h"
@@ -12,7 +13,6 @@
 #include "platform/AppPaths.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
-#include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "settings/CommonVar.h"
 #include "settings/ProgramVersion.h"
@@ -221,7 +221,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void FrmMain::runToolbarCommand(const QString& key)
 {
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(this);
     if (key == QLatin1String("ToolBarOwnInfo"))
         openSenderProfiles();
     else if (key == QLatin1String("ToolBarClint"))
@@ -299,8 +299,7 @@ void FrmMain::openEditionNotes()
 
 void FrmMain::openMakerSite()
 {
-    if (CommonVar::CheckOnlineForWeb(this))
-        Desktop::openUrl(AppSettings::makerSiteUrl());
+    SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

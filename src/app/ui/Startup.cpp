@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "settings/CommonVar.h"
+#include "settings/ui/SettingsNotices.h"
 #include "widgets/LoadedWindows.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ Startup::Outcome Startup::run()
         Database::close();
         return Outcome::Ended;
     }
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(nullptr);
     // Old reversible password forms are not kept at rest (nor in backups),
     // also for accounts that never log in again.
     if (!OperatorAccounts::hashLegacyPasswords(&error))

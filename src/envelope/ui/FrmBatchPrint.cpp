@@ -8,6 +8,7 @@
 #include "envelope/ui/BatchPrintRun.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "widgets/GridLook.h"
 #include "widgets/WindowLook.h"
 
 #include <QCheckBox>
@@ -55,9 +56,7 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     m_list->setHorizontalHeaderLabels({QStringLiteral("收信人姓名"), QStringLiteral("称呼"),
                                        QStringLiteral("单位名称"), QStringLiteral("地址"),
                                        QStringLiteral("联系电话"), QStringLiteral("邮政编码")});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyGridLook(m_list, QAbstractItemView::ExtendedSelection);
     m_list->horizontalHeader()->setStretchLastSection(true);
 
     m_count = new QLabel(this);

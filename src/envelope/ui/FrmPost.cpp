@@ -13,9 +13,9 @@
 #include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/RecipientChooser.h"
 #include "platform/AppSettings.h"
-#include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "settings/CommonVar.h"
+#include "settings/ui/SettingsNotices.h"
 #include "widgets/DropDownList.h"
 #include "widgets/ToolBarActions.h"
 #include "widgets/WindowLook.h"
@@ -72,7 +72,7 @@ FrmPost::FrmPost(QWidget* parent) : QDialog(parent)
     if (m_closedOnLoad)
         return;
     newEnvelope(); // fills the recipient lists
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(this);
     m_picAd->setHtml(
         CommonVar::CommonSettings().FIsConnectNet
             ? QStringLiteral("<a href=\"%1\">点击此处访问公司网站，获取最新的信封打印资料</a>")
@@ -122,8 +122,7 @@ void FrmPost::buildControls()
             &QAction::triggered, this, &FrmPost::helpRequested);
     connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
             this, [this] {
-                if (CommonVar::CheckOnlineForWeb(this))
-                    Desktop::openUrl(AppSettings::makerSiteUrl());
+                SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
             });
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarClose", QStringLiteral("关  闭")), &QAction::triggered,
@@ -203,8 +202,7 @@ void FrmPost::buildControls()
     m_picAd->setFrameShape(QFrame::NoFrame);
     m_picAd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_picAd, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (CommonVar::CheckOnlineForWeb(this))
-            Desktop::openUrl(url.toString());
+        SettingsNotices::openWebPage(this, url);
     });
     connect(m_command2, &QPushButton::clicked, this, &FrmPost::recipientPickRequested);
     connect(m_command3, &QPushButton::clicked, this, &FrmPost::senderProfilesRequested);
@@ -696,7 +694,7 @@ void FrmPost::setTipsChoice(const QString& value)
         MessageBox::error(this, error);
         return;
     }
-    CommonVar::LoadCommonSettings();
+    SettingsNotices::reloadCommonSettings(this);
 }
 
 void FrmPost::SetChkTips()

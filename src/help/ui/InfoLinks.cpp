@@ -2,8 +2,7 @@
 
 #include "settings/CommonVar.h"
 #include "platform/AppSettings.h"
-#include "platform/Desktop.h"
-#include "platform/MessageBox.h"
+#include "settings/ui/SettingsNotices.h"
 
 namespace InfoLinks {
 
@@ -28,11 +27,7 @@ QString noticePage(bool online)
 
 void openMakerSite(QObject* parent, const QString& offlineCaption)
 {
-    if (!CommonVar::CommonSettings().FIsConnectNet) {
-        MessageBox::information(parent, CommonVar::kOfflineMessage, offlineCaption);
-        return;
-    }
-    Desktop::openUrl(AppSettings::makerSiteUrl());
+    SettingsNotices::openWebPage(parent, QUrl(AppSettings::makerSiteUrl()), offlineCaption);
 }
 
 } // namespace InfoLinks

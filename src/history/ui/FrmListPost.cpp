@@ -1,6 +1,7 @@
 #include "history/ui/FrmListPost.h"
 
 #include "settings/CommonVar.h"
+#include "settings/ui/SettingsNotices.h"
 #include "widgets/ToolBarActions.h"
 #include "widgets/WindowLook.h"
 #include "components/GridModel.h"
@@ -9,7 +10,6 @@
 #include "history/HistoryQuery.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
-#include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -138,8 +138,7 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
             kCaption);
     });
     connect(www, &QAction::triggered, this, [this] {
-        if (CommonVar::CheckOnlineForWeb(this))
-            Desktop::openUrl(AppSettings::makerSiteUrl());
+        SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
     });
     connect(exit, &QAction::triggered, this, &QDialog::close);
 }
