@@ -17,6 +17,9 @@
 #include "db/Sql.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/EnvelopePrintJob.h"
+#include "envelope/ui/FrmCalibrationReadings.h"
+#include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "help/ui/FrmGuide.h"
@@ -38,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -152,6 +156,29 @@ int main(int argc, char* argv[])
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
         FrmPrintSet settings(&post);
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+        {
+            // The calibration sheet: its readings window, its preview over the
+            // envelope picture, and the sheet itself as a PDF in both feeds.
+            QStringList others;
+            for (const auto& type : settings.otherTypesOnPrinter())
+                others << type.second;
+            FrmCalibrationReadings readings(settings.calibrationSheet().marks,
+                                            settings.printerName(), others, &settings);
+            ok &= save(&readings, out + QStringLiteral("/calibration-readings.png"));
+            FrmPrintPreview preview(post.layout(), settings.typeName(), post.envelopePicture(),
+                                    &settings);
+            preview.resize(1200, 700);
+            ok &= save(&preview, out + QStringLiteral("/calibration-preview.png"));
+            for (const int feed : {1, 2}) {
+                const QVariant was = post.layout().pageValue(LayoutWorkingCopy::FBillFangXiang);
+                post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, feed);
+                QPrinter pdf(QPrinter::HighResolution);
+                pdf.setOutputFormat(QPrinter::PdfFormat);
+                pdf.setOutputFileName(out + QStringLiteral("/calibration-sheet-DL-feed%1.pdf").arg(feed));
+                ok &= EnvelopePrintJob::printCalibrationSheet(&pdf, post.layout(), settings.typeName());
+                post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, was);
+            }
+        }
         for (int which = 1; which <= 3; ++which) {
             FrmPrintSetShow show(which);
             ok &= save(&show, out + QStringLiteral("/print-settings-help-%1.png").arg(which));
