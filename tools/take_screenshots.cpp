@@ -3,25 +3,24 @@
 // checking that nothing is cut (run it at 1366×768, and with
 // QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "accounts/ui/FrmChgPwd.h"
+#include "accounts/ui/FrmUserManager.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "envelope/ui/RecipientChooser.h"
-#include "settings/CommonVar.h"
-#include "accounts/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "accounts/ui/FrmUserManager.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FrmCalibrationReadings.h"
+#include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
+#include "envelope/ui/RecipientChooser.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
@@ -36,6 +35,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "settings/CommonVar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +46,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -174,8 +173,10 @@ int main(int argc, char* argv[])
                 post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, feed);
                 QPrinter pdf(QPrinter::HighResolution);
                 pdf.setOutputFormat(QPrinter::PdfFormat);
-                pdf.setOutputFileName(out + QStringLiteral("/calibration-sheet-DL-feed%1.pdf").arg(feed));
-                ok &= EnvelopePrintJob::printCalibrationSheet(&pdf, post.layout(), settings.typeName());
+                pdf.setOutputFileName(out +
+                                      QStringLiteral("/calibration-sheet-DL-feed%1.pdf").arg(feed));
+                ok &= EnvelopePrintJob::printCalibrationSheet(&pdf, post.layout(),
+                                                              settings.typeName());
                 post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, was);
             }
         }

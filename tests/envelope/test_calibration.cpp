@@ -116,9 +116,8 @@ int itemOfWord(const PrintLayout& page, const QList<LayoutItem>& items,
         const LayoutItem& item = items.at(row);
         if (!item.isPrinted())
             continue;
-        const int boxes = item.isPostalCode() && item.printPitch > 0
-                              ? CalibrationSheet::boxCount(item)
-                              : 1;
+        const int boxes =
+            item.isPostalCode() && item.printPitch > 0 ? CalibrationSheet::boxCount(item) : 1;
         const double em = item.fontSize * 25.4 / 72;
         for (int k = 0; k < boxes; ++k) {
             const double x = page.billLeft + item.printX + k * item.printPitch;
@@ -243,7 +242,8 @@ void TestCalibration::type(QDialog* readings, int row, int box, const QString& t
 void TestCalibration::sheetMarksEveryPrintedItem()
 {
     const SmallLayout l;
-    const CalibrationSheet sheet = CalibrationSheet::build(QStringLiteral("DL号信封"), l.page, l.items);
+    const CalibrationSheet sheet =
+        CalibrationSheet::build(QStringLiteral("DL号信封"), l.page, l.items);
     QCOMPARE(sheet.marks.size(), 3); // the name, and the code's first and last box
     QCOMPARE(sheet.marks[0].kind, Kind::Item);
     QCOMPARE(sheet.marks[0].at, QPointF(21.5, 28));
@@ -286,7 +286,8 @@ void TestCalibration::sheetMarksEveryPrintedItem()
 void TestCalibration::scaleAndBars()
 {
     const SmallLayout l;
-    const CalibrationSheet sheet = CalibrationSheet::build(QStringLiteral("DL号信封"), l.page, l.items);
+    const CalibrationSheet sheet =
+        CalibrationSheet::build(QStringLiteral("DL号信封"), l.page, l.items);
     const QPointF c = sheet.marks[0].at;
     // Ticks every 0.5 mm over ±6 mm on both arms, none at the centre.
     QList<double> along, up;
@@ -333,13 +334,13 @@ void TestCalibration::readingsFold_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("billLeft");
     QTest::addColumn<double>("billTop");
-    QTest::addColumn<QPointF>("name");  // the text item's new position
-    QTest::addColumn<QPointF>("code");  // the postal code's new first box
+    QTest::addColumn<QPointF>("name"); // the text item's new position
+    QTest::addColumn<QPointF>("code"); // the postal code's new first box
     QTest::addColumn<double>("pitch");
 
     CalibrationReadings::Entered e;
-    QTest::newRow("nothing read") << e << true << 1.5 << -2.0 << QPointF(20, 30)
-                                  << QPointF(15, 10) << 9.0;
+    QTest::newRow("nothing read") << e << true << 1.5 << -2.0 << QPointF(20, 30) << QPointF(15, 10)
+                                  << 9.0;
     e.wholePage = reading("", "2", "1", "");
     QTest::newRow("whole page only: offsets move, items stay")
         << e << true << 3.5 << -3.0 << QPointF(20, 30) << QPointF(15, 10) << 9.0;
@@ -474,8 +475,10 @@ void TestCalibration::readingsMoveTheNextPrintByExactlyThem()
     }
     QVERIFY(selfName >= 0 && codeLast >= 0);
     enterReadings([&](QDialog* d) {
-        QVERIFY(!d->findChild<QTableWidget*>("GridReadings")->item(codeLast + 1, 2)->flags().testFlag(
-            Qt::ItemIsEditable)); // a last box reads across only
+        QVERIFY(!d->findChild<QTableWidget*>("GridReadings")
+                     ->item(codeLast + 1, 2)
+                     ->flags()
+                     .testFlag(Qt::ItemIsEditable)); // a last box reads across only
         type(d, 0, CalibrationReadings::Right, "2");
         type(d, 0, CalibrationReadings::Up, "1");
         type(d, selfName + 1, CalibrationReadings::Left, "3");
@@ -585,12 +588,11 @@ void TestCalibration::wholePageOffsetForEveryTypeOfThePrinter()
                  !offer.contains("C4号信封") && !offer.contains("DL号信封"),
              qPrintable(offer));
     const auto offset = [](int postId) {
-        return QPointF(queryValue("SELECT FBillLeft FROM Qel_ZuziZozoTypeList WHERE FPostID = ?",
-                                  {postId})
-                           .toDouble(),
-                       queryValue("SELECT FBillTop FROM Qel_ZuziZozoTypeList WHERE FPostID = ?",
-                                  {postId})
-                           .toDouble());
+        return QPointF(
+            queryValue("SELECT FBillLeft FROM Qel_ZuziZozoTypeList WHERE FPostID = ?", {postId})
+                .toDouble(),
+            queryValue("SELECT FBillTop FROM Qel_ZuziZozoTypeList WHERE FPostID = ?", {postId})
+                .toDouble());
     };
     QCOMPARE(offset(kDL), QPointF(1.5, 0.1));
     QCOMPARE(offset(1), QPointF(2.2, 0.3)); // 0.7 + 1.5, 0.2 + 0.1 as plain decimals
@@ -598,9 +600,8 @@ void TestCalibration::wholePageOffsetForEveryTypeOfThePrinter()
     QCOMPARE(offset(4), QPointF(1.5, 0.1));
     QCOMPARE(offset(6), QPointF(1.5, 0.1));
     QCOMPARE(offset(2), QPointF(0.7, 0.2)); // another printer's feed
-    QCOMPARE(m_boxes->last().text,
-             PrintSetTexts::offsetSharedWith(
-                 printer, {"B6号信封", "C5号信封", "C6号信封", "ZL号信封"}));
+    QCOMPARE(m_boxes->last().text, PrintSetTexts::offsetSharedWith(
+                                       printer, {"B6号信封", "C5号信封", "C6号信封", "ZL号信封"}));
 }
 
 void TestCalibration::previewOfTheSheetPrintsIt()

@@ -134,8 +134,8 @@ void Navigator::openCalibrationReadings(FrmPrintSet* window)
     QStringList others;
     for (const auto& type : window->otherTypesOnPrinter())
         others << type.second;
-    FrmCalibrationReadings readings(window->calibrationSheet().marks, window->printerName(),
-                                    others, window);
+    FrmCalibrationReadings readings(window->calibrationSheet().marks, window->printerName(), others,
+                                    window);
     if (readings.exec() == QDialog::Accepted)
         window->applyReadings(readings.entered(), readings.forAllTypesOfPrinter());
 }

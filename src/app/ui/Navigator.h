@@ -46,7 +46,7 @@ public:
 
     // The print settings' requests.
     virtual void openPrintSetIllustration(QWidget* owner, int which); // FrmPrintSetShow1…3
-    virtual void openCalibrationPreview(FrmPrintSet* window); // the sheet in FrmPrintPreview
+    virtual void openCalibrationPreview(FrmPrintSet* window);  // the sheet in FrmPrintPreview
     virtual void openCalibrationReadings(FrmPrintSet* window); // FrmCalibrationReadings
 
     // The sender profiles' request.

@@ -91,8 +91,7 @@ bool printCalibrationSheet(const LayoutWorkingCopy& layout, const QString& typeN
 }
 
 bool previewCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
-                             const QString& typeName, const QImage& picture,
-                             QObject* messageParent)
+                             const QString& typeName, const QImage& picture, QObject* messageParent)
 {
     return runCalibration(printer, layout, typeName, picture, messageParent);
 }

@@ -43,7 +43,8 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     auto* note = new QLabel(
         QStringLiteral("在打印出的校准页上，按每个十字标记旁的刻度读出它要移到应在的位置（信封上的"
                        "框线或您要的位置）需要“左移/右移/上移/下移”多少毫米。先在“整页”一行填"
-                       "所有标记共同的读数，只在读数与整页不同的标记一行填它自己的读数；末格只读"
+                       "所有标记共同的读数，只在读数与整页不同的标记一行填它自己的读数（该行空着的"
+                       "格按0算）；末格只读"
                        "左右，用来校正邮编间距。保存后再打印即是准的。"),
         this);
     note->setObjectName(QStringLiteral("LblReadingsNote"));

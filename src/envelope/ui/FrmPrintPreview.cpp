@@ -45,8 +45,8 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     setWindowTitle(sheet ? QStringLiteral("打印预览 – 校准页") : QStringLiteral("打印预览"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* print = button(this, "CmdPrint",
-                                sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
+    QPushButton* print =
+        button(this, "CmdPrint", sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
     QPushButton* zoomIn = button(this, "CmdZoomIn", QStringLiteral("放大"));
     QPushButton* zoomOut = button(this, "CmdZoomOut", QStringLiteral("缩小"));
     QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));

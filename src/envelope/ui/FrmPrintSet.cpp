@@ -1,16 +1,16 @@
 #include "envelope/ui/FrmPrintSet.h"
 
+#include "envelope/EnvelopeType.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/NudgeFolding.h"
+#include "envelope/PageOffsets.h"
 #include "envelope/PageRowModel.h"
 #include "envelope/PrintFontList.h"
 #include "envelope/PrintSetTexts.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/EnvelopeType.h"
-#include "envelope/PageOffsets.h"
 #include "envelope/ui/EnvelopePrintJob.h"
-#include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrintSetPictures.h"
+#include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/TypedTextDelegate.h"
 #include "platform/MessageBox.h"
@@ -148,6 +148,9 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     m_label11->setToolTip(kTipLabel11);
     m_label18->setToolTip(kTipLabel18);
     m_label21->setToolTip(kTipLabel21);
+    m_cmdCalibrate->setToolTip(kTipCalibrate);
+    m_cmdCalibratePreview->setToolTip(kTipCalibratePreview);
+    m_cmdCalibrateReadings->setToolTip(kTipCalibrateReadings);
     pointerOver(PointerZone::Background);
     setCaptionColour(m_fraItem, Qt::red);
     m_listField->setFocus();
@@ -589,8 +592,7 @@ QList<QPair<int, QString>> FrmPrintSet::otherTypesOnPrinter() const
     return others;
 }
 
-bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered,
-                                bool allTypesOfPrinter)
+bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, bool allTypesOfPrinter)
 {
     submitAll();
     const CalibrationSheet sheet = calibrationSheet();

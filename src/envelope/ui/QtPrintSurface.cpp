@@ -191,8 +191,7 @@ void QtPrintSurface::printLine(const QString& text)
     m_y += m_fontSize * kTwipsPerPoint;
 }
 
-void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips,
-                              int grey)
+void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey)
 {
     if (!ensurePage())
         return;
