@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares what the tests use from the system, then runs the given command:
 # a running CUPS scheduler with a cups-pdf queue "EnvelopePDF" as the default
-# printer, so one test can print through the real print path.
+# printer, so one test can print through the real print path, and a second
+# queue "EnvelopeDraft" for types kept on another printer.
 set -uo pipefail
 
 ensure_cups() {
@@ -25,9 +26,13 @@ ensure_cups() {
     echo "test-env: the CUPS scheduler could not be started" >&2
     return 1
   fi
+  ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
   if ! lpstat -p EnvelopePDF >/dev/null 2>&1; then
-    ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
     lpadmin -p EnvelopePDF -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
+  fi
+  # A second queue, so that envelope types can be on two different printers.
+  if ! lpstat -p EnvelopeDraft >/dev/null 2>&1; then
+    lpadmin -p EnvelopeDraft -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
   fi
   lpadmin -d EnvelopePDF >/dev/null 2>&1 || true
   cupsenable EnvelopePDF >/dev/null 2>&1 || true

@@ -3,22 +3,24 @@
 // checking that nothing is cut (run it at 1366×768, and with
 // QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "accounts/ui/FrmChgPwd.h"
+#include "accounts/ui/FrmUserManager.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "envelope/ui/RecipientChooser.h"
-#include "settings/CommonVar.h"
-#include "accounts/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "accounts/ui/FrmUserManager.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "envelope/ui/EnvelopePrintJob.h"
+#include "envelope/ui/FrmCalibrationReadings.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
+#include "envelope/ui/RecipientChooser.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
@@ -33,16 +35,17 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "settings/CommonVar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -152,6 +155,31 @@ int main(int argc, char* argv[])
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
         FrmPrintSet settings(&post);
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+        {
+            // The calibration sheet: its readings window, its preview over the
+            // envelope picture, and the sheet itself as a PDF in both feeds.
+            QStringList others;
+            for (const auto& type : settings.otherTypesOnPrinter())
+                others << type.second;
+            FrmCalibrationReadings readings(settings.calibrationSheet().marks,
+                                            settings.printerName(), others, &settings);
+            ok &= save(&readings, out + QStringLiteral("/calibration-readings.png"));
+            FrmPrintPreview preview(post.layout(), settings.typeName(), post.envelopePicture(),
+                                    &settings);
+            preview.resize(1200, 700);
+            ok &= save(&preview, out + QStringLiteral("/calibration-preview.png"));
+            for (const int feed : {1, 2}) {
+                const QVariant was = post.layout().pageValue(LayoutWorkingCopy::FBillFangXiang);
+                post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, feed);
+                QPrinter pdf(QPrinter::HighResolution);
+                pdf.setOutputFormat(QPrinter::PdfFormat);
+                pdf.setOutputFileName(out +
+                                      QStringLiteral("/calibration-sheet-DL-feed%1.pdf").arg(feed));
+                ok &= EnvelopePrintJob::printCalibrationSheet(&pdf, post.layout(),
+                                                              settings.typeName());
+                post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, was);
+            }
+        }
         for (int which = 1; which <= 3; ++which) {
             FrmPrintSetShow show(which);
             ok &= save(&show, out + QStringLiteral("/print-settings-help-%1.png").arg(which));

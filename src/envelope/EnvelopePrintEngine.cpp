@@ -1,5 +1,6 @@
 #include "envelope/EnvelopePrintEngine.h"
 
+#include "envelope/CalibrationSheet.h"
 #include "envelope/PaperForms.h"
 #include "envelope/PrintSurface.h"
 #include "envelope/RecordingPrintSurface.h"
@@ -166,7 +167,41 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
                          MsgButtons::Ok);
         return false;
     }
+    return printSheet(
+        page, [&] { return printItems(page, items, contents); }, messageParent);
+}
 
+bool EnvelopePrintEngine::PrintCalibrationSheet(const PrintLayout& page,
+                                                const CalibrationSheet& sheet,
+                                                QObject* messageParent)
+{
+    return printSheet(
+        page,
+        [&] {
+            drawSheet(sheet);
+            return !m_surface.failed();
+        },
+        messageParent);
+}
+
+void EnvelopePrintEngine::drawSheet(const CalibrationSheet& sheet)
+{
+    const auto at = [](double mm) { return double(twips(mm)); };
+    for (const CalibrationSheet::Line& l : sheet.lines)
+        m_surface.drawLine(at(l.from.x()), at(l.from.y()), at(l.to.x()), at(l.to.y()),
+                           at(l.widthMm), l.grey);
+    m_surface.setFontName(CalibrationSheet::fontName());
+    for (const CalibrationSheet::Text& t : sheet.texts) {
+        m_surface.setFontSize(t.points);
+        m_surface.setCurrentX(at(t.at.x()));
+        m_surface.setCurrentY(at(t.at.y()));
+        m_surface.printLine(t.text);
+    }
+}
+
+bool EnvelopePrintEngine::printSheet(const PrintLayout& page, const std::function<bool()>& draw,
+                                     QObject* messageParent)
+{
     const SavedPrinterSettings saved{m_surface.pageHeight(), m_surface.pageWidth(),
                                      m_surface.orientation(), m_surface.fontName(),
                                      m_surface.fontSize()};
@@ -181,7 +216,7 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
     // The settings dialog shows every code but 2 as 1, so that is what prints.
     m_surface.setOrientation(page.fangXiang == 2 ? 2 : 1);
 
-    bool ok = !m_surface.failed() && printItems(page, items, contents);
+    bool ok = !m_surface.failed() && draw();
     if (ok) {
         m_surface.endPage();
         m_surface.endDocument();

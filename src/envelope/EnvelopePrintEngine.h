@@ -8,7 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class CalibrationSheet;
 class PaperSpooler;
 class PrintSurface;
 class RecordingPrintSurface;
@@ -33,6 +35,14 @@ public:
     bool PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
                        const EnvelopeContents& contents, QObject* messageParent = nullptr);
 
+    // Prints the type's calibration sheet (打印校准页) on the envelope's paper
+    // and feed direction, as an envelope of the type would print.
+    bool PrintCalibrationSheet(const PrintLayout& page, const CalibrationSheet& sheet,
+                               QObject* messageParent = nullptr);
+    // Draws a calibration sheet on the current page without starting or
+    // ending it (for a recording surface).
+    void drawSheet(const CalibrationSheet& sheet);
+
     // Lays the envelope out without printing: false when an item would be
     // refused (unknown control, bad font size). The lines go
     // to `into` when given, in twips from the envelope's corner.
@@ -53,6 +63,10 @@ public:
     static QString failureMessage(); // "打印机连接错误"
 
 private:
+    // One sheet on the envelope's paper and feed direction: draw() fills it;
+    // the printer's settings are given back afterwards either way.
+    bool printSheet(const PrintLayout& page, const std::function<bool()>& draw,
+                    QObject* messageParent);
     bool printItems(const PrintLayout& page, const QList<LayoutItem>& items,
                     const EnvelopeContents& contents);
     bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content);

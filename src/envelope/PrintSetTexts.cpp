@@ -44,3 +44,9 @@ QString PrintSetTexts::printerWarning()
            QStringLiteral("　　因为您此处设置的打印机会保存为电脑系统默认的打印机，其它软件打印如是"
                           "用的默认打印机的话就会用您此处选择的打印机进行打印！");
 }
+
+QString PrintSetTexts::offsetSharedWith(const QString& printer, const QStringList& types)
+{
+    return QStringLiteral("整体偏移已同时用于打印机（%1）的其他信封类型：%2。")
+        .arg(printer, types.join(QStringLiteral("、")));
+}

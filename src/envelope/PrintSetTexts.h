@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The print position settings dialog's explanations: the adjustment help
 // box, the function notes that follow the focus, the tooltips and the
@@ -74,5 +75,18 @@ QString saveDone();
 QString printerWarning();
 inline const QString kFreeCaption = QStringLiteral("鹭岚精简免费版提示");
 inline const QString kSoftCaption = QStringLiteral("鹭岚软件提示");
+
+// The calibration sheet (打印校准页).
+inline const QString kCalibrationPrinted = QStringLiteral(
+    "校准页已打印。请对照信封（或直接打印在信封上）看每个十字标记，按它旁边的刻度读出要左移、右"
+    "移、上移、下移多少毫米，再点击“输入校准读数”填入并保存，下次打印即是准的。");
+inline const QString kTipCalibrate =
+    QStringLiteral("按当前设置打印本信封类型的校准页（网格、每个打印项目处的十字标记和刻度），"
+                   "可打印在信封上或同样大小的白纸上。");
+inline const QString kTipCalibratePreview = QStringLiteral("在屏幕上查看校准页。");
+inline const QString kTipCalibrateReadings =
+    QStringLiteral("输入从校准页上读出的移动量，保存后下次打印即是准的。");
+// "整体偏移已同时用于打印机（P）的其他信封类型：B6号信封、C4号信封。"
+QString offsetSharedWith(const QString& printer, const QStringList& types);
 
 } // namespace PrintSetTexts

@@ -31,6 +31,11 @@ public:
     // Prints text with its top at the current position, then ends the line:
     // y moves down one line of the current font, x back to the left edge.
     virtual void printLine(const QString& text) = 0;
+    // A straight line between two points (twips from the envelope's corner),
+    // penTwips wide, grey from 0 (black) to 255 (white); the current position
+    // stays where it is. The calibration sheet draws its grid and marks so.
+    virtual void drawLine(double x1, double y1, double x2, double y2, double penTwips,
+                          int grey) = 0;
     virtual void endPage() = 0;
     virtual void endDocument() = 0;
     // Drops a job that failed half way, so no partial sheet comes out.

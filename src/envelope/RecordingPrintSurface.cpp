@@ -62,6 +62,13 @@ void RecordingPrintSurface::printLine(const QString& text)
     m_y += lineHeight();
 }
 
+void RecordingPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips,
+                                     int grey)
+{
+    record(QStringLiteral("drawLine"));
+    segments.append({x1, y1, x2, y2, penTwips, grey, pagesEnded});
+}
+
 void RecordingPrintSurface::endPage()
 {
     record(QStringLiteral("endPage"));

@@ -18,6 +18,12 @@ public:
         double fontSize;
         int page; // 0-based
     };
+    struct Segment
+    {
+        double x1, y1, x2, y2, pen; // twips
+        int grey;
+        int page;
+    };
 
     double pageHeight() const override { return m_pageHeight; }
     void setPageHeight(double twips) override;
@@ -34,6 +40,7 @@ public:
     double currentY() const override { return m_y; }
     void setCurrentY(double twips) override;
     void printLine(const QString& text) override;
+    void drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey) override;
     void endPage() override;
     void endDocument() override;
     void abortDocument() override;
@@ -44,6 +51,7 @@ public:
 
     QStringList calls; // "setFontName 宋体", "printLine 收", ...
     QList<Line> lines;
+    QList<Segment> segments;
     int pagesEnded = 0;
     bool documentEnded = false;
     bool aborted = false;

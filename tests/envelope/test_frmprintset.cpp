@@ -741,6 +741,8 @@ void TestFrmPrintSet::illustrationWindows()
     QFETCH(QString, window);
     QFETCH(QString, caption);
     openDialog();
+    Navigator navigator; // the settings window asks; the Navigator opens it
+    navigator.answerRequestsOf(m_dialog);
     QString seen, title;
     bool closed = false;
     QTimer::singleShot(0, [&] {

@@ -7,10 +7,12 @@
 #include "addressbook/ui/FrmImportRecipients.h"
 #include "app/ui/FrmMain.h"
 #include "envelope/ui/FrmBatchPrint.h"
+#include "envelope/ui/FrmCalibrationReadings.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
+#include "envelope/ui/FrmPrintSetShow.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/frmAbout.h"
@@ -108,7 +110,34 @@ void Navigator::openUserManager(QWidget* owner)
 void Navigator::openPrintSettings(FrmPost* form)
 {
     FrmPrintSet dialog(form);
+    answerRequestsOf(&dialog);
     dialog.exec();
+}
+
+void Navigator::openPrintSetIllustration(QWidget* owner, int which)
+{
+    FrmPrintSetShow window(which, owner);
+    window.exec();
+}
+
+void Navigator::openCalibrationPreview(FrmPrintSet* window)
+{
+    FrmPrintPreview preview(window->workingLayout(), window->typeName(), window->envelopePicture(),
+                            window);
+    preview.exec();
+    if (preview.printChosen())
+        window->printCalibrationSheet();
+}
+
+void Navigator::openCalibrationReadings(FrmPrintSet* window)
+{
+    QStringList others;
+    for (const auto& type : window->otherTypesOnPrinter())
+        others << type.second;
+    FrmCalibrationReadings readings(window->calibrationSheet().marks, window->printerName(), others,
+                                    window);
+    if (readings.exec() == QDialog::Accepted)
+        window->applyReadings(readings.entered(), readings.forAllTypesOfPrinter());
 }
 
 void Navigator::openPrintPreview(FrmPost* form)
@@ -154,6 +183,16 @@ void Navigator::answerRequestsOf(FrmPost* form)
                      [this, form] { openHistoryList(form); });
     QObject::connect(form, &FrmPost::helpRequested, form, [this, form] { openHelp(form); });
     QObject::connect(form, &FrmPost::guideRequested, form, [this, form] { openGuide(form); });
+}
+
+void Navigator::answerRequestsOf(FrmPrintSet* window)
+{
+    QObject::connect(window, &FrmPrintSet::illustrationRequested, window,
+                     [this, window](int which) { openPrintSetIllustration(window, which); });
+    QObject::connect(window, &FrmPrintSet::calibrationPreviewRequested, window,
+                     [this, window] { openCalibrationPreview(window); });
+    QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
+                     [this, window] { openCalibrationReadings(window); });
 }
 
 void Navigator::answerRequestsOf(FrmBankIDManager* window)

@@ -5,6 +5,7 @@
 class FrmBankIDManager;
 class FrmMain;
 class FrmPost;
+class FrmPrintSet;
 class QWidget;
 
 // The one place that creates the program's windows, so this file shows which
@@ -43,6 +44,11 @@ public:
     virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
     virtual void openGuide(QWidget* owner);          // FrmGuide
 
+    // The print settings' requests.
+    virtual void openPrintSetIllustration(QWidget* owner, int which); // FrmPrintSetShow1…3
+    virtual void openCalibrationPreview(FrmPrintSet* window);  // the sheet in FrmPrintPreview
+    virtual void openCalibrationReadings(FrmPrintSet* window); // FrmCalibrationReadings
+
     // The sender profiles' request.
     virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
 
@@ -50,4 +56,5 @@ public:
     // navigator did not open itself, as tests make them).
     void answerRequestsOf(FrmPost* form);
     void answerRequestsOf(FrmBankIDManager* window);
+    void answerRequestsOf(FrmPrintSet* window);
 };

@@ -1,5 +1,6 @@
 #include "envelope/ui/EnvelopePrintJob.h"
 
+#include "envelope/CalibrationSheet.h"
 #include "envelope/EnvelopePrintEngine.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/PaperForms.h"
@@ -55,6 +56,47 @@ bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
 }
 
 namespace {
+bool runCalibration(QPrinter* printer, const LayoutWorkingCopy& layout, const QString& typeName,
+                    const QImage& backdrop, QObject* messageParent)
+{
+    QtPrintSurface surface(printer);
+    surface.setBackdrop(backdrop);
+    QtPaperSpooler spooler(printer);
+    EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
+    const PrintLayout page = layout.page();
+    return engine.PrintCalibrationSheet(
+        page, CalibrationSheet::build(typeName, page, layout.items()), messageParent);
+}
+} // namespace
+
+QString calibrationTitle(const QString& typeName)
+{
+    return QStringLiteral("校准页 – ") + typeName;
+}
+
+bool printCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
+                           const QString& typeName, QObject* messageParent)
+{
+    if (printer->docName().isEmpty())
+        printer->setDocName(calibrationTitle(typeName));
+    return runCalibration(printer, layout, typeName, QImage(), messageParent);
+}
+
+bool printCalibrationSheet(const LayoutWorkingCopy& layout, const QString& typeName,
+                           QObject* messageParent)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(ProgramPrinter::forType(layout.page().postId)),
+                     QPrinter::HighResolution);
+    return printCalibrationSheet(&printer, layout, typeName, messageParent);
+}
+
+bool previewCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
+                             const QString& typeName, const QImage& picture, QObject* messageParent)
+{
+    return runCalibration(printer, layout, typeName, picture, messageParent);
+}
+
+namespace {
 // Passes everything on but the end of the document, which the batch gives
 // once, after its last page.
 class OneDocumentSurface : public PrintSurface
@@ -76,6 +118,10 @@ public:
     double currentY() const override { return m_inner.currentY(); }
     void setCurrentY(double t) override { m_inner.setCurrentY(t); }
     void printLine(const QString& text) override { m_inner.printLine(text); }
+    void drawLine(double x1, double y1, double x2, double y2, double pen, int grey) override
+    {
+        m_inner.drawLine(x1, y1, x2, y2, pen, grey);
+    }
     void endPage() override { m_inner.endPage(); }
     void endDocument() override {}
     void abortDocument() override { m_inner.abortDocument(); }

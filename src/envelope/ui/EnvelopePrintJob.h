@@ -26,6 +26,19 @@ QString title(const EnvelopeContents& contents);
 bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
              const QImage& picture, QObject* messageParent = nullptr);
 
+// The calibration sheet (打印校准页) of the working layout's type, pending
+// edits included, through the same engine and surface as its envelopes: on
+// the type's printer, on the given printer, or on a preview's printer over
+// the type's picture. The queue shows it as "校准页 – <type>".
+bool printCalibrationSheet(const LayoutWorkingCopy& layout, const QString& typeName,
+                           QObject* messageParent = nullptr);
+bool printCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
+                           const QString& typeName, QObject* messageParent = nullptr);
+bool previewCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
+                             const QString& typeName, const QImage& picture,
+                             QObject* messageParent = nullptr);
+QString calibrationTitle(const QString& typeName);
+
 // Many envelopes through the same engine and surface as one print command
 // each. On a printer every envelope is a job of its own, so a job that came
 // out is never in a later one; for PDF output (oneDocument) every envelope is

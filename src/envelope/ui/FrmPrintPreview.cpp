@@ -24,14 +24,29 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
                                  const QImage& picture, QWidget* parent)
-    : QDialog(parent), m_layout(layout), m_contents(contents), m_picture(picture),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : FrmPrintPreview(layout, contents, QString(), picture, parent)
+{
+}
+
+FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const QString& calibrationOf,
+                                 const QImage& picture, QWidget* parent)
+    : FrmPrintPreview(layout, EnvelopeContents(), calibrationOf, picture, parent)
+{
+}
+
+FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+                                 const QString& calibrationOf, const QImage& picture,
+                                 QWidget* parent)
+    : QDialog(parent), m_layout(layout), m_contents(contents), m_calibrationOf(calibrationOf),
+      m_picture(picture), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("FrmPrintPreview"));
-    setWindowTitle(QStringLiteral("打印预览"));
+    const bool sheet = !calibrationOf.isEmpty();
+    setWindowTitle(sheet ? QStringLiteral("打印预览 – 校准页") : QStringLiteral("打印预览"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* print = button(this, "CmdPrint", QStringLiteral("打印信封"));
+    QPushButton* print =
+        button(this, "CmdPrint", sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
     QPushButton* zoomIn = button(this, "CmdZoomIn", QStringLiteral("放大"));
     QPushButton* zoomOut = button(this, "CmdZoomOut", QStringLiteral("缩小"));
     QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));
@@ -79,7 +94,11 @@ void FrmPrintPreview::draw(QPrinter* printer)
                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     printer->setPageOrientation(page.fangXiang == 2 ? QPageLayout::Landscape
                                                     : QPageLayout::Portrait);
-    EnvelopePrintJob::preview(printer, m_layout, m_contents, m_picture, this);
+    if (m_calibrationOf.isEmpty())
+        EnvelopePrintJob::preview(printer, m_layout, m_contents, m_picture, this);
+    else
+        EnvelopePrintJob::previewCalibrationSheet(printer, m_layout, m_calibrationOf, m_picture,
+                                                  this);
     m_pageInfo->setText(pageText());
 }
 

@@ -21,6 +21,10 @@ class FrmPrintPreview : public QDialog
 public:
     FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
                     const QImage& picture, QWidget* parent = nullptr);
+    // The type's calibration sheet (打印校准页) instead of an envelope, drawn the
+    // same way; 打印 then asks for the sheet.
+    FrmPrintPreview(const LayoutWorkingCopy& layout, const QString& calibrationOf,
+                    const QImage& picture, QWidget* parent = nullptr);
     ~FrmPrintPreview() override;
 
     // The sheet as the engine set it: "220 × 110 毫米　横向打印（…）".
@@ -31,10 +35,13 @@ public:
     QPrinter* printer() const { return m_printer.get(); }
 
 private:
+    FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+                    const QString& calibrationOf, const QImage& picture, QWidget* parent);
     void draw(QPrinter* printer);
 
     const LayoutWorkingCopy& m_layout;
     EnvelopeContents m_contents;
+    QString m_calibrationOf; // the type's name when the preview shows its calibration sheet
     QImage m_picture;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view;

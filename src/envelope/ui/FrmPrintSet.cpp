@@ -1,13 +1,16 @@
 #include "envelope/ui/FrmPrintSet.h"
 
+#include "envelope/EnvelopeType.h"
 #include "envelope/LayoutWorkingCopy.h"
 #include "envelope/NudgeFolding.h"
+#include "envelope/PageOffsets.h"
 #include "envelope/PageRowModel.h"
 #include "envelope/PrintFontList.h"
 #include "envelope/PrintSetTexts.h"
+#include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FrmPost.h"
-#include "envelope/ui/FrmPrintSetShow.h"
 #include "envelope/ui/PrintSetPictures.h"
+#include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/TypedTextDelegate.h"
 #include "platform/MessageBox.h"
@@ -145,6 +148,9 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
     m_label11->setToolTip(kTipLabel11);
     m_label18->setToolTip(kTipLabel18);
     m_label21->setToolTip(kTipLabel21);
+    m_cmdCalibrate->setToolTip(kTipCalibrate);
+    m_cmdCalibratePreview->setToolTip(kTipCalibratePreview);
+    m_cmdCalibrateReadings->setToolTip(kTipCalibrateReadings);
     pointerOver(PointerZone::Background);
     setCaptionColour(m_fraItem, Qt::red);
     m_listField->setFocus();
@@ -331,7 +337,13 @@ void FrmPrintSet::buildControls()
     m_command2->setAutoFillBackground(true);
     m_cmdOk = button(this, "CmdOk", QStringLiteral("保存设置"));
     m_cmdClose = button(this, "CmdClose", QStringLiteral("退    出"));
+    m_cmdCalibrate = button(this, "CmdCalibrate", QStringLiteral("打印校准页"));
+    m_cmdCalibratePreview = button(this, "CmdCalibratePreview", QStringLiteral("预览校准页"));
+    m_cmdCalibrateReadings = button(this, "CmdCalibrateReadings", QStringLiteral("输入校准读数"));
     buttons->addWidget(m_cmdPrintSel);
+    buttons->addWidget(m_cmdCalibrate);
+    buttons->addWidget(m_cmdCalibratePreview);
+    buttons->addWidget(m_cmdCalibrateReadings);
     buttons->addStretch();
     buttons->addWidget(m_command2);
     buttons->addWidget(m_cmdOk);
@@ -353,9 +365,18 @@ void FrmPrintSet::buildControls()
     connect(m_cmdPrintSel, &QPushButton::clicked, this, &FrmPrintSet::choosePrinter);
     connect(m_command2, &QPushButton::clicked, this,
             [this] { MessageBox::information(this, adjustmentHelp()); });
-    connect(m_label11, &LinkLabel::clicked, this, [this] { FrmPrintSetShow::open(1, this); });
-    connect(m_label21, &LinkLabel::clicked, this, [this] { FrmPrintSetShow::open(2, this); });
-    connect(m_label18, &LinkLabel::clicked, this, [this] { FrmPrintSetShow::open(3, this); });
+    connect(m_label11, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(1); });
+    connect(m_label21, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(2); });
+    connect(m_label18, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(3); });
+    connect(m_cmdCalibrate, &QPushButton::clicked, this, &FrmPrintSet::printCalibrationSheet);
+    connect(m_cmdCalibratePreview, &QPushButton::clicked, this, [this] {
+        submitAll();
+        Q_EMIT calibrationPreviewRequested();
+    });
+    connect(m_cmdCalibrateReadings, &QPushButton::clicked, this, [this] {
+        submitAll();
+        Q_EMIT calibrationReadingsRequested();
+    });
     connect(m_listField, &QListWidget::currentRowChanged, this, [this](int r) { selectItem(r); });
     connect(m_landscape, &QRadioButton::clicked, this, [this] { setDirection(1, true); });
     connect(m_portrait, &QRadioButton::clicked, this, [this] { setDirection(2, true); });
@@ -507,18 +528,116 @@ void FrmPrintSet::directionFocused(QRadioButton* option)
     MessageBox::information(this, portrait ? kAdvicePortrait : kAdviceLandscape);
 }
 
-void FrmPrintSet::save()
+bool FrmPrintSet::save()
 {
     submitAll();
     QString error;
     if (!m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
         MessageBox::information(this, kSaveFailed);
-        return;
+        return false;
     }
     if (m_form)
         m_form->SetControlInfo(QStringLiteral("Edit"));
     selectItem(m_listField->currentRow(), true);
     MessageBox::information(this, saveDone(), kFreeCaption);
+    return true;
+}
+
+QString FrmPrintSet::typeName() const
+{
+    const int postId = m_layout->page().postId;
+    for (const EnvelopeType& type : EnvelopeType::all())
+        if (type.postId == postId)
+            return type.templateName;
+    return QStringLiteral("信封类型 %1").arg(postId);
+}
+
+CalibrationSheet FrmPrintSet::calibrationSheet() const
+{
+    return CalibrationSheet::build(typeName(), m_layout->page(), m_layout->items());
+}
+
+QImage FrmPrintSet::envelopePicture() const
+{
+    return m_form ? m_form->envelopePicture() : QImage();
+}
+
+bool FrmPrintSet::printCalibrationSheet()
+{
+    submitAll();
+    QPrinter* printer = PrinterAccess::printerOverride();
+    const bool printed =
+        printer ? EnvelopePrintJob::printCalibrationSheet(printer, *m_layout, typeName(), this)
+                : EnvelopePrintJob::printCalibrationSheet(*m_layout, typeName(), this);
+    if (printed)
+        MessageBox::information(this, kCalibrationPrinted);
+    return printed;
+}
+
+QString FrmPrintSet::printerName() const
+{
+    return ProgramPrinter::forType(m_layout->page().postId);
+}
+
+QList<QPair<int, QString>> FrmPrintSet::otherTypesOnPrinter() const
+{
+    QList<QPair<int, QString>> others;
+    const QString printer = printerName();
+    if (printer.isEmpty())
+        return others;
+    const int postId = m_layout->page().postId;
+    for (const EnvelopeType& type : EnvelopeType::all())
+        if (type.postId != postId && ProgramPrinter::forType(type.postId) == printer)
+            others.append({type.postId, type.templateName});
+    return others;
+}
+
+bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, bool allTypesOfPrinter)
+{
+    submitAll();
+    const CalibrationSheet sheet = calibrationSheet();
+    const CalibrationReadings::Outcome out =
+        CalibrationReadings::apply(m_layout->page(), m_layout->items(), sheet.marks, entered);
+    if (!out.valid) {
+        MessageBox::information(this, CalibrationReadings::badInput());
+        return false;
+    }
+    const PrintLayout before = m_layout->page();
+    if (out.page.billLeft != before.billLeft)
+        m_layout->setPageValue(Col::FBillLeft, out.page.billLeft);
+    if (out.page.billTop != before.billTop)
+        m_layout->setPageValue(Col::FBillTop, out.page.billTop);
+    for (const int row : out.changedRows) {
+        const LayoutItem& was = m_layout->item(row);
+        const LayoutItem& now = out.items.at(row);
+        if (now.printX != was.printX)
+            m_layout->setItemValue(row, Col::FPrintOfX, now.printX);
+        if (now.printY != was.printY)
+            m_layout->setItemValue(row, Col::FPrintOfY, now.printY);
+        if (now.printPitch != was.printPitch)
+            m_layout->setItemValue(row, Col::FPrintOfJJ, now.printPitch);
+    }
+    m_pageMapper->revert();
+    m_itemMapper->revert();
+    if (!save())
+        return false;
+    if (!allTypesOfPrinter || (out.pageMoveX == 0 && out.pageMoveY == 0))
+        return true;
+    QList<int> ids;
+    QStringList names;
+    for (const auto& [id, name] : otherTypesOnPrinter()) {
+        ids << id;
+        names << name;
+    }
+    if (ids.isEmpty())
+        return true;
+    QString error;
+    if (!PageOffsets::shift(ids, out.pageMoveX, out.pageMoveY, &error)) {
+        MessageBox::error(this, error);
+        return true; // this type is saved; the others stay as they were
+    }
+    MessageBox::information(this, offsetSharedWith(printerName(), names));
+    return true;
 }
 
 void FrmPrintSet::discardAndReplace()

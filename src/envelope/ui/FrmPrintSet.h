@@ -1,6 +1,10 @@
 #pragma once
 
+#include "envelope/CalibrationReadings.h"
+#include "envelope/CalibrationSheet.h"
+
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 class FrmPost;
@@ -41,6 +45,28 @@ public:
     };
     void pointerOver(PointerZone zone);
 
+    // The type being tuned, as the working layout stands (pending edits
+    // included), and its calibration sheet.
+    const LayoutWorkingCopy& workingLayout() const { return *m_layout; }
+    QString typeName() const;
+    CalibrationSheet calibrationSheet() const;
+    QImage envelopePicture() const;
+    // 打印校准页: the sheet on the type's printer (or the printer put in its place).
+    bool printCalibrationSheet();
+    // The program's printer for this type, and the other types printed on it.
+    QString printerName() const;
+    QList<QPair<int, QString>> otherTypesOnPrinter() const;
+    // Folds readings taken off the printed sheet into the layout and saves it
+    // ("保存设置"); with allTypesOfPrinter the whole-page reading also moves the
+    // other types on the same printer. False when nothing was saved.
+    bool applyReadings(const CalibrationReadings::Entered& entered, bool allTypesOfPrinter);
+
+Q_SIGNALS:
+    // Windows this one asks for; the Navigator opens them.
+    void illustrationRequested(int which); // FrmPrintSetShow1…3
+    void calibrationPreviewRequested();    // the sheet in the print preview
+    void calibrationReadingsRequested();   // 输入校准读数
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +81,7 @@ private:
     void foldNudge(QLineEdit* nudge);
     void setDirection(int code, bool writeChange);
     void directionFocused(QRadioButton* option);
-    void save();
+    bool save();
     void exitDiscarding();
     void discardAndReplace();
     void choosePrinter();
@@ -115,4 +141,7 @@ private:
     QPushButton* m_command2;
     QPushButton* m_cmdOk;
     QPushButton* m_cmdClose;
+    QPushButton* m_cmdCalibrate;
+    QPushButton* m_cmdCalibratePreview;
+    QPushButton* m_cmdCalibrateReadings;
 };

@@ -67,12 +67,6 @@ FrmPrintSetShow::FrmPrintSetShow(int which, QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint());
 }
 
-void FrmPrintSetShow::open(int which, QWidget* parent)
-{
-    FrmPrintSetShow window(which, parent);
-    window.exec();
-}
-
 bool FrmPrintSetShow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_picture && event->type() == QEvent::MouseButtonPress) {

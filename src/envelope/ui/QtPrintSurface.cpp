@@ -3,8 +3,10 @@
 #include "components/Distance.h"
 
 #include <QFontMetricsF>
+#include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -187,6 +189,21 @@ void QtPrintSurface::printLine(const QString& text)
         m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
     m_x = 0;
     m_y += m_fontSize * kTwipsPerPoint;
+}
+
+void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey)
+{
+    if (!ensurePage())
+        return;
+    const double perTwip = m_printer->resolution() / kTwipsPerInch;
+    turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(m_printer->resolution())));
+    const int g = qBound(0, grey, 255);
+    QPen pen(QColor(g, g, g), std::max(penTwips * perTwip, 1.0));
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter.save();
+    m_painter.setPen(pen);
+    m_painter.drawLine(QPointF(x1, y1) * perTwip, QPointF(x2, y2) * perTwip);
+    m_painter.restore();
 }
 
 void QtPrintSurface::endPage()

@@ -47,6 +47,7 @@ public:
     double currentY() const override { return m_y; }
     void setCurrentY(double twips) override { m_y = twips; }
     void printLine(const QString& text) override;
+    void drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey) override;
     void endPage() override;
     void endDocument() override;
     void abortDocument() override;
