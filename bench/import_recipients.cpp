@@ -1,4 +1,4 @@
-// Imports a CSV or .xls file into the address book of a database as 导入收信人 does,
+// Imports a CSV, .xls or .xlsx file into the address book of a database as 导入收信人 does,
 // with the headings matched automatically and duplicates skipped, and
 // prints the rows imported, skipped and refused and the time.
 //   import_recipients DATABASE FILE [--make N]
@@ -9,7 +9,7 @@
 #include "BenchReport.h"
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
-#include "components/XlsSheetReader.h"
+#include "components/WorkbookReader.h"
 #include "db/Database.h"
 
 #include <QCoreApplication>
@@ -74,8 +74,8 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     CsvText::Table table;
-    if (args[1].endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-        if (!XlsSheetReader::read(args[1], &table.rows, &table.lines, &error)) {
+    if (WorkbookReader::isWorkbook(args[1])) {
+        if (!WorkbookReader::read(args[1], &table.rows, &table.lines, &error)) {
             out << error << '\n';
             return 1;
         }
