@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class FrmBankIDManager;
+class FrmListPost;
 class FrmMain;
 class FrmPost;
 class QWidget;
@@ -43,6 +45,10 @@ public:
     virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
     virtual void openGuide(QWidget* owner);          // FrmGuide
 
+    // The history's request: saved envelopes printed again, after a preview
+    // of the first (FrmPrintPreview).
+    virtual void openHistoryReprint(QWidget* owner, const QList<int>& fids);
+
     // The sender profiles' request.
     virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
 
@@ -50,4 +56,5 @@ public:
     // navigator did not open itself, as tests make them).
     void answerRequestsOf(FrmPost* form);
     void answerRequestsOf(FrmBankIDManager* window);
+    void answerRequestsOf(FrmListPost* window);
 };
