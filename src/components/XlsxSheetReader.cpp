@@ -3,17 +3,41 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QSet>
+#include <QIODevice>
 #include <QXmlStreamReader>
+#include <functional>
 #include <unzip.h>
 
 namespace XlsxSheetReader {
 
 namespace {
-// A part larger than this is no address list but a damaged or hostile file.
-constexpr quint64 kMaxPartBytes = 512ull * 1024 * 1024;
-
 const QString kNotReadable = QStringLiteral("不是可以读取的 Excel (.xlsx) 文件。");
+
+// One part of the package, unpacked as the XML reader asks for more, so a
+// sheet of a million rows never sits in memory as a whole.
+class PartDevice : public QIODevice
+{
+public:
+    explicit PartDevice(unzFile zip) : m_zip(zip) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    bool m_failed = false;
+};
 
 // The parts of the zip package by name.
 class Package
@@ -30,27 +54,27 @@ public:
 
     bool isOpen() const { return m_zip != nullptr; }
 
-    // False when the part is missing or cannot be unpacked.
-    bool part(const QString& name, QByteArray* bytes)
+    enum class Part
     {
-        bytes->clear();
+        Missing,
+        Read,
+        Damaged // cannot be unpacked, fails its checksum, or is no well-formed XML
+    };
+    Part read(const QString& name, const std::function<void(QXmlStreamReader&)>& parse)
+    {
         if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
-            return false;
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxPartBytes || unzOpenCurrentFile(m_zip) != UNZ_OK)
-            return false;
-        bytes->reserve(qsizetype(info.uncompressed_size));
-        char buffer[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-            bytes->append(buffer, n);
-            if (quint64(bytes->size()) > kMaxPartBytes)
-                break;
+            return Part::Missing;
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return Part::Damaged;
+        bool ok = false;
+        {
+            PartDevice device(m_zip);
+            QXmlStreamReader xml(&device);
+            parse(xml);
+            ok = !xml.hasError() && !device.failed();
         }
-        // A CRC error shows up on closing.
-        const bool ok = unzCloseCurrentFile(m_zip) == UNZ_OK && n == 0;
-        return ok && quint64(bytes->size()) <= kMaxPartBytes;
+        // A checksum error shows up on closing (when the part was read to its end).
+        return unzCloseCurrentFile(m_zip) == UNZ_OK && ok ? Part::Read : Part::Damaged;
     }
 
 private:
@@ -81,41 +105,40 @@ QString stringItem(QXmlStreamReader& xml)
     return text;
 }
 
-QStringList sharedStrings(const QByteArray& bytes)
+void readSharedStrings(QXmlStreamReader& xml, QStringList* strings)
 {
-    QStringList strings;
-    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings << stringItem(xml);
+            strings->append(stringItem(xml));
     }
-    return strings;
 }
 
-// The target of the workbook's first sheet, as a part name ("xl/worksheets/sheet1.xml").
-QString firstSheetPart(const QByteArray& workbook, const QByteArray& relations)
+// The relationship id of the workbook's first sheet.
+void readFirstSheetId(QXmlStreamReader& xml, QString* relationId)
 {
-    QString relationId;
-    QXmlStreamReader book(workbook);
-    while (!book.atEnd() && relationId.isEmpty()) {
-        book.readNext();
-        if (book.isStartElement() && book.name() == QLatin1String("sheet"))
-            for (const QXmlStreamAttribute& a : book.attributes())
+    while (!xml.atEnd() && relationId->isEmpty()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
+            for (const QXmlStreamAttribute& a : xml.attributes())
                 if (a.name() == QLatin1String("id"))
-                    relationId = a.value().toString();
+                    *relationId = a.value().toString();
     }
-    QXmlStreamReader rels(relations);
-    while (!rels.atEnd()) {
-        rels.readNext();
-        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship") &&
-            rels.attributes().value(QLatin1String("Id")) == relationId) {
-            const QString target = rels.attributes().value(QLatin1String("Target")).toString();
-            return target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                       : QStringLiteral("xl/") + target;
+}
+
+// The part a relationship points at ("worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml").
+void readTarget(QXmlStreamReader& xml, const QString& relationId, QString* part)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
+            xml.attributes().value(QLatin1String("Id")) == relationId) {
+            const QString target = xml.attributes().value(QLatin1String("Target")).toString();
+            *part = target.startsWith(QLatin1Char('/')) ? target.mid(1)
+                                                        : QStringLiteral("xl/") + target;
+            return;
         }
     }
-    return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
 bool isDateFormat(int id, const QString& code)
@@ -142,11 +165,9 @@ bool isDateFormat(int id, const QString& code)
 }
 
 // For each cell style (the s attribute of a cell): whether it shows a date.
-QList<bool> dateStyles(const QByteArray& styles)
+void readDateStyles(QXmlStreamReader& xml, QList<bool>* dates)
 {
     QHash<int, QString> codes;
-    QList<bool> dates;
-    QXmlStreamReader xml(styles);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -158,13 +179,12 @@ QList<bool> dateStyles(const QByteArray& styles)
                 inCellXfs = true;
             else if (inCellXfs && xml.name() == QLatin1String("xf")) {
                 const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                dates << isDateFormat(id, codes.value(id));
+                dates->append(isDateFormat(id, codes.value(id)));
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
         }
     }
-    return dates;
 }
 
 // "BC12" -> 54 (from 0); -1 when the reference has no column letters.
@@ -192,33 +212,14 @@ QString numberText(const QString& value, bool date)
     // 'g' with 15 digits writes 200433 and 13912345678 as they were typed.
     return QString::number(number, 'g', 15);
 }
-} // namespace
 
-bool read(const QString& path, QList<QStringList>* rows, QList<int>* lines, QString* error)
+// The sheet's rows of text, each with its row number.
+void readRows(QXmlStreamReader& xml, const QStringList& shared, const QList<bool>& dates,
+              QList<QStringList>* rows, QList<int>* lines)
 {
-    rows->clear();
-    lines->clear();
-    Package package(path);
-    QByteArray workbook, relations, sheet, strings, styles;
-    if (!package.isOpen() || !package.part(QStringLiteral("xl/workbook.xml"), &workbook)) {
-        *error = kNotReadable;
-        return false;
-    }
-    package.part(QStringLiteral("xl/_rels/workbook.xml.rels"), &relations);
-    if (!package.part(firstSheetPart(workbook, relations), &sheet)) {
-        *error = QStringLiteral("读不到文件中的第一张工作表。");
-        return false;
-    }
-    package.part(QStringLiteral("xl/sharedStrings.xml"), &strings);
-    package.part(QStringLiteral("xl/styles.xml"), &styles);
-    const QStringList shared = sharedStrings(strings);
-    const QList<bool> dates = dateStyles(styles);
-
-    QXmlStreamReader xml(sheet);
-    int width = 0;
     int nextLine = 1;
-    QStringList row;
     int line = 0;
+    QStringList row;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
@@ -231,7 +232,7 @@ bool read(const QString& path, QList<QStringList>* rows, QList<int>* lines, QStr
             int column = columnOf(a.value(QLatin1String("r")));
             if (column < 0)
                 column = int(row.size());
-            const QStringView type = a.value(QLatin1String("t"));
+            const QString type = a.value(QLatin1String("t")).toString();
             const bool date = dates.value(a.value(QLatin1String("s")).toInt(), false);
             QString value;
             QString text;
@@ -258,18 +259,56 @@ bool read(const QString& path, QList<QStringList>* rows, QList<int>* lines, QStr
         } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
             if (std::any_of(row.cbegin(), row.cend(),
                             [](const QString& t) { return !t.isEmpty(); })) {
-                width = qMax(width, int(row.size()));
                 rows->append(row);
                 lines->append(line);
             }
         }
     }
-    if (xml.hasError()) {
-        rows->clear();
-        lines->clear();
+}
+} // namespace
+
+bool read(const QString& path, QList<QStringList>* rows, QList<int>* lines, QString* error)
+{
+    using Part = Package::Part;
+    rows->clear();
+    lines->clear();
+    Package package(path);
+    QString sheetId;
+    if (!package.isOpen() ||
+        package.read(QStringLiteral("xl/workbook.xml"), [&](QXmlStreamReader& xml) {
+            readFirstSheetId(xml, &sheetId);
+        }) != Part::Read) {
         *error = kNotReadable;
         return false;
     }
+    QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    QStringList shared;
+    QList<bool> dates;
+    const bool partsRead =
+        package.read(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                     [&](QXmlStreamReader& xml) { readTarget(xml, sheetId, &sheetPart); }) !=
+            Part::Damaged &&
+        package.read(QStringLiteral("xl/sharedStrings.xml"),
+                     [&](QXmlStreamReader& xml) { readSharedStrings(xml, &shared); }) !=
+            Part::Damaged &&
+        package.read(QStringLiteral("xl/styles.xml"),
+                     [&](QXmlStreamReader& xml) { readDateStyles(xml, &dates); }) != Part::Damaged;
+    if (!partsRead) {
+        *error = kNotReadable;
+        return false;
+    }
+    const Part sheet = package.read(
+        sheetPart, [&](QXmlStreamReader& xml) { readRows(xml, shared, dates, rows, lines); });
+    if (sheet != Part::Read) {
+        rows->clear();
+        lines->clear();
+        *error =
+            sheet == Part::Missing ? QStringLiteral("读不到文件中的第一张工作表。") : kNotReadable;
+        return false;
+    }
+    int width = 0;
+    for (const QStringList& r : std::as_const(*rows))
+        width = qMax(width, int(r.size()));
     for (QStringList& r : *rows)
         while (r.size() < width)
             r << QString();
