@@ -1,15 +1,18 @@
-// Imports a CSV or .xls file into the address book of a database as 导入收信人 does,
+// Imports a CSV, .xls or .xlsx file into the address book of a database as 导入收信人 does,
 // with the headings matched automatically and duplicates skipped, and
 // prints the rows imported, skipped and refused and the time.
 //   import_recipients DATABASE FILE [--make N]
-// --make N first writes FILE: N recipients as a UTF-8 CSV with the export's
-// headings (for the 100,000-row figure).
+// --make N first writes FILE: N recipients with the export's headings, as a
+// UTF-8 CSV or, for a FILE ending in .xlsx, as the program's own .xlsx export
+// writes them (for the 100,000-row figures).
 
 #include "BenchDatabase.h"
 #include "BenchReport.h"
 #include "addressbook/RecipientImport.h"
 #include "components/CsvText.h"
-#include "components/XlsSheetReader.h"
+#include "components/GridModel.h"
+#include "components/WorkbookReader.h"
+#include "components/XlsxWorkbookWriter.h"
 #include "db/Database.h"
 
 #include <QCoreApplication>
@@ -39,7 +42,17 @@ bool makeFile(const QString& path, int rows)
                 .arg(i % 1000, 3, 10, QLatin1Char('0'))
                 .toUtf8();
     }
-    return f.write(text) == text.size();
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return f.write(text) == text.size();
+    f.close();
+    const CsvText::Table table = CsvText::parse(text, CsvText::Encoding::Utf8);
+    GridModel grid;
+    grid.setColumns(int(table.rows.first().size()));
+    grid.setRows(int(table.rows.size()));
+    for (int r = 0; r < table.rows.size(); ++r)
+        grid.setRowTexts(r + 1, 1, table.rows[r]);
+    QString error;
+    return XlsxWorkbookWriter::write(grid, path, QStringLiteral("Sheet 1"), &error);
 }
 } // namespace
 
@@ -74,8 +87,8 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     CsvText::Table table;
-    if (args[1].endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-        if (!XlsSheetReader::read(args[1], &table.rows, &table.lines, &error)) {
+    if (WorkbookReader::isWorkbook(args[1])) {
+        if (!WorkbookReader::read(args[1], &table.rows, &table.lines, &error)) {
             out << error << '\n';
             return 1;
         }
@@ -99,6 +112,10 @@ int main(int argc, char** argv)
         << result.refused.size() << " rows in " << ms << " ms\n";
     out.flush();
     if (table.rows.size() - 1 == 100000)
-        BenchReport::timeAtMost(QStringLiteral("import of 100,000 recipients"), ms, 5000);
+        BenchReport::timeAtMost(WorkbookReader::isWorkbook(args[1])
+                                    ? QStringLiteral("import of 100,000 recipients (%1)")
+                                          .arg(QFileInfo(args[1]).suffix())
+                                    : QStringLiteral("import of 100,000 recipients"),
+                                ms, 5000);
     return 0;
 }

@@ -80,6 +80,9 @@ if [ -x "$bench/history_bench" ]; then
 fi
 run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/import.csv" \
   --make 100000
+rm -f "$work"/import.mdb*
+run "recipient import (.xlsx)" "$bench/import_recipients" "$work/import.mdb" "$work/import.xlsx" \
+  --make 100000
 run "backup and restore" "$bench/backup_restore"
 run "crash soak" bash bench/crash_soak.sh "$build" "${CRASH_ROUNDS:-50}"
 

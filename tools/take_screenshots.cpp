@@ -81,6 +81,15 @@ void sample()
                  "FClientYouBian) VALUES ('002', '章三', 'ZS', '女士', '北京华文科技有限公司', "
                  "'BJHWKJYXGS', '北京市海淀区中关村南大街7号', '010-62345679', '100081')");
     Sql::exec(q, "UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 WHERE FID = 1");
+    // Two saved envelopes for the history list and its reprint preview.
+    for (const char* name : {"张伟", "章三"})
+        Sql::exec(q,
+                  "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, FClientName, "
+                  "FClientCode, FClientAdd, FPostPrintDate, FOwnNameCorp, FOwnCode, FOwnAdd, "
+                  "FShouQi, FCreat) VALUES (5, 'DL号信封', '北京华文科技有限公司', ?, '100081', "
+                  "'北京市海淀区中关村南大街5号', '2026-12-15', '鹭岛文具有限公司', '361000', "
+                  "'厦门市思明区湖滨南路88号', '收', 'admin')",
+                  {QString::fromUtf8(name)});
 }
 
 bool save(QWidget* w, const QString& path)
@@ -208,6 +217,8 @@ int main(int argc, char* argv[])
     {
         FrmListPost history;
         ok &= save(&history, out + QStringLiteral("/history.png"));
+        ok &= saveModal([&] { navigator.openHistoryReprint(&history, {1, 2}); },
+                        out + QStringLiteral("/history-reprint-preview.png"));
     }
     {
         FrmUserManager users;

@@ -1,14 +1,16 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/RecipientImport.h"
+#include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmImportRecipients.h"
 #include "components/CsvText.h"
-#include "components/XlsSheetReader.h"
 #include "db/Database.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -71,7 +73,10 @@ private Q_SLOTS:
     void badRowsAreListedAndNothingOfThemStored();
     void duplicatesSkippedOrUpdated();
     void windowShowsEncodingMappingAndRefusals();
-    void xlsMadeByLibreOfficeImportsAsItsCsv();
+    void workbookMadeByLibreOffice_data();
+    void workbookMadeByLibreOffice();
+    void exportImportsBackUnchanged_data();
+    void exportImportsBackUnchanged();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -235,44 +240,134 @@ void TestRecipientImport::windowShowsEncodingMappingAndRefusals()
     QCOMPARE(addressBook(), QStringList{"张三||厦门市||361000||"});
 }
 
-void TestRecipientImport::xlsMadeByLibreOfficeImportsAsItsCsv()
+namespace {
+// The two CSV files an office is likely to have, as the programs that write
+// them write them, and the address book each must give.
+const QString kGbkCsv =
+    QStringLiteral("姓名,称呼,单位,地址,电话,邮编\r\n"
+                   "张三,先生,鹭岛文具厂,厦门市思明区湖滨南路1号,13912345678,361000\r\n"
+                   "李四,女士,\"北京大学, 图书馆\",北京市海淀区颐和园路5号,,100871\r\n");
+const QStringList kGbkBook{"张三|鹭岛文具厂|厦门市思明区湖滨南路1号|13912345678|361000|先生|",
+                           "李四|北京大学, 图书馆|北京市海淀区颐和园路5号||100871|女士|"};
+const QByteArray kUtf8Csv =
+    "\xEF\xBB\xBF"
+    "收信人姓名,称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n"
+    "王五,先生,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",021-65642222,"
+    "200433\r\n"
+    "赵六,,\"A, B 公司\",\"广州市, 天河区\",,510000\r\n";
+const QStringList kUtf8Book{
+    "王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号|021-65642222|200433|先生|",
+    "赵六|A, B 公司|广州市, 天河区||510000||"};
+
+// Converts a CSV file with LibreOffice as an office would open it in a
+// spreadsheet and save it again: numbers (postal codes, telephones) become
+// numbers. charset is LibreOffice's number for the file's encoding.
+QString convertWithLibreOffice(const QString& csvPath, int charset, const QString& format,
+                               const QTemporaryDir& dir)
 {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+    QProcess lo;
+    lo.start(QStandardPaths::findExecutable("soffice"),
+             {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+              QStringLiteral("--infilter=Text - txt - csv (StarCalc):44,34,%1,1,,0,false,true")
+                  .arg(charset),
+              "--convert-to", format, "--outdir", dir.path(), csvPath});
+    if (!lo.waitForFinished(300000) || lo.exitCode() != 0)
+        return QString();
+    const QString out = dir.filePath(QFileInfo(csvPath).completeBaseName() + "." + format);
+    return QFile::exists(out) ? out : QString();
+}
+
+// Imports a file through the window, as the operator does, and returns its report.
+QString importThroughWindow(const QString& path, const RecordingMessageBoxes& boxes)
+{
+    FrmImportRecipients w;
+    if (!w.openFile(path))
+        return boxes.shown.isEmpty() ? QString() : boxes.last().text;
+    w.findChild<QPushButton*>("CmdImport")->click();
+    return boxes.shown.isEmpty() ? QString() : boxes.last().text;
+}
+} // namespace
+
+void TestRecipientImport::workbookMadeByLibreOffice_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("charset"); // LibreOffice: 61 = code page 936 (GBK), 76 = UTF-8
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("book");
+    QStringEncoder gbk("GB18030");
+    const QByteArray gbkBytes = gbk.encode(kGbkCsv);
+    QTest::newRow("GBK CSV as .xls") << gbkBytes << 61 << "xls" << kGbkBook;
+    QTest::newRow("GBK CSV as .xlsx") << gbkBytes << 61 << "xlsx" << kGbkBook;
+    QTest::newRow("UTF-8 CSV as .xls") << kUtf8Csv << 76 << "xls" << kUtf8Book;
+    QTest::newRow("UTF-8 CSV as .xlsx") << kUtf8Csv << 76 << "xlsx" << kUtf8Book;
+}
+
+void TestRecipientImport::workbookMadeByLibreOffice()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, charset);
+    QFETCH(QString, format);
+    QFETCH(QStringList, book);
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed: scripts/install-deps.sh --test installs "
+              "libreoffice-calc-nogui");
     QTemporaryDir dir;
-    const QByteArray csv =
-        "\xEF\xBB\xBF"
-        "收信人姓名,称呼,收信人单位名称,收信人地址,联系电话,邮政编码\r\n"
-        "王五,先生,\"上海\"\"复旦\"\"出版社\",\"上海市杨浦区\n国权路579号\",021-65642222,"
-        "200433\r\n"
-        "赵六,,\"A, B 公司\",\"广州市, 天河区\",,510000\r\n";
-    QFile file(dir.filePath("list.csv"));
+    QFile file(dir.filePath("通讯录.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(csv);
     file.close();
-    QProcess lo;
-    lo.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
-                       "--infilter=Text - txt - csv (StarCalc):44,34,76,1,,0,false,true",
-                       "--convert-to", "xls", "--outdir", dir.path(), file.fileName()});
-    QVERIFY(lo.waitForFinished(300000));
-    QCOMPARE(lo.exitCode(), 0);
+    const QString sheet = convertWithLibreOffice(file.fileName(), charset, format, dir);
+    QVERIFY2(!sheet.isEmpty(), "LibreOffice did not convert the file");
 
-    CsvText::Table t;
-    QString error;
-    QVERIFY2(XlsSheetReader::read(dir.filePath("list.xls"), &t.rows, &t.lines, &error),
-             qPrintable(error));
-    RecipientImport::Result r;
-    QVERIFY(RecipientImport::run(t.rows, t.lines, RecipientImport::matchHeadings(t.rows.value(0)),
-                                 RecipientImport::Duplicates::Skip, &r, &error));
-    QCOMPARE(r.imported, 2);
-    const QStringList fromSheet = addressBook();
+    RecordingMessageBoxes boxes;
+    QCOMPARE(importThroughWindow(sheet, boxes),
+             QStringLiteral("导入 2 位收信人，更新 0 位，跳过重复的 0 位，有误未导入 0 行。"));
+    QCOMPARE(addressBook(), book);
+    // The CSV itself gives the very same address book.
     execSql("DELETE FROM Qel_ZuziZozoClientList");
     importBytes(csv);
-    QCOMPARE(fromSheet, addressBook());
-    QCOMPARE(fromSheet.first(),
-             QStringLiteral(
-                 "王五|上海\"复旦\"出版社|上海市杨浦区\n国权路579号|021-65642222|200433|先生|"));
+    QCOMPARE(addressBook(), book);
+}
+
+void TestRecipientImport::exportImportsBackUnchanged_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow(".xlsx") << "收信人.xlsx";
+    QTest::newRow(".xls") << "收信人.xls";
+}
+
+void TestRecipientImport::exportImportsBackUnchanged()
+{
+    QFETCH(QString, fileName);
+    const auto add = [](const QVariantList& fields) {
+        execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientNameZJF, "
+                "FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, FClientYouBian, "
+                "FClientChengHu, FClientID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {fields[0], GetPYCode(fields[0].toString()), fields[1],
+                 GetPYCode(fields[1].toString()), fields[2], fields[3], fields[4], fields[5],
+                 fields[6]});
+    };
+    add({"张三", "鹭岛'文具厂", "厦门市思明区\n湖滨南路1号", "13912345678", "361000", "先生",
+         "A-01"});
+    add({"李四", "50%_公司, 北京", "北京市海淀区\"颐和园路\"5号", "010-62751234", "100871", "女士",
+         "007"});
+    add({"Wang Wu", "", "上海市", "", "", "", ""});
+    const QStringList before = addressBook();
+
+    RecordingMessageBoxes boxes;
+    ScriptedFileDialogs files;
+    const QString path = m_app->path() + fileName;
+    files.answers = {path};
+    {
+        FrmCorp list(FrmCorp::Mode::Maintain);
+        list.findChild<QAction*>("ToolBarExport")->trigger();
+    }
+    QVERIFY(boxes.last().text.startsWith("数据导出成功！"));
+
+    execSql("DELETE FROM Qel_ZuziZozoClientList");
+    QCOMPARE(importThroughWindow(path, boxes),
+             QStringLiteral("导入 3 位收信人，更新 0 位，跳过重复的 0 位，有误未导入 0 行。"));
+    QCOMPARE(addressBook(), before);
 }
 
 QTEST_MAIN(TestRecipientImport)

@@ -1,7 +1,7 @@
 #include "addressbook/ui/FrmImportRecipients.h"
 
 #include "addressbook/RecipientImport.h"
-#include "components/XlsSheetReader.h"
+#include "components/WorkbookReader.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "widgets/GridLook.h"
@@ -88,7 +88,7 @@ void FrmImportRecipients::chooseFile()
 {
     const QString path =
         FileDialog::getOpenFileName(this, QStringLiteral("导入收信人"), QString(),
-                                    QStringLiteral("表格文件 (*.csv *.txt *.xls)"));
+                                    QStringLiteral("表格文件 (*.xlsx *.xls *.csv *.txt)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -103,13 +103,13 @@ bool FrmImportRecipients::openFile(const QString& path)
     }
     m_file->setText(QFileInfo(path).fileName());
     // A workbook knows its own characters: the encoding is a CSV's matter.
-    m_fromSheet = path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
+    m_fromSheet = WorkbookReader::isWorkbook(path);
     m_encoding->setEnabled(!m_fromSheet);
     if (m_fromSheet) {
         file.close();
         QString error;
         CsvText::Table table;
-        if (!XlsSheetReader::read(path, &table.rows, &table.lines, &error)) {
+        if (!WorkbookReader::read(path, &table.rows, &table.lines, &error)) {
             MessageBox::error(
                 this,
                 QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), error));

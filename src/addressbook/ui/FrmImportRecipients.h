@@ -10,7 +10,7 @@ class QHBoxLayout;
 class QLabel;
 class QTableWidget;
 
-// 导入收信人: a CSV or .xls file into the address book. The window shows the file's
+// 导入收信人: a CSV, .xls or .xlsx file into the address book. The window shows the file's
 // encoding (switchable), which field each column fills (matched by heading,
 // changeable) and the first rows, then imports in one transaction and lists
 // the rows it refused with their line and reason.

@@ -13,10 +13,12 @@
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
+#include "envelope/ui/HistoryReprint.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/frmAbout.h"
 #include "history/ui/FrmListPost.h"
+#include "platform/MessageBox.h"
 
 #include <QObject>
 
@@ -67,6 +69,7 @@ void Navigator::openRecipientList(QWidget* owner)
 void Navigator::openHistoryList(QWidget* owner)
 {
     FrmListPost window(owner);
+    answerRequestsOf(&window);
     showModalMaximised(window);
 }
 
@@ -148,6 +151,24 @@ void Navigator::openPrintPreview(FrmPost* form)
         form->printEnvelope();
 }
 
+void Navigator::openHistoryReprint(QWidget* owner, const QList<int>& fids)
+{
+    HistoryReprint reprint;
+    QString message;
+    if (!reprint.load(fids, &message)) {
+        MessageBox::show(owner, message, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
+        return;
+    }
+    FrmPrintPreview preview(reprint.firstLayout(), reprint.contentsFor(0), reprint.firstPicture(),
+                            owner);
+    if (reprint.count() > 1)
+        preview.setWindowTitle(
+            QStringLiteral("打印预览（重新打印 %1 个信封，这是第一个）").arg(reprint.count()));
+    preview.exec();
+    if (preview.printChosen())
+        reprint.printWithProgress(owner);
+}
+
 void Navigator::openRecipientPicker(FrmPost* form)
 {
     FrmCorp window(
@@ -193,6 +214,12 @@ void Navigator::answerRequestsOf(FrmPrintSet* window)
                      [this, window] { openCalibrationPreview(window); });
     QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
                      [this, window] { openCalibrationReadings(window); });
+}
+
+void Navigator::answerRequestsOf(FrmListPost* window)
+{
+    QObject::connect(window, &FrmListPost::reprintRequested, window,
+                     [this, window](const QList<int>& fids) { openHistoryReprint(window, fids); });
 }
 
 void Navigator::answerRequestsOf(FrmBankIDManager* window)

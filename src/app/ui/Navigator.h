@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class FrmBankIDManager;
+class FrmListPost;
 class FrmMain;
 class FrmPost;
 class FrmPrintSet;
@@ -48,6 +50,9 @@ public:
     virtual void openPrintSetIllustration(QWidget* owner, int which); // FrmPrintSetShow1…3
     virtual void openCalibrationPreview(FrmPrintSet* window);  // the sheet in FrmPrintPreview
     virtual void openCalibrationReadings(FrmPrintSet* window); // FrmCalibrationReadings
+    // The history's request: saved envelopes printed again, after a preview
+    // of the first (FrmPrintPreview).
+    virtual void openHistoryReprint(QWidget* owner, const QList<int>& fids);
 
     // The sender profiles' request.
     virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
@@ -57,4 +62,5 @@ public:
     void answerRequestsOf(FrmPost* form);
     void answerRequestsOf(FrmBankIDManager* window);
     void answerRequestsOf(FrmPrintSet* window);
+    void answerRequestsOf(FrmListPost* window);
 };

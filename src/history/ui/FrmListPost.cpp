@@ -8,6 +8,8 @@
 #include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/HistoryQuery.h"
+#include "history/HistoryRows.h"
+#include "platform/FileDialog.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -17,10 +19,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QToolBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -46,9 +51,14 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_mark = addToolAction(bar, "ToolBarQianShou", kMark, QStringLiteral("对当前记录确认签收"));
     QAction* remove = addToolAction(bar, "ToolBarDelete", QStringLiteral("删除记录"),
-                                 QStringLiteral("删除当前记录"));
-    QAction* clear =
-        addToolAction(bar, "ToolBarClear", QStringLiteral("全部清空"), QStringLiteral("删除全部记录"));
+                                    QStringLiteral("删除当前记录"));
+    QAction* clear = addToolAction(bar, "ToolBarClear", QStringLiteral("全部清空"),
+                                   QStringLiteral("删除全部记录"));
+    bar->addSeparator();
+    QAction* reprintAction = addToolAction(bar, "ToolBarReprint", QStringLiteral("重新打印"),
+                                           QStringLiteral("重新打印选中的或列表中的全部信封"));
+    QAction* exportAction = addToolAction(bar, "ToolBarExport", QStringLiteral("导出"),
+                                          QStringLiteral("把列表中的全部记录导出为电子表格"));
     bar->addSeparator();
     QAction* refresh = addToolAction(bar, "ToolBarRefresh", QStringLiteral("刷新数据"), QString());
     QAction* sort = addToolAction(bar, "ToolBarSort", QStringLiteral("数据排序"), QString());
@@ -96,6 +106,7 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     m_grid = new DataGrid(m_listGroup);
     m_grid->setObjectName(QStringLiteral("FpSpreadMain"));
     m_grid->setCaptionSorting(true);
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* listLayout = new QVBoxLayout(m_listGroup);
     listLayout->addWidget(m_grid);
 
@@ -130,6 +141,8 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     connect(m_mark, &QAction::triggered, this, &FrmListPost::markOrUnmark);
     connect(remove, &QAction::triggered, this, &FrmListPost::deleteCurrent);
     connect(clear, &QAction::triggered, this, &FrmListPost::deleteAllRecords);
+    connect(reprintAction, &QAction::triggered, this, &FrmListPost::reprint);
+    connect(exportAction, &QAction::triggered, this, &FrmListPost::exportList);
     connect(refresh, &QAction::triggered, this, &FrmListPost::showFullList);
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
@@ -159,6 +172,7 @@ bool FrmListPost::showFullListOr(const QString& caption)
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
+    m_shown = list;
     return true;
 }
 
@@ -204,6 +218,7 @@ void FrmListPost::filterTextChanged()
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
+    m_shown = statement;
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
@@ -235,6 +250,7 @@ void FrmListPost::dateQuery()
         MessageBox::error(this, error, kCaption);
         return;
     }
+    m_shown = statement;
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
         MessageBox::information(
@@ -309,4 +325,86 @@ void FrmListPost::deleteAllRecords()
         return;
     }
     showFullList();
+}
+
+QList<int> FrmListPost::selectedFids() const
+{
+    QList<int> rows;
+    if (QItemSelectionModel* selection = m_grid->view()->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            if (index.row() + 1 <= m_grid->rows())
+                rows.append(index.row() + 1);
+    std::sort(rows.begin(), rows.end()); // in the order the list shows them
+    QList<int> fids;
+    for (int row : rows)
+        fids.append(m_grid->text(kFidColumn, row).toInt());
+    return fids;
+}
+
+void FrmListPost::reprint()
+{
+    // Every row the filter shows comes from the database, whatever the grid
+    // has loaded so far.
+    QList<int> shown;
+    QString error;
+    if (!HistoryRows::fids(m_shown, &shown, &error)) {
+        MessageBox::error(this, error, kCaption);
+        return;
+    }
+    if (shown.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("没有可重新打印的信封！"), kCaption);
+        return;
+    }
+    const QList<int> selected = selectedFids();
+    QList<int> fids = shown;
+    if (selected.size() > 1) {
+        fids = selected;
+    } else if (selected.size() == 1 && shown.size() > 1) {
+        const MsgAnswer answer = MessageBox::show(
+            this,
+            QStringLiteral(
+                "只重新打印选中的 1 个信封请选“是”；重新打印列表中的全部 %1 个信封请选“否”。")
+                .arg(shown.size()),
+            kCaption, MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel)
+            return;
+        if (answer == MsgAnswer::Yes)
+            fids = selected;
+    }
+    Q_EMIT reprintRequested(fids);
+}
+
+void FrmListPost::exportList()
+{
+    if (m_grid->rows() == 0) {
+        MessageBox::information(this, QStringLiteral("没有可导出的记录！"), kCaption);
+        return;
+    }
+    QString path = FileDialog::getSaveFileName(
+        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
+        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    QProgressDialog progress(QStringLiteral("正在导出历史信封…"), QString(), 0, m_grid->rows() + 1,
+                             this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(kCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QString reason;
+    const bool ok = HistoryRows::exportTo(m_shown, path, &reason, [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+    });
+    progress.close();
+    if (ok)
+        MessageBox::information(this, QStringLiteral("历史信封数据导出成功！"), kCaption);
+    else
+        MessageBox::show(this,
+                         reason.isEmpty() ? QStringLiteral("数据导出失败，请重试！")
+                                          : QStringLiteral("数据导出失败，请重试！\n") + reason,
+                         kCaption, MsgIcon::Warning);
 }

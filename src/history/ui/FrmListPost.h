@@ -1,6 +1,9 @@
 #pragma once
 
+#include "history/HistoryQuery.h"
+
 #include <QDialog>
+#include <QList>
 
 class DataGrid;
 class QAction;
@@ -11,7 +14,9 @@ class QGroupBox;
 class QLineEdit;
 
 // "历史信封数据查询": the saved envelopes, filtered by one field and a date
-// range, marked as posted or not posted, deleted.
+// range, marked as posted or not posted, deleted, printed again (重新打印)
+// and exported (导出). Reprint and export take every row the filter shows
+// from the database, whatever the grid has loaded.
 class FrmListPost : public QDialog
 {
     Q_OBJECT
@@ -27,6 +32,12 @@ public:
     void deleteCurrent();
     void deleteAllRecords();
     void showFullList();
+    void reprint();
+    void exportList();
+
+Q_SIGNALS:
+    // 重新打印: these saved envelopes, with a preview first.
+    void reprintRequested(const QList<int>& fids);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,6 +49,7 @@ private:
     void rowClicked(int column, int row);
     bool showFullListOr(const QString& caption);
     int currentFid() const;
+    QList<int> selectedFids() const;
 
     DataGrid* m_grid;
     QComboBox* m_conditions;
@@ -49,4 +61,5 @@ private:
     QGroupBox* m_filterGroup;
     QGroupBox* m_listGroup;
     QString m_column;
+    HistoryQuery::Statement m_shown; // the statement of the rows the grid shows
 };

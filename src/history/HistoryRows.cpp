@@ -1,0 +1,44 @@
+#include "history/HistoryRows.h"
+
+#include "components/GridModel.h"
+#include "components/SheetExport.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlQuery>
+
+namespace HistoryRows {
+
+namespace {
+// The statements end with FID, the list's hidden key.
+constexpr int kFidColumn = 12;
+} // namespace
+
+bool fids(const HistoryQuery::Statement& list, QList<int>* fids, QString* error)
+{
+    fids->clear();
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, list.sql, list.values, error))
+        return false;
+    while (q.next())
+        fids->append(q.value(kFidColumn - 1).toInt());
+    return true;
+}
+
+bool exportTo(const HistoryQuery::Statement& list, const QString& path, QString* reason,
+              const std::function<void(int rowsDone, int rowsTotal)>& progress)
+{
+    GridModel grid;
+    QString error;
+    if (!grid.showStatement(list.sql, list.values, &error)) {
+        *reason = error;
+        return false;
+    }
+    grid.setColumnHidden(kFidColumn, true);
+    grid.insertRowAt(1);
+    grid.setRowTexts(1, 1, grid.captions());
+    return ExportGridToSheet(grid, path, QStringLiteral("Sheet 1"), reason, progress);
+}
+
+} // namespace HistoryRows
