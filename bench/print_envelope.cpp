@@ -2,8 +2,9 @@
 // and Qt surface, exactly as the envelope form's print command does (same job,
 // same full-page sheet), and reports the median print time and the layout load
 // time. --feed 2 prints as 纵向 (left edge first), 1 as 横向; without it the
-// type's stored direction is used.
-//   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2]
+// type's stored direction is used. --calibration prints the type's
+// calibration sheet (打印校准页) instead of an envelope.
+//   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2] [--calibration]
 // A missing DATABASE is created with the seed of a fresh installation.
 
 #include "BenchDatabase.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         times = qMax(1, args[t + 1].toInt());
         args.remove(t, 2);
     }
+    const bool calibration = args.removeAll(QStringLiteral("--calibration")) > 0;
     int feed = 0;
     const qsizetype f = args.indexOf(QStringLiteral("--feed"));
     if (f >= 0 && f + 1 < args.size()) {
@@ -86,7 +88,8 @@ int main(int argc, char** argv)
         args.remove(f, 2);
     }
     if (args.size() != 3 || (feed != 0 && feed != 1 && feed != 2)) {
-        out << "usage: print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2]\n";
+        out << "usage: print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2] "
+               "[--calibration]\n";
         return 2;
     }
     FontSubstitutes::install();
@@ -125,7 +128,9 @@ int main(int argc, char** argv)
         printer.setOutputFileName(args[2]);
         QElapsedTimer timer;
         timer.start();
-        const bool ok = EnvelopePrintJob::print(&printer, layout, contents);
+        const bool ok = calibration
+                            ? EnvelopePrintJob::printCalibrationSheet(&printer, layout, args[1])
+                            : EnvelopePrintJob::print(&printer, layout, contents);
         prints << timer.nsecsElapsed() / 1e6;
         if (!ok) {
             out << "print failed\n";

@@ -11,11 +11,15 @@
 #include "envelope/ui/ProgramPrinter.h"
 #include "platform/FontSubstitutes.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -81,20 +85,24 @@ struct SmallLayout
 
 // Where the crosshair near `expected` prints, read off the raster: its
 // vertical arm is the one column of ink that runs through a band above the
-// centre from end to end (ticks only reach right, labels are short), its
+// centre from end to end, unbroken (ticks only reach right, labels are short), its
 // horizontal arm the one row that runs through a band left of it.
 QPointF crossAt(const PrintedEnvelope& sheet, QPointF expected)
 {
-    constexpr double kStep = 0.05, kFrom = 5.9, kTo = 3.1, kAround = 1.5;
+    constexpr double kStep = 0.05, kFrom = 5.9, kTo = 3.1, kAround = 1.5, kPiece = 0.2;
     const auto arm = [&](bool vertical) {
         QList<double> through;
         for (double d = -kAround; d <= kAround; d += kStep) {
-            const QRectF band =
-                vertical ? QRectF(expected.x() + d, expected.y() - kFrom, kStep, kFrom - kTo)
-                         : QRectF(expected.x() - kFrom, expected.y() + d, kFrom - kTo, kStep);
-            const QRectF ink = sheet.inkIn(band);
-            const double run = vertical ? ink.height() : ink.width();
-            if (!ink.isNull() && run >= kFrom - kTo - 0.1)
+            // Ink in every short piece of the band: one unbroken line, not two
+            // labels one above the other.
+            bool unbroken = true;
+            for (double p = kTo; p < kFrom - 1e-9 && unbroken; p += kPiece) {
+                const QRectF piece =
+                    vertical ? QRectF(expected.x() + d, expected.y() - p - kPiece, kStep, kPiece)
+                             : QRectF(expected.x() - p - kPiece, expected.y() + d, kPiece, kStep);
+                unbroken = !sheet.inkIn(piece).isNull();
+            }
+            if (unbroken)
                 through << d;
         }
         if (through.isEmpty())
@@ -131,6 +139,50 @@ int itemOfWord(const PrintLayout& page, const QList<LayoutItem>& items,
     }
     return -1;
 }
+
+// Where cups-pdf writes the jobs of this user.
+QString cupsPdfFolder()
+{
+    QString folder = QStringLiteral("${HOME}/PDF");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression out(QStringLiteral(R"(^\s*Out\s+(\S+))"));
+        for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
+            const auto m = out.match(line);
+            if (m.hasMatch())
+                folder = m.captured(1);
+        }
+    }
+    folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
+    folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
+    return folder;
+}
+
+// The calibration sheet cups-pdf wrote since `start`: the newest PDF of that
+// size named after the job ("校准页 – DL号信封", its bytes escaped by cups-pdf).
+// Its text is not read: cups-pdf turns the Chinese glyphs into unnamed ones.
+QString waitForSheet(const QDateTime& start, QSizeF sheetMm)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        QTest::qWait(250);
+        const QFileInfoList files = QDir(cupsPdfFolder())
+                                        .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
+                                                       QDir::Time);
+        for (const QFileInfo& file : files) {
+            if (file.lastModified() < start)
+                break;
+            const QSizeF points = pdfPageSizePoints(file.filePath());
+            if (qAbs(points.width() * kMmPerPoint - sheetMm.width()) > 0.5 ||
+                qAbs(points.height() * kMmPerPoint - sheetMm.height()) > 0.5)
+                continue;
+            if (file.fileName().contains(QStringLiteral("_DL_")))
+                return file.filePath();
+        }
+    }
+    return {};
+}
 } // namespace
 
 // 打印校准页: the sheet's geometry, readings folded into the layout, and both
@@ -154,6 +206,7 @@ private Q_SLOTS:
     void badReadingKeepsEverything();
     void wholePageOffsetForEveryTypeOfThePrinter();
     void previewOfTheSheetPrintsIt();
+    void sheetThroughTheTypesQueue();
 
 private:
     QString printEnvelope(const QString& name);
@@ -625,6 +678,48 @@ void TestCalibration::previewOfTheSheetPrintsIt()
     QVERIFY(QFileInfo(sheetPdf).size() > 0); // 打印校准页 in the preview printed the sheet
     QCOMPARE(m_boxes->last().text, PrintSetTexts::kCalibrationPrinted);
     QVERIFY(!m_boxes->texts().contains("打印机连接错误"));
+}
+
+// 打印校准页 with nothing put in the printer's place: the sheet goes to the
+// queue the program keeps for the type, and cups-pdf's sheet has the
+// crosshairs on the items' positions.
+void TestCalibration::sheetThroughTheTypesQueue()
+{
+    if (qEnvironmentVariable("QEL_CUPS_READY") != QLatin1String("1"))
+        QFAIL("No CUPS print queue: run through scripts/test-env.sh (QEL_CUPS_READY is not 1).");
+    QVERIFY2(QPrinterInfo::availablePrinterNames().contains(kOtherQueue), "no second queue");
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    ProgramPrinter::remember(kDL, kOtherQueue);
+    // Offsets of this run only: a sheet of another run would not match them.
+    const double left = 0.1 * (QCoreApplication::applicationPid() % 50);
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillLeft = ?, FBillTop = 0.5 "
+                    "WHERE FPostID = 5",
+                    {left}));
+    m_form->LoadLayout("New");
+    const PrintLayout page = m_form->layout().page();
+
+    openSettings();
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    m_settings->findChild<QPushButton*>("CmdCalibrate")->click();
+    QCOMPARE(m_boxes->last().text, PrintSetTexts::kCalibrationPrinted);
+    const QString file = waitForSheet(start, QSizeF(page.billWidth, page.billHeight));
+    QVERIFY2(!file.isEmpty(), "cups-pdf wrote no calibration sheet");
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), systemDefault);
+
+    PrintedEnvelope sheet;
+    QString error;
+    QVERIFY2(sheet.read(file, QSizeF(page.billWidth, page.billHeight), 1, &error),
+             qPrintable(error));
+    for (const CalibrationSheet::Mark& mark : m_settings->calibrationSheet().marks) {
+        const QPointF cross = crossAt(sheet, mark.at);
+        QVERIFY2(QLineF(cross, mark.at).length() <= kPrintToleranceMm,
+                 qPrintable(QString("%1: cross at %2, %3 not %4, %5")
+                                .arg(mark.name)
+                                .arg(cross.x())
+                                .arg(cross.y())
+                                .arg(mark.at.x())
+                                .arg(mark.at.y())));
+    }
 }
 
 QTEST_MAIN(TestCalibration)
