@@ -48,6 +48,12 @@ void FrmBeiFen::openModal(QDialog* window)
 
 void FrmBeiFen::compact()
 {
+    if (DatabaseMaintenance::sharedDatabaseChosen()) {
+        QString notice;
+        DatabaseMaintenance::compact(&notice);
+        MessageBox::information(this, notice);
+        return;
+    }
     DatabaseLocks::MaintenanceRunning lock;
     if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
         MessageBox::information(this, MaintenanceMessages::programRunning());

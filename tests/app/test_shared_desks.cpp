@@ -1,0 +1,192 @@
+// Two desks on one shared PostgreSQL database: this test process is one
+// desk, a second program process (desk_child) the other.
+#include "accounts/LoginCheck.h"
+#include "accounts/OperatorAccounts.h"
+#include "addressbook/RecipientLookup.h"
+#include "addressbook/RecipientStore.h"
+#include "addressbook/ui/FrmCorpInput.h"
+#include "app/ui/FrmMain.h"
+#include "app/ui/Navigator.h"
+#include "db/Database.h"
+#include "envelope/EnvelopeSaver.h"
+#include "settings/CommonVar.h"
+#include "support/EngineDatabase.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+
+class TestSharedDesks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void eachDeskSavesItsOwnOperator();
+    void recipientAddedOnOneDeskIsFoundOnTheOther();
+    void secondSaveOfTheSameRecipientIsToldItChanged();
+    void recipientDeletedMeanwhileIsNotRecreated();
+    void statusBarNamesTheSharedDatabase();
+
+private:
+    // Runs the other desk; its standard output, trimmed.
+    QString otherDesk(const QStringList& arguments, bool* ok = nullptr);
+    void logIn(const QString& loginName);
+
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<EngineDatabase> m_db;
+};
+
+void TestSharedDesks::init()
+{
+    if (!TestCluster::available())
+        QSKIP(qPrintable(TestCluster::skipMessage()));
+    m_app = std::make_unique<TestAppFolder>();
+    m_db = std::make_unique<EngineDatabase>(*m_app, "postgresql");
+    QVERIFY(m_db->open());
+}
+
+void TestSharedDesks::cleanup()
+{
+    m_db.reset();
+    m_app.reset();
+}
+
+QString TestSharedDesks::otherDesk(const QStringList& arguments, bool* ok)
+{
+    QProcess desk;
+    desk.start(DESK_CHILD, QStringList{m_app->path()} + arguments);
+    const bool finished = desk.waitForFinished(60000);
+    const QString output = QString::fromUtf8(desk.readAllStandardOutput()).trimmed();
+    const bool success = finished && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
+    if (ok)
+        *ok = success;
+    else if (!success)
+        qWarning() << "other desk failed:" << arguments << output << desk.readAllStandardError();
+    return output;
+}
+
+void TestSharedDesks::logIn(const QString& loginName)
+{
+    QString error;
+    OperatorAccounts::clearLoggedInMarks(&error);
+    const LoginCheck::Result login = LoginCheck::attempt(loginName, QString());
+    QCOMPARE(int(login.outcome), int(LoginCheck::Outcome::Accepted));
+    CommonVar::CurrentOperator() = {login.account.FID, login.account.FLoginName,
+                                    login.account.FUserName, true};
+}
+
+void TestSharedDesks::eachDeskSavesItsOwnOperator()
+{
+    QString error;
+    QVERIFY(OperatorAccounts::insert("Clerk", "职员", "", &error));
+    logIn("Admin");
+    // The other desk logs in later (clearing every mark, Admin's too) and saves.
+    QCOMPARE(otherDesk({"save", "Clerk", "李四"}), QString("保存成功"));
+    EnvelopeFields f;
+    f.postType = queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID")
+                     .toString();
+    f.clientName = "张三";
+    f.clientAdd = "北京";
+    QVERIFY(EnvelopeSaver::save(f).saved);
+    QCOMPARE(queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '李四'").toString(),
+             QString("Clerk"));
+    QCOMPARE(queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '张三'").toString(),
+             QString("Admin"));
+}
+
+void TestSharedDesks::recipientAddedOnOneDeskIsFoundOnTheOther()
+{
+    QList<RecipientLookup::Match> found;
+    QString error;
+    QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
+    QCOMPARE(found.size(), 0);
+    bool ok = false;
+    otherDesk({"add", "王五", "某厂"}, &ok);
+    QVERIFY(ok);
+    QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].organisation, QString("某厂"));
+
+    Recipient r;
+    r.name = "赵六";
+    r.address = "某地";
+    Recipient stored;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+    QCOMPARE(otherDesk({"lookup", "赵六"}), QString("1"));
+}
+
+void TestSharedDesks::secondSaveOfTheSameRecipientIsToldItChanged()
+{
+    Recipient r;
+    r.name = "张三";
+    r.organisation = "甲公司";
+    r.address = "地址一";
+    Recipient stored;
+    QString error;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+
+    // This desk opens the recipient for editing; the other saves it first.
+    FrmCorpInput dialog(nullptr);
+    dialog.prepareForEditing(stored.gridTexts());
+    bool ok = false;
+    otherDesk({"set-address", stored.fid, "地址二"}, &ok);
+    QVERIFY(ok);
+
+    auto* address = dialog.findChild<QLineEdit*>("TxtAddress");
+    address->setText("地址三");
+    RecordingMessageBoxes boxes;
+    QVERIFY(!dialog.save(false));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.last().text.startsWith("这条收信人记录已被其他操作员修改，您的修改没有保存。"),
+             qPrintable(boxes.last().text));
+    QVERIFY(boxes.last().text.contains("地址：地址二"));
+    // Nothing was overwritten and nothing typed is lost.
+    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                        {stored.fid.toInt()})
+                 .toString(),
+             QString("地址二"));
+    QCOMPARE(address->text(), QString("地址三"));
+
+    // Saving again, having seen the other desk's values, is the operator's choice.
+    QVERIFY(dialog.save(false));
+    QCOMPARE(boxes.last().text, QString("修改成功!"));
+    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                        {stored.fid.toInt()})
+                 .toString(),
+             QString("地址三"));
+}
+
+void TestSharedDesks::recipientDeletedMeanwhileIsNotRecreated()
+{
+    Recipient r;
+    r.name = "张三";
+    r.address = "地址一";
+    Recipient stored;
+    QString error;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+    FrmCorpInput dialog(nullptr);
+    dialog.prepareForEditing(stored.gridTexts());
+    QVERIFY(execSql("DELETE FROM Qel_ZuziZozoClientList")); // another desk deleted it
+    RecordingMessageBoxes boxes;
+    QVERIFY(!dialog.save(false));
+    QCOMPARE(boxes.last().text, QString("这条收信人记录已被其他操作员删除，您的修改没有保存。"));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 0);
+}
+
+void TestSharedDesks::statusBarNamesTheSharedDatabase()
+{
+    logIn("Admin");
+    Navigator navigator;
+    FrmMain main(navigator);
+    const QString text = main.findChild<QLabel*>("StatusPanelDatabase")->text();
+    QVERIFY2(text.startsWith("数据库：共享数据库 " + m_db->choice().name + "（PostgreSQL，"),
+             qPrintable(text));
+}
+
+QTEST_MAIN(TestSharedDesks)
+#include "test_shared_desks.moc"
