@@ -18,7 +18,7 @@
 namespace DatabaseCopy {
 
 namespace {
-constexpr int kRowsPerStatement = 100;
+constexpr int kRowsPerStatement = 250;
 
 // A private connection on one database, removed when it goes.
 class Connection
@@ -106,14 +106,30 @@ bool copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table,
     const QString oneRow =
         QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
         QLatin1Char(')');
-    QSqlQuery write(target);
+    // Full batches reuse one prepared statement; the rest gets its own.
+    QSqlQuery full(target);
+    if (!full.prepare(head + QStringList(kRowsPerStatement, oneRow).join(QLatin1Char(',')))) {
+        *error = Sql::failure(full.lastError());
+        return false;
+    }
     QVariantList values;
+    values.reserve(kRowsPerStatement * columns.size());
     int pending = 0;
     const auto flush = [&]() {
         if (pending == 0)
             return true;
-        const QString sql = head + QStringList(pending, oneRow).join(QLatin1Char(','));
-        const bool ok = Sql::exec(write, sql, values, error);
+        bool ok = true;
+        if (pending == kRowsPerStatement) {
+            for (const QVariant& v : std::as_const(values))
+                full.addBindValue(v);
+            ok = full.exec();
+            if (!ok)
+                *error = Sql::failure(full.lastError());
+        } else {
+            QSqlQuery rest(target);
+            ok = Sql::exec(rest, head + QStringList(pending, oneRow).join(QLatin1Char(',')), values,
+                           error);
+        }
         values.clear();
         pending = 0;
         return ok;
