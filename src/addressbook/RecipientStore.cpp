@@ -107,16 +107,17 @@ bool updateUnchanged(const Recipient& r, const Recipient& loaded, UpdateOutcome*
     for (const QVariant& v : nineValues(loaded))
         values << v;
     QSqlQuery q(Database::SharedConnection());
-    if (!Sql::exec(q,
-                   "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
-                   "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
-                   "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
-                   "WHERE FID = ? AND COALESCE(FClientID, '') = ? AND COALESCE(FClientName, '') = ? "
-                   "AND COALESCE(FClientNameZJF, '') = ? AND COALESCE(FClientChengHu, '') = ? "
-                   "AND COALESCE(FClientCorpName, '') = ? AND COALESCE(FClientCorpZJF, '') = ? "
-                   "AND COALESCE(FClientAdd, '') = ? AND COALESCE(FClientPhone, '') = ? "
-                   "AND COALESCE(FClientYouBian, '') = ?",
-                   values, error))
+    if (!Sql::exec(
+            q,
+            "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
+            "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
+            "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
+            "WHERE FID = ? AND COALESCE(FClientID, '') = ? AND COALESCE(FClientName, '') = ? "
+            "AND COALESCE(FClientNameZJF, '') = ? AND COALESCE(FClientChengHu, '') = ? "
+            "AND COALESCE(FClientCorpName, '') = ? AND COALESCE(FClientCorpZJF, '') = ? "
+            "AND COALESCE(FClientAdd, '') = ? AND COALESCE(FClientPhone, '') = ? "
+            "AND COALESCE(FClientYouBian, '') = ?",
+            values, error))
         return false;
     if (q.numRowsAffected() > 0) {
         *outcome = UpdateOutcome::Saved;

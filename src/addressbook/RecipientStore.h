@@ -17,7 +17,12 @@ bool insert(const Recipient& r, Recipient* stored, QString* error);
 // Updates the nine fields of the recipient whose FID is r.fid.
 bool update(const Recipient& r, QString* error);
 
-enum class UpdateOutcome { Saved, ChangedElsewhere, Deleted };
+enum class UpdateOutcome
+{
+    Saved,
+    ChangedElsewhere,
+    Deleted
+};
 
 // The same, but only while the row still holds the values it had when it was
 // read (`loaded`): another desk on a shared database may have saved it since.

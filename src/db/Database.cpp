@@ -260,8 +260,8 @@ bool createFile(const QString& path, QString* error)
             return false;
         }
         return configure(db, error) &&
-               Transaction::run(db, [&](QString* failure) { return createTables(db, failure); },
-                                error);
+               Transaction::run(
+                   db, [&](QString* failure) { return createTables(db, failure); }, error);
     });
     if (ok)
         makePrivateFile(temp);

@@ -57,9 +57,8 @@ DatabaseChoice DatabaseChoice::fromSettings()
         c.problem = QStringLiteral("设置文件“%1”的 [database] 中 port=%2 不是有效的端口号。")
                         .arg(QDir::toNativeSeparators(AppPaths::settingsFile()), port);
     else if (c.name.isEmpty() && c.service.isEmpty())
-        c.problem =
-            QStringLiteral("设置文件“%1”的 [database] 没有写共享数据库的名称（name=）。")
-                .arg(QDir::toNativeSeparators(AppPaths::settingsFile()));
+        c.problem = QStringLiteral("设置文件“%1”的 [database] 没有写共享数据库的名称（name=）。")
+                        .arg(QDir::toNativeSeparators(AppPaths::settingsFile()));
     else if (!AppSettings::value(QStringLiteral("database/password"), QString()).isEmpty())
         c.problem = QStringLiteral("设置文件“%1”的 [database] 中写有密码。程序不使用明文保存的"
                                    "密码，请删除 password= 一行，把密码写入 PostgreSQL 的 "

@@ -17,7 +17,11 @@
 // the service file) supplies it.
 struct DatabaseChoice
 {
-    enum class Engine { Sqlite, Postgres };
+    enum class Engine
+    {
+        Sqlite,
+        Postgres
+    };
 
     Engine engine = Engine::Sqlite;
     QString file; // the SQLite file

@@ -103,9 +103,9 @@ bool copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table,
         columns << record.fieldName(i);
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
                              .arg(table, columns.join(QStringLiteral(", ")));
-    const QString oneRow =
-        QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-        QLatin1Char(')');
+    const QString oneRow = QLatin1Char('(') +
+                           QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                           QLatin1Char(')');
     // Full batches reuse one prepared statement; the rest gets its own.
     QSqlQuery full(target);
     if (!full.prepare(head + QStringList(kRowsPerStatement, oneRow).join(QLatin1Char(',')))) {
@@ -147,8 +147,7 @@ bool copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table,
     return flush();
 }
 
-bool copyAll(QSqlDatabase& source, QSqlDatabase& target, QList<TableCount>* counts,
-             QString* error)
+bool copyAll(QSqlDatabase& source, QSqlDatabase& target, QList<TableCount>* counts, QString* error)
 {
     const bool sqliteSource = Dialect::engineOf(source) == DatabaseChoice::Engine::Sqlite;
     const bool toServer = Dialect::engineOf(target) == DatabaseChoice::Engine::Postgres;
@@ -181,10 +180,11 @@ bool copyAll(QSqlDatabase& source, QSqlDatabase& target, QList<TableCount>* coun
             !countRows(target, table, &copied, error))
             return false;
         if (copied != count.rows) {
-            *error = QStringLiteral("表 %1 复制后的行数（%2）与原数据库（%3）不一致，复制没有完成。")
-                         .arg(table)
-                         .arg(copied)
-                         .arg(count.rows);
+            *error =
+                QStringLiteral("表 %1 复制后的行数（%2）与原数据库（%3）不一致，复制没有完成。")
+                    .arg(table)
+                    .arg(copied)
+                    .arg(count.rows);
             return false;
         }
         counts->append(count);

@@ -2,8 +2,8 @@
 
 #include "db/Database.h"
 #include "db/DatabaseChoice.h"
-#include "maintenance/ServerMaintenance.h"
 #include "db/Sql.h"
+#include "maintenance/ServerMaintenance.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 

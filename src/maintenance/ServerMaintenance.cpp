@@ -113,8 +113,7 @@ bool otherConnections(QStringList* desks, QString* error)
 bool isProgramArchive(const QString& path, QString* error)
 {
     QString listing;
-    if (!runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, &listing,
-                 error)) {
+    if (!runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path}, &listing, error)) {
         *error = QStringLiteral("文件“%1”不是本程序共享数据库的完好备份。\n%2")
                      .arg(QDir::toNativeSeparators(path), *error);
         return false;
@@ -144,8 +143,8 @@ bool backup(const DatabaseChoice& server, const QString& target, QString* error)
     // pg_dump reads everything in one snapshot: never a torn copy.
     if (!runTool(QStringLiteral("pg_dump"),
                  {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                  QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") +
-                  connectionString(server)},
+                  QStringLiteral("--file=") + temp,
+                  QStringLiteral("--dbname=") + connectionString(server)},
                  nullptr, error)) {
         QFile::remove(temp);
         return false;
@@ -219,8 +218,9 @@ RestoreResult restore(const DatabaseChoice& server, const QString& source,
     }
     result.restored = Database::open(server, &reason);
     if (!result.restored)
-        result.error = QStringLiteral("恢复后的共享数据库无法打开，请用数据恢复选择安全备份“%1”。\n%2")
-                           .arg(QDir::toNativeSeparators(safetyCopy), reason);
+        result.error =
+            QStringLiteral("恢复后的共享数据库无法打开，请用数据恢复选择安全备份“%1”。\n%2")
+                .arg(QDir::toNativeSeparators(safetyCopy), reason);
     return result;
 }
 

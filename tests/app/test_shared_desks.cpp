@@ -62,7 +62,8 @@ QString TestSharedDesks::otherDesk(const QStringList& arguments, bool* ok)
     desk.start(DESK_CHILD, QStringList{m_app->path()} + arguments);
     const bool finished = desk.waitForFinished(60000);
     const QString output = QString::fromUtf8(desk.readAllStandardOutput()).trimmed();
-    const bool success = finished && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
+    const bool success =
+        finished && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
     if (ok)
         *ok = success;
     else if (!success)
@@ -88,15 +89,17 @@ void TestSharedDesks::eachDeskSavesItsOwnOperator()
     // The other desk logs in later (clearing every mark, Admin's too) and saves.
     QCOMPARE(otherDesk({"save", "Clerk", "李四"}), QString("保存成功"));
     EnvelopeFields f;
-    f.postType = queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID")
-                     .toString();
+    f.postType =
+        queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID").toString();
     f.clientName = "张三";
     f.clientAdd = "北京";
     QVERIFY(EnvelopeSaver::save(f).saved);
-    QCOMPARE(queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '李四'").toString(),
-             QString("Clerk"));
-    QCOMPARE(queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '张三'").toString(),
-             QString("Admin"));
+    QCOMPARE(
+        queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '李四'").toString(),
+        QString("Clerk"));
+    QCOMPARE(
+        queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '张三'").toString(),
+        QString("Admin"));
 }
 
 void TestSharedDesks::recipientAddedOnOneDeskIsFoundOnTheOther()

@@ -255,8 +255,8 @@ void TestBothEngines::historySaveFilterMark()
     OPEN_ENGINE_DATABASE(app, db);
     CommonVar::CurrentOperator().FID = 1;
     EnvelopeFields f;
-    f.postType = queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID")
-                     .toString();
+    f.postType =
+        queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID").toString();
     f.clientName = "张三";
     f.clientCorp = "100%公司";
     f.clientAdd = "北京";

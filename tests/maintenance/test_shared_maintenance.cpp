@@ -160,7 +160,8 @@ void TestSharedMaintenance::restoreRefusesWhatIsNoBackupOfTheProgram()
     text.close();
     const auto result = DatabaseMaintenance::restore(text.fileName());
     QVERIFY(!result.restored);
-    QVERIFY(result.error.startsWith("所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。"));
+    QVERIFY(result.error.startsWith(
+        "所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。"));
     QVERIFY(Database::isOpen());
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1);
 }
@@ -204,12 +205,12 @@ void TestSharedMaintenance::copyAnOfficeOverAndBack()
 
     QVERIFY(Database::open(empty.choice(), &error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 200000);
-    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = 4711")
-                 .toString(),
-             QString("地址4711"));
-    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoSave WHERE FQianShou = '信件已寄出'")
-                 .toInt(),
-             66666);
+    QCOMPARE(
+        queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = 4711").toString(),
+        QString("地址4711"));
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoSave WHERE FQianShou = '信件已寄出'").toInt(),
+        66666);
     QCOMPARE(queryValue("SELECT rowid FROM Qel_MorvastelAll").toInt(), 2);
     addRecipient("新人");
     QCOMPARE(queryValue("SELECT max(FID) FROM Qel_ZuziZozoClientList").toInt(), 100001);
@@ -218,16 +219,16 @@ void TestSharedMaintenance::copyAnOfficeOverAndBack()
     // A desk that leaves takes everything back into a new file.
     const QString leaving = m_app->path() + "leaving/QelPostData.mdb";
     timer.restart();
-    QVERIFY2(DatabaseCopy::copy(empty.choice(), DatabaseChoice::sqliteFile(leaving), &counts,
-                                &error),
-             qPrintable(error));
+    QVERIFY2(
+        DatabaseCopy::copy(empty.choice(), DatabaseChoice::sqliteFile(leaving), &counts, &error),
+        qPrintable(error));
     qInfo() << "PostgreSQL -> SQLite:" << timer.elapsed() << "ms";
     QCOMPARE(counts[2].rows, qint64(100001));
     QVERIFY(Database::open(leaving, &error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 200000);
-    QCOMPARE(queryValue("SELECT FClientName FROM Qel_ZuziZozoClientList WHERE FID = 100001")
-                 .toString(),
-             QString("新人"));
+    QCOMPARE(
+        queryValue("SELECT FClientName FROM Qel_ZuziZozoClientList WHERE FID = 100001").toString(),
+        QString("新人"));
     QCOMPARE(queryValue("SELECT rowid FROM Qel_MorvastelAll").toInt(), 2);
     Database::close();
     Q_UNUSED(server);

@@ -62,9 +62,9 @@ private:
 
 // In a test function with an "engine" column: opens the row's database or
 // skips the row when it needs the cluster and there is none.
-#define OPEN_ENGINE_DATABASE(app, var)                                                            \
-    QFETCH(QString, engine);                                                                      \
-    EngineDatabase var(app, engine);                                                              \
-    if (var.skipped())                                                                            \
-        QSKIP(qPrintable(TestCluster::skipMessage()));                                            \
+#define OPEN_ENGINE_DATABASE(app, var)                                                             \
+    QFETCH(QString, engine);                                                                       \
+    EngineDatabase var(app, engine);                                                               \
+    if (var.skipped())                                                                             \
+        QSKIP(qPrintable(TestCluster::skipMessage()));                                             \
     QVERIFY(var.open())

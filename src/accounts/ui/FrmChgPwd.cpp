@@ -1,11 +1,11 @@
 #include "accounts/ui/FrmChgPwd.h"
 
-#include "settings/CommonVar.h"
 #include "accounts/LoginCheck.h"
 #include "accounts/OperatorAccounts.h"
 #include "accounts/PasswordChange.h"
-#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "widgets/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

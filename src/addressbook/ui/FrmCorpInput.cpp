@@ -4,8 +4,8 @@
 #include "addressbook/RecipientStore.h"
 #include "addressbook/RecipientValidation.h"
 #include "addressbook/ui/RecipientGridRows.h"
-#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -45,8 +45,7 @@ int copyCommand(const QStringList& arguments)
     }
     out << QStringLiteral("已从%1复制到%2：")
                .arg(toServer ? QStringLiteral("本机数据库文件") : server.description(),
-                    toServer ? server.description()
-                             : QDir::toNativeSeparators(file.file))
+                    toServer ? server.description() : QDir::toNativeSeparators(file.file))
         << Qt::endl;
     for (const auto& c : counts)
         out << "  " << c.table << QStringLiteral("：%1 行").arg(c.rows) << Qt::endl;

@@ -1,12 +1,12 @@
 #include "maintenance/ui/FrmBeiFen.h"
 
-#include "widgets/WindowLook.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/FrmBackUp.h"
 #include "maintenance/ui/FrmFindBackFile.h"
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QPushButton>
