@@ -4,7 +4,10 @@
 #include "accounts/OperatorAccounts.h"
 #include "addressbook/RecipientLookup.h"
 #include "addressbook/RecipientStore.h"
+#include "addressbook/BatchQueue.h"
 #include "addressbook/ui/FrmCorpInput.h"
+#include "envelope/ui/FrmBatchPrint.h"
+#include "support/EnvelopeData.h"
 #include "app/ui/FrmMain.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
@@ -15,6 +18,9 @@
 #include "support/TestServices.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
@@ -31,6 +37,7 @@ private Q_SLOTS:
     void secondSaveOfTheSameRecipientIsToldItChanged();
     void recipientDeletedMeanwhileIsNotRecreated();
     void statusBarNamesTheSharedDatabase();
+    void onlyOneDeskPrintsTheBatchQueue();
 
 private:
     // Runs the other desk; its standard output, trimmed.
@@ -189,6 +196,58 @@ void TestSharedDesks::statusBarNamesTheSharedDatabase()
     const QString text = main.findChild<QLabel*>("StatusPanelDatabase")->text();
     QVERIFY2(text.startsWith("数据库：共享数据库 " + m_db->choice().name + "（PostgreSQL，"),
              qPrintable(text));
+}
+
+void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
+{
+    logIn("Admin");
+    QVERIFY(addSenderProfile(queryValue("SELECT min(FPostID) FROM Qel_ZuziZozoList").toInt(),
+                             "寄件公司", "寄件地址", "361000"));
+    QList<int> fids;
+    QString error;
+    for (const char* name : {"甲", "乙", "丙"}) {
+        Recipient r;
+        r.name = QString::fromUtf8(name);
+        r.address = "某地";
+        Recipient stored;
+        QVERIFY(RecipientStore::insert(r, &stored, &error));
+        fids << stored.fid.toInt();
+    }
+    BatchQueue::Added added;
+    QVERIFY(BatchQueue::addRecipients(fids, &added, &error));
+
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    ScriptedFileDialogs files;
+    FrmBatchPrint window;
+    {
+        // Another desk is printing the queue.
+        const DatabaseChoice c = m_db->choice();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "printing-desk");
+        other.setHostName(c.host);
+        other.setPort(c.port);
+        other.setDatabaseName(c.name);
+        other.setUserName(c.user);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec("SELECT pg_advisory_lock(20772)"));
+        files.answers << dir.filePath("first.pdf");
+        window.findChild<QPushButton*>("CmdPdf")->click();
+        QCOMPARE(boxes.last().text,
+                 QString("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"));
+        QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
+        QCOMPARE(BatchQueue::count(), 3);
+        // It printed one envelope and took it from the queue, then ended.
+        QVERIFY(lock.exec("DELETE FROM Qel_MorvastelAll WHERE FClientName = '甲'"));
+        lock.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("printing-desk");
+    files.answers << dir.filePath("second.pdf");
+    window.findChild<QPushButton*>("CmdPdf")->click();
+    QCOMPARE(boxes.last().text, QString("已打印 2 个信封。"));
+    QCOMPARE(BatchQueue::count(), 0);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
 }
 
 QTEST_MAIN(TestSharedDesks)
