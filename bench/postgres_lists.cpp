@@ -4,7 +4,6 @@
 // starts (QEL_PG_SOCKET, QEL_PG_USER); run through it:
 //   bash scripts/test-env.sh build/bench/postgres_lists
 #include "BenchReport.h"
-
 #include "addressbook/RecipientListQuery.h"
 #include "components/GridModel.h"
 #include "db/Database.h"
@@ -29,7 +28,8 @@ bool admin(const QString& sql)
 {
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
         db.setHostName(kSocket);
         db.setDatabaseName(QStringLiteral("postgres"));
         db.setUserName(kUser);
@@ -60,7 +60,8 @@ double psqlBest(const QString& database, QString sql, const QVariantList& values
     for (const QVariant& v : values) {
         QString literal = v.toString();
         literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + literal + QLatin1Char('\''));
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                    QLatin1Char('\'') + literal + QLatin1Char('\''));
     }
     const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
     double fastest = 1e12;
@@ -83,9 +84,10 @@ double psqlBest(const QString& database, QString sql, const QVariantList& values
 void report(const QString& figure, double program, double psql)
 {
     const double ratio = psql > 0 ? program / psql : 0;
-    BenchReport::line(figure, QStringLiteral("≤ 1.5× psql"),
-                      QStringLiteral("%1 ms (psql %2 ms)").arg(program, 0, 'f', 1).arg(psql, 0, 'f', 1),
-                      QStringLiteral("%1×").arg(ratio, 0, 'f', 2), program >= 0 && ratio <= 1.5);
+    BenchReport::line(
+        figure, QStringLiteral("≤ 1.5× psql"),
+        QStringLiteral("%1 ms (psql %2 ms)").arg(program, 0, 'f', 1).arg(psql, 0, 'f', 1),
+        QStringLiteral("%1×").arg(ratio, 0, 'f', 2), program >= 0 && ratio <= 1.5);
 }
 } // namespace
 
@@ -117,7 +119,8 @@ int main(int argc, char* argv[])
                   "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, FClientName, "
                   "FClientCode, FClientAdd, FPostPrintDate, FOwnNameCorp, FOwnCode, FOwnAdd, "
                   "FShouQi, FCreat, FQianShou) SELECT 1 + x % 6, "
-                  "(ARRAY['B6号信封','C4号信封','C5号信封','C6号信封','DL号信封','ZL号信封'])[1 + x % 6], "
+                  "(ARRAY['B6号信封','C4号信封','C5号信封','C6号信封','DL号信封','ZL号信封'])[1 + "
+                  "x % 6], "
                   "'单位' || (x % 5000), '收信人' || x, '100010', '地址' || x, "
                   "to_char(DATE '2020-01-01' + x % 2000, 'YYYY-MM-DD'), '寄件公司', '361000', "
                   "'寄件地址', '收', 'Admin', CASE WHEN x % 3 = 0 THEN '信件已寄出' "

@@ -2,27 +2,27 @@
 // desk, a second program process (desk_child) the other.
 #include "accounts/LoginCheck.h"
 #include "accounts/OperatorAccounts.h"
+#include "addressbook/BatchQueue.h"
 #include "addressbook/RecipientLookup.h"
 #include "addressbook/RecipientStore.h"
-#include "addressbook/BatchQueue.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "envelope/ui/FrmBatchPrint.h"
-#include "support/EnvelopeData.h"
 #include "app/ui/FrmMain.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "envelope/EnvelopeSaver.h"
+#include "envelope/ui/FrmBatchPrint.h"
 #include "settings/CommonVar.h"
 #include "support/EngineDatabase.h"
+#include "support/EnvelopeData.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QLineEdit>
-#include <QProcess>
 #include <QtTest>
 
 class TestSharedDesks : public QObject

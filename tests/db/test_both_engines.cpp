@@ -13,6 +13,7 @@
 #include "db/Dialect.h"
 #include "db/Schema.h"
 #include "envelope/EnvelopeSaver.h"
+#include "envelope/LayoutWorkingCopy.h"
 #include "history/HistoryQuery.h"
 #include "settings/CommonVar.h"
 #include "support/EngineDatabase.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void batchQueue();
     void gridShowsProgramColumnNames_data() { addEngineRows(); }
     void gridShowsProgramColumnNames();
+    void layoutLoadAndCommit_data() { addEngineRows(); }
+    void layoutLoadAndCommit();
     void serverSetUpOnceAndReopened();
 };
 
@@ -414,6 +417,26 @@ void TestBothEngines::gridShowsProgramColumnNames()
     QCOMPARE(grid.caption(RecipientListQuery::Fid), QString("FID"));
     QCOMPARE(grid.caption(RecipientListQuery::Name), QString("收信人姓名"));
     QCOMPARE(grid.text(RecipientListQuery::Name, 1), QString("张三"));
+}
+
+void TestBothEngines::layoutLoadAndCommit()
+{
+    TestAppFolder app;
+    OPEN_ENGINE_DATABASE(app, db);
+    const int postId = queryValue("SELECT min(FPostID) FROM Qel_ZuziZozoList").toInt();
+    LayoutWorkingCopy layout;
+    QString error;
+    QVERIFY2(layout.loadPage(postId, &error), qPrintable(error));
+    const int itemId = layout.pageValue(LayoutWorkingCopy::PageFPostItemID).toInt();
+    QVERIFY2(layout.loadItems(itemId, &error), qPrintable(error));
+    QVERIFY(layout.itemCount() >= 10);
+    layout.setPageValue(LayoutWorkingCopy::FBillLeft, 2.5);
+    QVERIFY(layout.setItemValue(0, LayoutWorkingCopy::FPrintOfX, 12.25));
+    QVERIFY2(layout.commit(&error), qPrintable(error));
+    LayoutWorkingCopy again;
+    QVERIFY(again.loadPage(postId, &error) && again.loadItems(itemId, &error));
+    QCOMPARE(again.pageValue(LayoutWorkingCopy::FBillLeft).toDouble(), 2.5);
+    QCOMPARE(again.itemValue(0, LayoutWorkingCopy::FPrintOfX).toDouble(), 12.25);
 }
 
 void TestBothEngines::serverSetUpOnceAndReopened()
