@@ -218,7 +218,8 @@ bool copy(const DatabaseChoice& from, const DatabaseChoice& to, QList<TableCount
                          .arg(QDir::toNativeSeparators(to.file));
             return false;
         }
-        Database::makePrivateFolder(QFileInfo(to.file).absolutePath());
+        // Made if missing; an existing folder (even /tmp) keeps its rights.
+        QDir().mkpath(QFileInfo(to.file).absolutePath());
         QFile::remove(newFile);
     }
     bool ok = false;
