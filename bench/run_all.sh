@@ -49,6 +49,8 @@ run "print an envelope" "$bench/print_envelope" "$work/app/QelData/QelPostData.m
 if [ -x "$bench/envelope_form_bench" ]; then
   run "envelope form" "$bench/envelope_form_bench"
 fi
+# The lists on a shared PostgreSQL database against psql, on a private cluster.
+run "PostgreSQL lists" bash scripts/test-env.sh "$bench/postgres_lists"
 # Large generated databases are made once and kept (BENCH_DATA) between runs.
 data=${BENCH_DATA:-/tmp/bench-data}
 mkdir -p "$data"

@@ -5,15 +5,17 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libsodium-dev libgsf-1-dev libcups2-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   fcitx5-frontend-qt6
   sqlite3 libsqlite3-dev
+  postgresql-client
 )
 test_packages=(
   poppler-utils python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui
   cups printer-driver-cups-pdf xvfb
+  postgresql postgresql-contrib
 )
 
 want=("${packages[@]}")

@@ -22,11 +22,14 @@ bool addRecipients(const QList<int>& fids, Added* result, QString* error)
                     "SELECT c.FClientID, c.FClientName, c.FClientChengHu, c.FClientCorpName, "
                     "c.FClientAdd, c.FClientPhone, c.FClientYouBian "
                     "FROM Qel_ZuziZozoClientList c WHERE c.FID = ? AND NOT EXISTS ("
-                    "SELECT 1 FROM Qel_MorvastelAll m WHERE m.FClientID IS c.FClientID "
-                    "AND m.FClientName IS c.FClientName AND m.FClientChengHu IS c.FClientChengHu "
-                    "AND m.FClientCorpName IS c.FClientCorpName AND m.FClientAdd IS c.FClientAdd "
-                    "AND m.FClientPhone IS c.FClientPhone "
-                    "AND m.FClientYouBian IS c.FClientYouBian)"))) {
+                    "SELECT 1 FROM Qel_MorvastelAll m "
+                    "WHERE m.FClientID IS NOT DISTINCT FROM c.FClientID "
+                    "AND m.FClientName IS NOT DISTINCT FROM c.FClientName "
+                    "AND m.FClientChengHu IS NOT DISTINCT FROM c.FClientChengHu "
+                    "AND m.FClientCorpName IS NOT DISTINCT FROM c.FClientCorpName "
+                    "AND m.FClientAdd IS NOT DISTINCT FROM c.FClientAdd "
+                    "AND m.FClientPhone IS NOT DISTINCT FROM c.FClientPhone "
+                    "AND m.FClientYouBian IS NOT DISTINCT FROM c.FClientYouBian)"))) {
                 *failure = Sql::failure(q.lastError());
                 return false;
             }

@@ -146,7 +146,7 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
             if (!insert.prepare(QStringLiteral(
                     "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
                     "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-                    "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")) ||
+                    "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID")) ||
                 !update.prepare(QStringLiteral(
                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
@@ -192,7 +192,7 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
                     ++counted.updated;
                 } else {
                     ++counted.imported;
-                    known.insert(k, statement.lastInsertId().toLongLong());
+                    known.insert(k, statement.next() ? statement.value(0).toLongLong() : 0);
                 }
             }
             if (progress)

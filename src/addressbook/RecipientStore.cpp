@@ -41,10 +41,11 @@ bool insert(const Recipient& r, Recipient* stored, QString* error)
     if (!Sql::exec(q,
                    "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
                    "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-                   "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID",
                    nineValues(r), error))
         return false;
-    const QVariant fid = q.lastInsertId();
+    const QVariant fid = q.next() ? q.value(0) : QVariant();
+    q.finish();
     QSqlQuery back(Database::SharedConnection());
     back.setForwardOnly(true);
     if (!Sql::exec(back,
@@ -76,6 +77,57 @@ bool update(const Recipient& r, QString* error)
                      "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
                      "WHERE FID = ?",
                      values, error);
+}
+
+bool read(const QString& fid, Recipient* stored, bool* found, QString* error)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   "SELECT FClientID, FClientName, FClientNameZJF, FClientChengHu, "
+                   "FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, FClientYouBian, "
+                   "FID FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                   {fid.toLongLong()}, error))
+        return false;
+    *found = q.next();
+    if (*found) {
+        QStringList texts;
+        for (int i = 0; i < 10; ++i)
+            texts << q.value(i).toString();
+        *stored = Recipient::fromGridTexts(texts);
+    }
+    return true;
+}
+
+bool updateUnchanged(const Recipient& r, const Recipient& loaded, UpdateOutcome* outcome,
+                     Recipient* current, QString* error)
+{
+    QVariantList values = nineValues(r);
+    values << r.fid.toLongLong();
+    for (const QVariant& v : nineValues(loaded))
+        values << v;
+    QSqlQuery q(Database::SharedConnection());
+    if (!Sql::exec(
+            q,
+            "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
+            "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
+            "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
+            "WHERE FID = ? AND COALESCE(FClientID, '') = ? AND COALESCE(FClientName, '') = ? "
+            "AND COALESCE(FClientNameZJF, '') = ? AND COALESCE(FClientChengHu, '') = ? "
+            "AND COALESCE(FClientCorpName, '') = ? AND COALESCE(FClientCorpZJF, '') = ? "
+            "AND COALESCE(FClientAdd, '') = ? AND COALESCE(FClientPhone, '') = ? "
+            "AND COALESCE(FClientYouBian, '') = ?",
+            values, error))
+        return false;
+    if (q.numRowsAffected() > 0) {
+        *outcome = UpdateOutcome::Saved;
+        return true;
+    }
+    bool found = false;
+    if (!read(r.fid, current, &found, error))
+        return false;
+    *outcome = found ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Deleted;
+    return true;
 }
 
 } // namespace RecipientStore

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Sql.h"
 #include "components/SqliteRowReader.h"
+#include "db/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,7 +232,7 @@ bool GridModel::showQuery(QSqlQuery& query, QString* error)
     const QSqlRecord record = query.record();
     QStringList captions;
     for (int i = 0; i < record.count(); ++i)
-        captions.append(record.fieldName(i));
+        captions.append(Schema::spelledColumn(record.fieldName(i)));
     if (SqliteRowReader::canContinue(query)) {
         bool ok = true;
         replaceContents(captions, [&](CellStore& cells) {

@@ -1,10 +1,11 @@
 #include "db/Database.h"
 
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/Seed.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 #include "platform/AppPaths.h"
-#include "platform/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,27 @@ namespace Database {
 
 namespace {
 const QString kConnection = QStringLiteral("SharedConnection");
+
+// The database the shared connection was last opened on.
+DatabaseChoice& opened()
+{
+    static DatabaseChoice choice;
+    return choice;
+}
+
+// The shared connection with the driver of engine: a connection's driver is
+// fixed when it is added, so a change of engine replaces it.
+QSqlDatabase connectionFor(DatabaseChoice::Engine engine)
+{
+    const QString driver = Dialect::driverName(engine);
+    if (QSqlDatabase::contains(kConnection)) {
+        if (QSqlDatabase::database(kConnection, false).driverName() == driver)
+            return QSqlDatabase::database(kConnection, false);
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    return QSqlDatabase::addDatabase(driver, kConnection);
+}
 
 bool configure(QSqlDatabase& db, QString* error)
 {
@@ -46,13 +68,13 @@ template <typename Fn> bool withConnection(const QString& path, const QString& o
 
 int countProgramTables(QSqlDatabase& db, QString* error)
 {
-    QSqlQuery q(db);
-    if (!Sql::exec(q, "SELECT name FROM sqlite_master WHERE type = 'table'", {}, error))
+    QStringList names;
+    if (!Dialect::tableNames(db, &names, error))
         return -1;
     const QStringList wanted = Schema::tableNames();
     int found = 0;
-    while (q.next())
-        if (wanted.contains(q.value(0).toString(), Qt::CaseInsensitive))
+    for (const QString& name : names)
+        if (wanted.contains(name, Qt::CaseInsensitive))
             ++found;
     return found;
 }
@@ -124,16 +146,7 @@ bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
 
 QString quickCheck(QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    QString error;
-    if (!Sql::exec(q, "PRAGMA quick_check(5)", {}, &error))
-        return error.isEmpty() ? db.lastError().text() : error;
-    QStringList problems;
-    while (q.next())
-        problems << q.value(0).toString();
-    if (problems.isEmpty())
-        return QStringLiteral("quick_check gave no answer");
-    return problems.join(QLatin1Char('\n'));
+    return Dialect::integrityCheck(db);
 }
 
 void makePrivateFile(const QString& path)
@@ -174,6 +187,23 @@ QSqlDatabase SharedConnection()
     if (!QSqlDatabase::contains(kConnection))
         return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     return QSqlDatabase::database(kConnection, false);
+}
+
+bool createTables(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    const DatabaseChoice::Engine engine = Dialect::engineOf(db);
+    for (const QString& statement : Schema::createStatements(engine))
+        if (!Sql::exec(q, statement, {}, error))
+            return false;
+    q.finish();
+    if (!Seed::insert(db, error))
+        return false;
+    if (engine == DatabaseChoice::Engine::Postgres)
+        for (const QString& statement : Schema::identityResetStatements())
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+    return true;
 }
 
 bool isProgramDatabase(const QString& path, QString* error)
@@ -229,18 +259,9 @@ bool createFile(const QString& path, QString* error)
                 *error = db.lastError().text();
             return false;
         }
-        QSqlQuery q(db);
-        if (!configure(db, error) || !db.transaction())
-            return false;
-        for (const QString& statement : Schema::createStatements())
-            if (!Sql::exec(q, statement, {}, error))
-                return false;
-        q.finish();
-        if (!Seed::insert(db, error) || !db.commit()) {
-            db.rollback();
-            return false;
-        }
-        return true;
+        return configure(db, error) &&
+               Transaction::run(
+                   db, [&](QString* failure) { return createTables(db, failure); }, error);
     });
     if (ok)
         makePrivateFile(temp);
@@ -263,6 +284,7 @@ bool createFile(const QString& path, QString* error)
 bool open(const QString& path, QString* error)
 {
     close();
+    opened() = DatabaseChoice::sqliteFile(path);
     if (!QFileInfo::exists(path) && !createFile(path, error))
         return false;
     const QString folder = QFileInfo(path).absolutePath();
@@ -276,7 +298,7 @@ bool open(const QString& path, QString* error)
     }
     // Opened for writing before anything reads it: only a writing connection
     // can roll back the journal that a crash during a write left beside it.
-    QSqlDatabase db = SharedConnection();
+    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Sqlite);
     db.setDatabaseName(path);
     db.setConnectOptions(QString());
     QString reason;
@@ -303,13 +325,98 @@ bool open(const QString& path, QString* error)
     return true;
 }
 
-bool OpenDatabase()
+namespace {
+// A database without any of the program's tables gets them with the seed
+// rows, in one transaction; the lock keeps two desks that start at the same
+// moment from both doing it.
+bool setUpServer(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
 {
-    QString error;
-    if (open(AppPaths::databaseFile(), &error))
-        return true;
-    MessageBox::error(nullptr, error);
-    return false;
+    return Transaction::run(
+        db,
+        [&](QString* failure) {
+            QSqlQuery q(db);
+            if (!Sql::exec(q, "SELECT pg_advisory_xact_lock(20771)", {}, failure))
+                return false;
+            q.finish();
+            QString reason;
+            const int found = countProgramTables(db, &reason);
+            if (found < 0) {
+                *failure = reason;
+                return false;
+            }
+            if (found == Schema::tableNames().size())
+                return true;
+            if (found > 0) {
+                *failure = QStringLiteral("共享数据库“%1”中只有本程序的一部分表，"
+                                          "程序不能使用它。请检查设置文件中的数据库名称。")
+                               .arg(choice.name);
+                return false;
+            }
+            if (!Sql::exec(q, "CREATE EXTENSION IF NOT EXISTS citext", {}, &reason)) {
+                *failure = QStringLiteral("共享数据库“%1”不能建立 citext 扩展，请数据库管理员"
+                                          "在该数据库中执行 CREATE EXTENSION citext;\n%2")
+                               .arg(choice.name, reason);
+                return false;
+            }
+            return createTables(db, failure);
+        },
+        error);
+}
+} // namespace
+
+bool openServer(const DatabaseChoice& choice, QString* error)
+{
+    close();
+    opened() = choice;
+    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Postgres);
+    db.setHostName(choice.host);
+    db.setPort(choice.port == 0 ? -1 : choice.port);
+    db.setDatabaseName(choice.name);
+    db.setUserName(choice.user);
+    db.setPassword(QString());
+    db.setConnectOptions(choice.connectOptions());
+    if (!db.open()) {
+        if (error)
+            *error = QStringLiteral("无法连接%1。\n请检查设置文件中的 [database]，以及密码是否"
+                                    "已写入 PostgreSQL 的 ~/.pgpass 文件。\n（%2）")
+                         .arg(choice.description(), db.lastError().text().trimmed());
+        return false;
+    }
+    QString reason;
+    if (!setUpServer(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason)) {
+        db.close();
+        if (error)
+            *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);
+        return false;
+    }
+    return true;
+}
+
+bool open(const DatabaseChoice& choice, QString* error)
+{
+    if (!choice.problem.isEmpty()) {
+        close();
+        opened() = choice;
+        if (error)
+            *error = choice.problem;
+        return false;
+    }
+    return choice.isShared() ? openServer(choice, error) : open(choice.file, error);
+}
+
+bool OpenDatabase(QString* error)
+{
+    return open(DatabaseChoice::fromSettings(), error);
+}
+
+const DatabaseChoice& current()
+{
+    return opened();
+}
+
+bool isShared()
+{
+    return Dialect::sharedIsPostgres();
 }
 
 void close()
@@ -328,8 +435,15 @@ int CountRows(const QString& table)
     // Only the program's own table names are ever put into the statement.
     if (!Schema::tableNames().contains(table) || !isOpen())
         return 0;
+    // The batch queue and the type tables have no FID: their rows are counted.
+    const bool hasFid = table != QLatin1String("Qel_MorvastelAll") &&
+                        table != QLatin1String("Qel_ZuziZozoList") &&
+                        table != QLatin1String("Qel_ZuziZozoTypeList");
     QSqlQuery q(SharedConnection());
-    if (!Sql::exec(q, QStringLiteral("select count(FID) from ") + table) || !q.next())
+    if (!Sql::exec(q, QStringLiteral("select count(") +
+                          (hasFid ? QStringLiteral("FID") : QStringLiteral("*")) +
+                          QStringLiteral(") from ") + table) ||
+        !q.next())
         return 0;
     return q.value(0).isNull() ? 0 : q.value(0).toInt();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DatabaseChoice.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -9,12 +11,22 @@ namespace Database {
 // The shared connection every window runs its statements on.
 QSqlDatabase SharedConnection();
 
-// (Re)opens SharedConnection on AppPaths::databaseFile(). A missing file is
-// created with the schema and the seed rows (first start of an installation);
-// an existing file is opened as it is and never overwritten. On failure the
-// error is shown (caption "错误提示"), the connection stays closed and false is
-// returned.
-bool OpenDatabase();
+// (Re)opens SharedConnection on the database settings.ini names
+// (DatabaseChoice::fromSettings): the file AppPaths::databaseFile() or a
+// shared PostgreSQL database. A missing file, or a server database without
+// the program's tables, is set up with the schema and the seed rows (first
+// start of an installation); an existing one is opened as it is and never
+// overwritten. On failure the connection stays closed, false is returned and
+// *error says why; the caller shows it.
+bool OpenDatabase(QString* error = nullptr);
+// Opens the given database (a file as open(path) does, or a server).
+bool open(const DatabaseChoice& choice, QString* error);
+// The database SharedConnection was last opened on (or tried).
+const DatabaseChoice& current();
+// Whether SharedConnection works on a shared PostgreSQL database.
+bool isShared();
+// Creates the tables and seed rows on db, inside the caller's transaction.
+bool createTables(QSqlDatabase& db, QString* error);
 
 // Opens without showing anything; the reason of a failure in *error. The
 // file is opened for writing first, so SQLite rolls back the journal a crash

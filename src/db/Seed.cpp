@@ -2,6 +2,7 @@
 
 #include "db/Sql.h"
 #include "db/StandardEnvelopes.h"
+#include "db/Transaction.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -44,25 +45,17 @@ bool Seed::addMissingLayoutItems(QSqlDatabase& db, QString* error)
              {0, QString(), QString(), types.value(1).toDouble(), types.value(2).toDouble()}});
     if (missing.isEmpty())
         return true;
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    for (const auto& [itemId, type] : missing) {
-        if (!insertLayoutItem(q, itemId, StandardEnvelopes::phoneItem(type, false), error)) {
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
+    return Transaction::run(
+        db,
+        [&](QString* failure) {
+            QSqlQuery q(db);
+            for (const auto& [itemId, type] : missing)
+                if (!insertLayoutItem(q, itemId, StandardEnvelopes::phoneItem(type, false),
+                                      failure))
+                    return false;
+            return true;
+        },
+        error);
 }
 
 bool Seed::insert(QSqlDatabase& db, QString* error)

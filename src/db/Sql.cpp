@@ -1,5 +1,6 @@
 #include "db/Sql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -11,6 +12,15 @@ bool Sql::exec(QSqlQuery& query, const char* statement, const QVariantList& valu
 bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& values,
                QString* error)
 {
+    // PostgreSQL prepares only queries and data changes; a statement without
+    // values (CREATE, setval) runs as it is.
+    const QSqlDriver* driver = query.driver();
+    if (values.isEmpty() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL) {
+        const bool ran = query.exec(statement);
+        if (!ran && error)
+            *error = failure(query.lastError());
+        return ran;
+    }
     bool ok = query.prepare(statement);
     if (ok) {
         for (const QVariant& v : values)

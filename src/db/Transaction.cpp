@@ -9,6 +9,12 @@
 bool Transaction::run(const std::function<bool(QString* error)>& work, QString* error)
 {
     QSqlDatabase db = Database::SharedConnection();
+    return run(db, work, error);
+}
+
+bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)>& work,
+                      QString* error)
+{
     if (!db.transaction()) {
         if (error)
             *error = Sql::failure(db.lastError());

@@ -1,7 +1,9 @@
 #include "maintenance/DatabaseMaintenance.h"
 
 #include "db/Database.h"
+#include "db/DatabaseChoice.h"
 #include "db/Sql.h"
+#include "maintenance/ServerMaintenance.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
@@ -203,14 +205,39 @@ bool consistentCopy(const QString& from, const QString& target, QString* error)
     return true;
 }
 
+bool sharedDatabaseChosen()
+{
+    return DatabaseChoice::fromSettings().isShared();
+}
+
 bool backup(const QString& target, QString* error)
 {
+    const DatabaseChoice choice = DatabaseChoice::fromSettings();
+    if (!choice.problem.isEmpty()) {
+        *error = choice.problem;
+        return false;
+    }
+    if (choice.isShared())
+        return ServerMaintenance::backup(choice, target, error);
     return consistentCopy(AppPaths::databaseFile(), target, error);
 }
 
 RestoreResult restore(const QString& source)
 {
     RestoreResult result;
+    const DatabaseChoice choice = DatabaseChoice::fromSettings();
+    if (!choice.problem.isEmpty()) {
+        result.error = choice.problem;
+        return result;
+    }
+    if (choice.isShared()) {
+        Database::makePrivateFolder(AppPaths::backupFolder());
+        const auto server = ServerMaintenance::restore(choice, source, safetyCopyName());
+        result.restored = server.restored;
+        result.error = server.error;
+        result.safetyCopy = server.safetyCopy;
+        return result;
+    }
     const QString database = AppPaths::databaseFile();
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile()) {
@@ -276,6 +303,10 @@ RestoreResult restore(const QString& source)
 
 bool compact(QString* error)
 {
+    if (sharedDatabaseChosen()) {
+        *error = ServerMaintenance::compactionIsTheServersJob();
+        return false;
+    }
     if (!Database::isOpen() && !Database::OpenDatabase()) {
         *error = QStringLiteral("数据库没有打开。");
         return false;

@@ -34,8 +34,13 @@ struct RestoreResult
 // connection is closed for the copy and reopened after (also after a failure).
 RestoreResult restore(const QString& source);
 
-// Compacts the database in place.
+// Compacts the database in place. On a shared database it is the server's
+// job: false, and *error says so.
 bool compact(QString* error);
+
+// Whether settings.ini names a shared database: backup and restore then go
+// through ServerMaintenance (pg_dump / pg_restore), compaction is refused.
+bool sharedDatabaseChosen();
 
 // Copies from to to through a temporary file in to's folder.
 bool copyFileAtomically(const QString& from, const QString& to, QString* error);

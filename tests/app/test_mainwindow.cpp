@@ -227,6 +227,8 @@ void TestMainWindow::captionAndStatusPanels()
     folder.chop(1);
     QCOMPARE(m_main->findChild<QLabel*>("StatusPanel3")->text(), "软件所在位置：" + folder);
     QVERIFY(!m_main->findChild<QLabel*>("StatusPanel1")->text().isEmpty());
+    QCOMPARE(m_main->findChild<QLabel*>("StatusPanelDatabase")->text(),
+             "数据库：本机数据库 " + QDir::toNativeSeparators(m_app->databaseFile()));
     // The date stays that of the login after midnight.
     Clock::setFixed(QDateTime(QDate(2021, 5, 4), QTime(0, 1)));
     m_main->runToolbarCommand("ToolBarHistory");

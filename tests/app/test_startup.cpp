@@ -121,7 +121,7 @@ void TestStartup::notADatabaseEndsInOrder()
     startup.showWelcome = [&] { welcomed = true; };
     QCOMPARE(startup.run(), Startup::Outcome::Ended);
     QVERIFY(!welcomed);
-    QCOMPARE(boxes.shown.size(), 2);
+    QCOMPARE(boxes.shown.size(), 1);
     for (const MessageShown& m : boxes.shown)
         QCOMPARE(m.caption, QString("错误提示"));
     QVERIFY(boxes.shown[0].text.contains("不是本程序的数据库"));

@@ -396,13 +396,13 @@ void TestSchema::badFilesAreRefusedAndLeftUntouched()
     f.close();
     const QByteArray before = digest(app.databaseFile());
 
+    // The database layer shows nothing itself: the reason goes to the caller.
     RecordingMessageBoxes boxes;
-    QVERIFY(!Database::OpenDatabase());
+    QString error;
+    QVERIFY(!Database::OpenDatabase(&error));
     QVERIFY(!Database::isOpen());
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.last().caption, QString("错误提示"));
-    QCOMPARE(boxes.last().icon, MsgIcon::Information);
-    QVERIFY(boxes.last().text.contains("QelPostData.mdb"));
+    QCOMPARE(boxes.shown.size(), 0);
+    QVERIFY(error.contains("QelPostData.mdb"));
     QCOMPARE(digest(app.databaseFile()), before);
     QCOMPARE(QFileInfo(app.databaseFile()).size(), qint64(content.size()));
 }

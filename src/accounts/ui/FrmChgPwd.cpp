@@ -1,11 +1,11 @@
 #include "accounts/ui/FrmChgPwd.h"
 
-#include "settings/CommonVar.h"
 #include "accounts/LoginCheck.h"
 #include "accounts/OperatorAccounts.h"
 #include "accounts/PasswordChange.h"
-#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "widgets/WindowLook.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -60,10 +60,15 @@ FrmChgPwd::FrmChgPwd(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(
     // Loading.
     ApplyWindowLook(this, m_skin);
     QString error;
-    // When the logged-in account is gone (deleted in user management) the
-    // operator still changes his own account by its FID; show his name.
-    m_operator->setText(OperatorAccounts::loggedInLoginName(&error).value_or(
-        CommonVar::CurrentOperator().loginName));
+    // The account of this desk's own session, read by its FID: on a shared
+    // database other desks mark their logins in the same table. When the
+    // account is gone (deleted in user management) the operator still
+    // changes his own account by its FID; show his name.
+    bool failed = false;
+    const auto own = OperatorAccounts::findById(CommonVar::CurrentOperator().FID, &error, &failed);
+    m_operator->setText(own ? own->FLoginName
+                            : OperatorAccounts::loggedInLoginName(&error).value_or(
+                                  CommonVar::CurrentOperator().loginName));
     PaintStandardGrey(m_ok);
     PaintStandardGrey(m_cancel);
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

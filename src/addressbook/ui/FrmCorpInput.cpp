@@ -4,8 +4,8 @@
 #include "addressbook/RecipientStore.h"
 #include "addressbook/RecipientValidation.h"
 #include "addressbook/ui/RecipientGridRows.h"
-#include "widgets/WindowLook.h"
 #include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -158,7 +158,22 @@ void FrmCorpInput::prepareForEditing(const QStringList& gridTexts)
     for (int i = 0; i < inColumnOrder.size(); ++i)
         inColumnOrder[i]->setText(gridTexts.value(i));
     setAddMode(false);
+    m_loaded = typed();
 }
+
+namespace {
+// What another desk saved meanwhile, so the operator can compare.
+QString changedElsewhereMessage(const Recipient& now)
+{
+    return QStringLiteral("这条收信人记录已被其他操作员修改，您的修改没有保存。\n"
+                          "现在保存的内容是：\n"
+                          "收信人编号：%1\n姓名：%2\n称呼：%3\n单位：%4\n地址：%5\n"
+                          "电话：%6\n邮编：%7\n"
+                          "您输入的内容仍在输入框中，核对后再次保存将以您输入的内容为准。")
+        .arg(now.clientId, now.name, now.formOfAddress, now.organisation, now.address, now.phone,
+             now.postalCode);
+}
+} // namespace
 
 Recipient FrmCorpInput::typed() const
 {
@@ -223,10 +238,27 @@ bool FrmCorpInput::save(bool thenAddAnother)
             this, duplicate ? QStringLiteral("添加成功") : QStringLiteral("填加成功"), kCaption);
     } else {
         const Recipient r = typed().trimmed();
-        if (!RecipientStore::update(r, &error)) {
+        RecipientStore::UpdateOutcome outcome = RecipientStore::UpdateOutcome::Saved;
+        Recipient current;
+        if (!RecipientStore::updateUnchanged(r, m_loaded, &outcome, &current, &error)) {
             MessageBox::information(this, error, kCaption);
             return false;
         }
+        if (outcome == RecipientStore::UpdateOutcome::Deleted) {
+            MessageBox::information(
+                this, QStringLiteral("这条收信人记录已被其他操作员删除，您的修改没有保存。"),
+                kCaption);
+            return false;
+        }
+        if (outcome == RecipientStore::UpdateOutcome::ChangedElsewhere) {
+            // The next save is the operator's informed choice over these values.
+            m_loaded = current;
+            if (m_rows)
+                m_rows->replaceCurrentRecipientRow(current.gridTexts().mid(0, 9));
+            MessageBox::information(this, changedElsewhereMessage(current), kCaption);
+            return false;
+        }
+        m_loaded = r;
         if (m_rows)
             m_rows->replaceCurrentRecipientRow(r.gridTexts().mid(0, 9));
         MessageBox::information(this, QStringLiteral("修改成功!"), kCaption);

@@ -47,6 +47,7 @@ private:
     QLineEdit* m_phone;
     QLineEdit* m_postalCode;
     QLineEdit* m_fid;
+    Recipient m_loaded; // the row as read, for the check that no one changed it since
     QPushButton* m_okAgain;
     QPushButton* m_ok;
     QPushButton* m_close;

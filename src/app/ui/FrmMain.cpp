@@ -166,6 +166,13 @@ void FrmMain::buildStatusBar()
         m_panels[i]->setFrameShadow(QFrame::Sunken);
         bar->addPermanentWidget(m_panels[i], i == 2 ? 2 : 1);
     }
+    // Which database this desk works on: its own file or the shared one.
+    auto* database = new QLabel(bar);
+    database->setObjectName(QStringLiteral("StatusPanelDatabase"));
+    database->setFrameShape(QFrame::Panel);
+    database->setFrameShadow(QFrame::Sunken);
+    database->setText(QStringLiteral("数据库：") + Database::current().description());
+    bar->addPermanentWidget(database, 1);
     m_panels[0]->setText(QStringLiteral("欢迎使用鹭岚信封打印软件！点击此处访问官方网站"));
     m_panels[0]->setCursor(Qt::PointingHandCursor);
     m_panels[0]->installEventFilter(this);

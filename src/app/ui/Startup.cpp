@@ -44,9 +44,12 @@ Startup::Outcome Startup::run()
         return Outcome::Ended;
     }
 
-    Database::OpenDatabase();
-
     QString error;
+    if (!Database::OpenDatabase(&error)) {
+        MessageBox::error(nullptr, error);
+        m_inUse.release();
+        return Outcome::Ended;
+    }
     if (!CommonVar::RecordStartState(&error)) {
         MessageBox::error(nullptr, error);
         Database::close();

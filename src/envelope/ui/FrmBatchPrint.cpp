@@ -5,6 +5,7 @@
 #include "envelope/LayoutLoader.h"
 #include "envelope/PaperForms.h"
 #include "envelope/RecordingPrintSurface.h"
+#include "db/DeskExclusiveWork.h"
 #include "envelope/ui/BatchPrintRun.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -273,6 +274,19 @@ void FrmBatchPrint::printBatch(QPrinter* printer)
     }
     if (!loadLayout())
         return;
+    // On a shared database each queued envelope is printed by one desk only.
+    DeskExclusiveWork batch(DeskExclusiveWork::BatchPrinting);
+    if (!batch.acquired()) {
+        MessageBox::information(
+            this, QStringLiteral("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"),
+            kCaption);
+        return;
+    }
+    reloadQueue(); // what another desk printed meanwhile has left the queue
+    if (m_entries.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+        return;
+    }
     BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
     QProgressDialog progress(QStringLiteral("正在批量打印…"), QStringLiteral("取消"), 0,
                              int(m_entries.size()), this);

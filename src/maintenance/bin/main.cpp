@@ -1,5 +1,13 @@
 // The maintenance program: backup, restore and compaction of the envelope
 // printer's database, found where the program keeps it.
+//
+// Two commands move an office between a desk's own file and a shared
+// PostgreSQL database (the one settings.ini names in [database]):
+//   envelope-maintenance --copy-to-server          this desk's file → the empty server database
+//   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
+//                                                   (default: this desk's database file)
+#include "db/DatabaseChoice.h"
+#include "maintenance/DatabaseCopy.h"
 #include "maintenance/ui/FrmBeiFen.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSubstitutes.h"
@@ -7,17 +15,60 @@
 #include "widgets/ProgramPictures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+int copyCommand(const QStringList& arguments)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const DatabaseChoice server = DatabaseChoice::fromSettings();
+    if (!server.problem.isEmpty() || !server.isShared()) {
+        err << (server.problem.isEmpty()
+                    ? QStringLiteral("设置文件“%1”中没有 [database] driver=postgresql，"
+                                     "不知道要复制到哪个共享数据库。")
+                          .arg(QDir::toNativeSeparators(AppPaths::settingsFile()))
+                    : server.problem)
+            << Qt::endl;
+        return 2;
+    }
+    const bool toServer = arguments.at(1) == QLatin1String("--copy-to-server");
+    const DatabaseChoice file = DatabaseChoice::sqliteFile(
+        !toServer && arguments.size() > 2 ? QDir().absoluteFilePath(arguments.at(2))
+                                          : AppPaths::databaseFile());
+    QList<DatabaseCopy::TableCount> counts;
+    QString error;
+    if (!DatabaseCopy::copy(toServer ? file : server, toServer ? server : file, &counts, &error)) {
+        err << QStringLiteral("复制没有完成：") << error << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已从%1复制到%2：")
+               .arg(toServer ? QStringLiteral("本机数据库文件") : server.description(),
+                    toServer ? server.description() : QDir::toNativeSeparators(file.file))
+        << Qt::endl;
+    for (const auto& c : counts)
+        out << "  " << c.table << QStringLiteral("：%1 行").arg(c.rows) << Qt::endl;
+    return 0;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool command = argc > 1 && (qstrcmp(argv[1], "--copy-to-server") == 0 ||
+                                      qstrcmp(argv[1], "--copy-from-server") == 0);
+    if (command)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
     QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
+    AppPaths::locateData(QCoreApplication::applicationDirPath());
+    if (command)
+        return copyCommand(QCoreApplication::arguments());
+
     QApplication::setWindowIcon(ProgramPictures::programIcon());
     FontSubstitutes::install();
     QtBackends::install();
-    AppPaths::locateData(QCoreApplication::applicationDirPath());
-
     FrmBeiFen window;
     window.show();
     return app.exec();

@@ -1,12 +1,12 @@
 #include "maintenance/ui/FrmBeiFen.h"
 
-#include "widgets/WindowLook.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/FrmBackUp.h"
 #include "maintenance/ui/FrmFindBackFile.h"
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/MessageBox.h"
+#include "widgets/WindowLook.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -48,6 +48,12 @@ void FrmBeiFen::openModal(QDialog* window)
 
 void FrmBeiFen::compact()
 {
+    if (DatabaseMaintenance::sharedDatabaseChosen()) {
+        QString notice;
+        DatabaseMaintenance::compact(&notice);
+        MessageBox::information(this, notice);
+        return;
+    }
     DatabaseLocks::MaintenanceRunning lock;
     if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
         MessageBox::information(this, MaintenanceMessages::programRunning());

@@ -1,0 +1,84 @@
+// A second desk: another program process on the same shared database. It
+// opens the database the program folder's settings.ini names, runs one
+// command and prints its result.
+//   desk_child <program folder> save <login name> <recipient name>
+//   desk_child <program folder> add <name> <organisation>
+//   desk_child <program folder> lookup <typed text>       prints the number of matches
+//   desk_child <program folder> set-address <FID> <address>
+#include "accounts/LoginCheck.h"
+#include "accounts/OperatorAccounts.h"
+#include "addressbook/RecipientLookup.h"
+#include "addressbook/RecipientStore.h"
+#include "db/Database.h"
+#include "envelope/EnvelopeSaver.h"
+#include "platform/AppPaths.h"
+#include "settings/CommonVar.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    if (args.size() < 4)
+        return 2;
+    AppPaths::setAppFolder(args[1]);
+    QString error;
+    if (!Database::OpenDatabase(&error)) {
+        out << "open failed: " << error << Qt::endl;
+        return 1;
+    }
+    const QString command = args[2];
+    if (command == "save" && args.size() == 5) {
+        // As the login window does: every mark cleared, then this login's.
+        OperatorAccounts::clearLoggedInMarks(&error);
+        const LoginCheck::Result login = LoginCheck::attempt(args[3], QString());
+        if (login.outcome != LoginCheck::Outcome::Accepted)
+            return 1;
+        CommonVar::CurrentOperator() = {login.account.FID, login.account.FLoginName,
+                                        login.account.FUserName, true};
+        EnvelopeFields f;
+        QSqlQuery q(Database::SharedConnection());
+        q.exec("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID");
+        q.next();
+        f.postType = q.value(0).toString();
+        f.clientName = args[4];
+        f.clientAdd = "某地";
+        const EnvelopeSaver::Outcome saved = EnvelopeSaver::save(f);
+        out << saved.message.text << Qt::endl;
+        return saved.saved ? 0 : 1;
+    }
+    if (command == "add" && args.size() == 5) {
+        Recipient r;
+        r.name = args[3];
+        r.organisation = args[4];
+        r.address = "某地";
+        Recipient stored;
+        return RecipientStore::insert(r, &stored, &error) ? 0 : 1;
+    }
+    if (command == "lookup") {
+        QList<RecipientLookup::Match> found;
+        if (!RecipientLookup::searchRecipients(args[3], &found, &error))
+            return 1;
+        out << found.size() << Qt::endl;
+        return 0;
+    }
+    if (command == "set-address" && args.size() == 5) {
+        Recipient current;
+        bool exists = false;
+        if (!RecipientStore::read(args[3], &current, &exists, &error) || !exists)
+            return 1;
+        Recipient changed = current;
+        changed.address = args[4];
+        RecipientStore::UpdateOutcome outcome;
+        Recipient now;
+        return RecipientStore::updateUnchanged(changed, current, &outcome, &now, &error) &&
+                       outcome == RecipientStore::UpdateOutcome::Saved
+                   ? 0
+                   : 1;
+    }
+    return 2;
+}

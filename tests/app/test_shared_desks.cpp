@@ -1,0 +1,254 @@
+// Two desks on one shared PostgreSQL database: this test process is one
+// desk, a second program process (desk_child) the other.
+#include "accounts/LoginCheck.h"
+#include "accounts/OperatorAccounts.h"
+#include "addressbook/BatchQueue.h"
+#include "addressbook/RecipientLookup.h"
+#include "addressbook/RecipientStore.h"
+#include "addressbook/ui/FrmCorpInput.h"
+#include "app/ui/FrmMain.h"
+#include "app/ui/Navigator.h"
+#include "db/Database.h"
+#include "envelope/EnvelopeSaver.h"
+#include "envelope/ui/FrmBatchPrint.h"
+#include "settings/CommonVar.h"
+#include "support/EngineDatabase.h"
+#include "support/EnvelopeData.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestSharedDesks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void eachDeskSavesItsOwnOperator();
+    void recipientAddedOnOneDeskIsFoundOnTheOther();
+    void secondSaveOfTheSameRecipientIsToldItChanged();
+    void recipientDeletedMeanwhileIsNotRecreated();
+    void statusBarNamesTheSharedDatabase();
+    void onlyOneDeskPrintsTheBatchQueue();
+
+private:
+    // Runs the other desk; its standard output, trimmed.
+    QString otherDesk(const QStringList& arguments, bool* ok = nullptr);
+    void logIn(const QString& loginName);
+
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<EngineDatabase> m_db;
+};
+
+void TestSharedDesks::init()
+{
+    if (!TestCluster::available())
+        QSKIP(qPrintable(TestCluster::skipMessage()));
+    m_app = std::make_unique<TestAppFolder>();
+    m_db = std::make_unique<EngineDatabase>(*m_app, "postgresql");
+    QVERIFY(m_db->open());
+}
+
+void TestSharedDesks::cleanup()
+{
+    m_db.reset();
+    m_app.reset();
+}
+
+QString TestSharedDesks::otherDesk(const QStringList& arguments, bool* ok)
+{
+    QProcess desk;
+    desk.start(DESK_CHILD, QStringList{m_app->path()} + arguments);
+    const bool finished = desk.waitForFinished(60000);
+    const QString output = QString::fromUtf8(desk.readAllStandardOutput()).trimmed();
+    const bool success =
+        finished && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
+    if (ok)
+        *ok = success;
+    else if (!success)
+        qWarning() << "other desk failed:" << arguments << output << desk.readAllStandardError();
+    return output;
+}
+
+void TestSharedDesks::logIn(const QString& loginName)
+{
+    QString error;
+    OperatorAccounts::clearLoggedInMarks(&error);
+    const LoginCheck::Result login = LoginCheck::attempt(loginName, QString());
+    QCOMPARE(int(login.outcome), int(LoginCheck::Outcome::Accepted));
+    CommonVar::CurrentOperator() = {login.account.FID, login.account.FLoginName,
+                                    login.account.FUserName, true};
+}
+
+void TestSharedDesks::eachDeskSavesItsOwnOperator()
+{
+    QString error;
+    QVERIFY(OperatorAccounts::insert("Clerk", "职员", "", &error));
+    logIn("Admin");
+    // The other desk logs in later (clearing every mark, Admin's too) and saves.
+    QCOMPARE(otherDesk({"save", "Clerk", "李四"}), QString("保存成功"));
+    EnvelopeFields f;
+    f.postType =
+        queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID").toString();
+    f.clientName = "张三";
+    f.clientAdd = "北京";
+    QVERIFY(EnvelopeSaver::save(f).saved);
+    QCOMPARE(
+        queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '李四'").toString(),
+        QString("Clerk"));
+    QCOMPARE(
+        queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '张三'").toString(),
+        QString("Admin"));
+}
+
+void TestSharedDesks::recipientAddedOnOneDeskIsFoundOnTheOther()
+{
+    QList<RecipientLookup::Match> found;
+    QString error;
+    QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
+    QCOMPARE(found.size(), 0);
+    bool ok = false;
+    otherDesk({"add", "王五", "某厂"}, &ok);
+    QVERIFY(ok);
+    QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0].organisation, QString("某厂"));
+
+    Recipient r;
+    r.name = "赵六";
+    r.address = "某地";
+    Recipient stored;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+    QCOMPARE(otherDesk({"lookup", "赵六"}), QString("1"));
+}
+
+void TestSharedDesks::secondSaveOfTheSameRecipientIsToldItChanged()
+{
+    Recipient r;
+    r.name = "张三";
+    r.organisation = "甲公司";
+    r.address = "地址一";
+    Recipient stored;
+    QString error;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+
+    // This desk opens the recipient for editing; the other saves it first.
+    FrmCorpInput dialog(nullptr);
+    dialog.prepareForEditing(stored.gridTexts());
+    bool ok = false;
+    otherDesk({"set-address", stored.fid, "地址二"}, &ok);
+    QVERIFY(ok);
+
+    auto* address = dialog.findChild<QLineEdit*>("TxtAddress");
+    address->setText("地址三");
+    RecordingMessageBoxes boxes;
+    QVERIFY(!dialog.save(false));
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(boxes.last().text.startsWith("这条收信人记录已被其他操作员修改，您的修改没有保存。"),
+             qPrintable(boxes.last().text));
+    QVERIFY(boxes.last().text.contains("地址：地址二"));
+    // Nothing was overwritten and nothing typed is lost.
+    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                        {stored.fid.toInt()})
+                 .toString(),
+             QString("地址二"));
+    QCOMPARE(address->text(), QString("地址三"));
+
+    // Saving again, having seen the other desk's values, is the operator's choice.
+    QVERIFY(dialog.save(false));
+    QCOMPARE(boxes.last().text, QString("修改成功!"));
+    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                        {stored.fid.toInt()})
+                 .toString(),
+             QString("地址三"));
+}
+
+void TestSharedDesks::recipientDeletedMeanwhileIsNotRecreated()
+{
+    Recipient r;
+    r.name = "张三";
+    r.address = "地址一";
+    Recipient stored;
+    QString error;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+    FrmCorpInput dialog(nullptr);
+    dialog.prepareForEditing(stored.gridTexts());
+    QVERIFY(execSql("DELETE FROM Qel_ZuziZozoClientList")); // another desk deleted it
+    RecordingMessageBoxes boxes;
+    QVERIFY(!dialog.save(false));
+    QCOMPARE(boxes.last().text, QString("这条收信人记录已被其他操作员删除，您的修改没有保存。"));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 0);
+}
+
+void TestSharedDesks::statusBarNamesTheSharedDatabase()
+{
+    logIn("Admin");
+    Navigator navigator;
+    FrmMain main(navigator);
+    const QString text = main.findChild<QLabel*>("StatusPanelDatabase")->text();
+    QVERIFY2(text.startsWith("数据库：共享数据库 " + m_db->choice().name + "（PostgreSQL，"),
+             qPrintable(text));
+}
+
+void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
+{
+    logIn("Admin");
+    QVERIFY(addSenderProfile(queryValue("SELECT min(FPostID) FROM Qel_ZuziZozoList").toInt(),
+                             "寄件公司", "寄件地址", "361000"));
+    QList<int> fids;
+    QString error;
+    for (const char* name : {"甲", "乙", "丙"}) {
+        Recipient r;
+        r.name = QString::fromUtf8(name);
+        r.address = "某地";
+        Recipient stored;
+        QVERIFY(RecipientStore::insert(r, &stored, &error));
+        fids << stored.fid.toInt();
+    }
+    BatchQueue::Added added;
+    QVERIFY(BatchQueue::addRecipients(fids, &added, &error));
+
+    QTemporaryDir dir;
+    RecordingMessageBoxes boxes;
+    ScriptedFileDialogs files;
+    FrmBatchPrint window;
+    {
+        // Another desk is printing the queue.
+        const DatabaseChoice c = m_db->choice();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "printing-desk");
+        other.setHostName(c.host);
+        other.setPort(c.port);
+        other.setDatabaseName(c.name);
+        other.setUserName(c.user);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec("SELECT pg_advisory_lock(20772)"));
+        files.answers << dir.filePath("first.pdf");
+        window.findChild<QPushButton*>("CmdPdf")->click();
+        QCOMPARE(boxes.last().text,
+                 QString("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"));
+        QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
+        QCOMPARE(BatchQueue::count(), 3);
+        // It printed one envelope and took it from the queue, then ended.
+        QVERIFY(lock.exec("DELETE FROM Qel_MorvastelAll WHERE FClientName = '甲'"));
+        lock.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("printing-desk");
+    files.answers << dir.filePath("second.pdf");
+    window.findChild<QPushButton*>("CmdPdf")->click();
+    QCOMPARE(boxes.last().text, QString("已打印 2 个信封。"));
+    QCOMPARE(BatchQueue::count(), 0);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
+}
+
+QTEST_MAIN(TestSharedDesks)
+#include "test_shared_desks.moc"
