@@ -1,4 +1,3 @@
-#include "widgets/ZuziZozoInput.h"
 #include "db/StandardEnvelopes.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/FrmPost.h"
@@ -8,6 +7,7 @@
 #include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,11 +106,7 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
     const QString name = QStringLiteral("Zhang%1").arg(QCoreApplication::applicationPid());
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientName = ?", {name}));
 
-    // Known fault, left open: fed 纵向, a CUPS queue receives the page as a
-    // landscape sheet (Qt sends the landscape option, and CUPS turns the
-    // sheet once more), so only 横向 is checked through the queue here; both
-    // directions are checked through Qt's PDF output.
-    for (int feed : {1}) {
+    for (int feed : {1, 2}) {
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?", {feed}));
         FrmPost form;
         auto* types = form.findChild<QComboBox*>(QStringLiteral("CmbSelBank"));
@@ -118,12 +114,6 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
         for (int t = 0; t < types->count(); ++t) {
             types->setCurrentIndex(t);
             const int postId = form.layout().page().postId;
-            // Known fault, left open: Qt takes a 176 x 125 mm page for its
-            // standard size EnvISOB6, which this queue's PPD lacks, so CUPS
-            // prints the B6 envelope on A4. The B6 layout itself is checked
-            // through Qt's PDF output.
-            if (postId == 1)
-                continue;
             auto* org = form.findChild<QComboBox*>(QStringLiteral("CmbClientName"));
             org->setCurrentIndex(0);
             Q_EMIT org->activated(0); // as the operator's pick from the list
@@ -150,14 +140,7 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             QVERIFY2(printed.read(produced, envelope, feed, &error), qPrintable(error));
             QStringList faults = printed.check(
                 page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
-                standardCodeBoxes(postId));
-            // cups-pdf re-embeds the fonts, and pdftotext then groups the words
-            // of a wrapped text unreliably; the spacing of wrapped lines is
-            // checked on the same print path through Qt's PDF output.
-            faults.removeIf([](const QString& fault) {
-                static const QRegularExpression laterLine(QStringLiteral(" line [2-9]"));
-                return fault.contains(laterLine);
-            });
+                standardCodeBoxes(postId), PrintedEnvelope::Lines::ByInk);
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 feed %2:\n%3")
                                                       .arg(types->currentText())
                                                       .arg(feed)

@@ -73,12 +73,13 @@ void FrmPrintPreview::draw(QPrinter* printer)
 {
     // The preview lays its pages out at the printer's size after drawing, when the
     // engine has given back the size it found: start it on the envelope's sheet.
+    // Fed left edge first, the sheet stands upright with the envelope turned on it.
     const PrintLayout page = m_layout.page();
+    const QSizeF envelope(page.billWidth, page.billHeight);
+    printer->setPageOrientation(QPageLayout::Portrait);
     if (page.billWidth > 0 && page.billHeight > 0)
-        printer->setPageSize(QPageSize(QSizeF(page.billWidth, page.billHeight),
+        printer->setPageSize(QPageSize(page.fangXiang == 2 ? envelope.transposed() : envelope,
                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer->setPageOrientation(page.fangXiang == 2 ? QPageLayout::Landscape
-                                                    : QPageLayout::Portrait);
     EnvelopePrintJob::preview(printer, m_layout, m_contents, m_picture, this);
     m_pageInfo->setText(pageText());
 }
