@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares what the tests use from the system, then runs the given command:
 # a running CUPS scheduler with a cups-pdf queue "EnvelopePDF" as the default
-# printer, so one test can print through the real print path.
+# printer and a second one "EnvelopePDF2", so tests can print through the real
+# print path and choose a printer that is not the default.
 set -uo pipefail
 
 ensure_cups() {
@@ -29,7 +30,14 @@ ensure_cups() {
     ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
     lpadmin -p EnvelopePDF -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
   fi
+  # A second queue, never the default: the print dialog's choice of printer.
+  if ! lpstat -p EnvelopePDF2 >/dev/null 2>&1; then
+    ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
+    lpadmin -p EnvelopePDF2 -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
+  fi
   lpadmin -d EnvelopePDF >/dev/null 2>&1 || true
+  cupsenable EnvelopePDF2 >/dev/null 2>&1 || true
+  cupsaccept EnvelopePDF2 >/dev/null 2>&1 || true
   cupsenable EnvelopePDF >/dev/null 2>&1 || true
   cupsaccept EnvelopePDF >/dev/null 2>&1 || true
   return 0

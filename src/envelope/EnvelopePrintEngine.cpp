@@ -3,7 +3,6 @@
 #include "envelope/PaperForms.h"
 #include "envelope/PrintSurface.h"
 #include "envelope/RecordingPrintSurface.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,13 +156,15 @@ bool EnvelopePrintEngine::layOut(const PrintLayout& page, const QList<LayoutItem
 }
 
 bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
-                                        const EnvelopeContents& contents, QObject* messageParent)
+                                        const EnvelopeContents& contents, QString* error)
 {
+    if (error)
+        error->clear();
     // The whole envelope is laid out on a scratch surface first: an item the
     // printer would refuse stops the job before anything reaches the queue.
     if (!layOut(page, items, contents)) {
-        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
-                         MsgButtons::Ok);
+        if (error)
+            *error = failureMessage();
         return false;
     }
 
@@ -196,8 +197,7 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
     m_surface.setFontName(saved.fontName);
     m_surface.setFontSize(saved.fontSize);
 
-    if (!ok)
-        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
-                         MsgButtons::Ok);
+    if (!ok && error)
+        *error = failureMessage();
     return ok;
 }

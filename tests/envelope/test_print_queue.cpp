@@ -2,6 +2,7 @@
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "support/CupsPdfOutput.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
@@ -21,26 +22,6 @@
 
 // Prints an envelope through the envelope form onto the system's default
 // printer: a cups-pdf queue that scripts/test-env.sh sets up (QEL_CUPS_READY=1).
-namespace {
-
-// Where cups-pdf writes the jobs of this user.
-QString cupsPdfFolder()
-{
-    QString folder = QStringLiteral("${HOME}/PDF");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression out(QStringLiteral(R"(^\s*Out\s+(\S+))"));
-        for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-            const auto m = out.match(line);
-            if (m.hasMatch())
-                folder = m.captured(1);
-        }
-    }
-    folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
-    folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
-    return folder;
-}
-} // namespace
 
 class TestPrintQueue : public QObject
 {
@@ -49,34 +30,6 @@ class TestPrintQueue : public QObject
 private Q_SLOTS:
     void everyTypeBothDirectionsThroughTheDefaultQueue();
 };
-
-namespace {
-// The PDF that cups-pdf writes for the job started after `start`: the newest
-// file since then named after the job (the recipient) with a sheet of the given
-// size. Other test runs may share the queue.
-QString waitForOutput(const QString& folder, const QDateTime& start, QSizeF sheetMm,
-                      const QString& title)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        QTest::qWait(250);
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        for (const QFileInfo& file : files) {
-            if (file.lastModified() < start)
-                break;
-            if (!file.fileName().contains(title))
-                continue;
-            const QSizeF points = pdfPageSizePoints(file.filePath());
-            if (qAbs(points.width() * kMmPerPoint - sheetMm.width()) < 0.5 &&
-                qAbs(points.height() * kMmPerPoint - sheetMm.height()) < 0.5)
-                return file.filePath();
-        }
-    }
-    return {};
-}
-} // namespace
 
 // A fresh database's six types, fed either way, printed by the envelope form's
 // print command onto the default queue: the sheet cups-pdf writes has every
@@ -101,7 +54,6 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
                          "EnvelopeTypeEvenOnTheBiggestC4Envelope",
                          "104871"));
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientPhone = ?", {"13905921234"}));
-    const QString folder = cupsPdfFolder();
     // The job is titled after the recipient: a name of this run only.
     const QString name = QStringLiteral("Zhang%1").arg(QCoreApplication::applicationPid());
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientName = ?", {name}));
@@ -130,8 +82,9 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             const PrintLayout page = form.layout().page();
             const QSizeF envelope(page.billWidth, page.billHeight);
             const QString produced =
-                waitForOutput(folder, start, feed == 2 ? envelope.transposed() : envelope, name);
-            QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + folder + " after 30 s"));
+                waitForCupsPdf(start, feed == 2 ? envelope.transposed() : envelope, name);
+            QVERIFY2(!produced.isEmpty(),
+                     qPrintable("no new PDF in " + cupsPdfFolder() + " after 30 s"));
             const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
 
             QCOMPARE(page.fangXiang, feed);

@@ -3,9 +3,11 @@
 #include <QString>
 
 class FrmBankIDManager;
+class FrmBatchPrint;
 class FrmMain;
 class FrmPost;
 class QWidget;
+struct PrintChoice;
 
 // The one place that creates the program's windows, so this file shows which
 // window opens which. The main window calls it directly; feature windows only
@@ -43,6 +45,13 @@ public:
     virtual void openRecipientPicker(FrmPost* form); // FrmCorp, picking one recipient
     virtual void openGuide(QWidget* owner);          // FrmGuide
 
+    // Where a print command prints (FrmPrintChoice): edits *choice; false
+    // when the operator cancelled.
+    virtual bool askPrintChoice(QWidget* owner, PrintChoice* choice);
+
+    // The batch window's request: its selected envelope in FrmPrintPreview.
+    virtual void openBatchPreview(FrmBatchPrint* window);
+
     // The sender profiles' request.
     virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
 
@@ -50,4 +59,5 @@ public:
     // navigator did not open itself, as tests make them).
     void answerRequestsOf(FrmPost* form);
     void answerRequestsOf(FrmBankIDManager* window);
+    void answerRequestsOf(FrmBatchPrint* window);
 };

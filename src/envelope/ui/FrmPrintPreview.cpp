@@ -31,7 +31,7 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     setWindowTitle(QStringLiteral("打印预览"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* print = button(this, "CmdPrint", QStringLiteral("打印信封"));
+    QPushButton* print = m_print = button(this, "CmdPrint", QStringLiteral("打印信封"));
     QPushButton* zoomIn = button(this, "CmdZoomIn", QStringLiteral("放大"));
     QPushButton* zoomOut = button(this, "CmdZoomOut", QStringLiteral("缩小"));
     QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));
@@ -68,6 +68,11 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
 }
 
 FrmPrintPreview::~FrmPrintPreview() = default;
+
+void FrmPrintPreview::setPrintOffered(bool offered)
+{
+    m_print->setVisible(offered);
+}
 
 void FrmPrintPreview::draw(QPrinter* printer)
 {
