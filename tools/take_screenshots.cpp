@@ -3,22 +3,27 @@
 // checking that nothing is cut (run it at 1366×768, and with
 // QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "accounts/ui/FrmChgPwd.h"
+#include "accounts/ui/FrmUserManager.h"
+#include "addressbook/BatchQueue.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
-#include "envelope/ui/RecipientChooser.h"
-#include "settings/CommonVar.h"
-#include "accounts/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
-#include "accounts/ui/FrmUserManager.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintChoice.h"
+#include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
+#include "envelope/ui/RecipientChooser.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
@@ -33,6 +38,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "settings/CommonVar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +48,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -55,7 +60,8 @@ public:
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
-    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (info.isDir())
             copyFolder(info.filePath(), to + QLatin1Char('/') + info.fileName());
         else
@@ -152,6 +158,26 @@ int main(int argc, char* argv[])
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
         FrmPrintSet settings(&post);
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+        {
+            FrmPrintChoice choice(ProgramPrinter::initialChoice(5, PrinterAccess::anyInstalled()),
+                                  PrinterAccess::installedNames(), &post);
+            ok &= save(&choice, out + QStringLiteral("/print-dialog.png"));
+        }
+        {
+            FrmPrintPreview preview(post.layout(), post.contents(), post.envelopePicture(), &post);
+            ok &= save(&preview, out + QStringLiteral("/print-preview.png"));
+        }
+        {
+            QSqlQuery q(Database::SharedConnection());
+            Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList");
+            QList<int> fids;
+            while (q.next())
+                fids << q.value(0).toInt();
+            BatchQueue::Added added;
+            BatchQueue::addRecipients(fids, &added);
+            FrmBatchPrint batch(&post);
+            ok &= save(&batch, out + QStringLiteral("/batch-print.png"));
+        }
         for (int which = 1; which <= 3; ++which) {
             FrmPrintSetShow show(which);
             ok &= save(&show, out + QStringLiteral("/print-settings-help-%1.png").arg(which));
