@@ -3,27 +3,28 @@
 // checking that nothing is cut (run it at 1366×768, and with
 // QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
-#include "accounts/ui/FrmChgPwd.h"
-#include "accounts/ui/FrmUserManager.h"
-#include "addressbook/BatchQueue.h"
 #include "addressbook/ui/FrmBankIDManager.h"
 #include "addressbook/ui/FrmCorp.h"
 #include "addressbook/ui/FrmCorpInput.h"
+#include "envelope/ui/RecipientChooser.h"
+#include "settings/CommonVar.h"
+#include "accounts/ui/FrmChgPwd.h"
 #include "app/ui/FrmLogin.h"
 #include "app/ui/FrmMain.h"
+#include "accounts/ui/FrmUserManager.h"
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "addressbook/BatchQueue.h"
 #include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
-#include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintChoice.h"
 #include "envelope/ui/FrmPrintPreview.h"
-#include "envelope/ui/FrmPrintSet.h"
-#include "envelope/ui/FrmPrintSetShow.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/ProgramPrinter.h"
-#include "envelope/ui/RecipientChooser.h"
+#include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintSet.h"
+#include "envelope/ui/FrmPrintSetShow.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/FrmTips.h"
@@ -38,7 +39,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
-#include "settings/CommonVar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +48,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <cstdio>
 
 namespace {
@@ -60,8 +61,7 @@ public:
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
-    for (const QFileInfo& info :
-         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (info.isDir())
             copyFolder(info.filePath(), to + QLatin1Char('/') + info.fileName());
         else
