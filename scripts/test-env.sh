@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares what the tests use from the system, then runs the given command:
 # a running CUPS scheduler with a cups-pdf queue "EnvelopePDF" as the default
-# printer, so one test can print through the real print path, and a second
-# queue "EnvelopeDraft" for types kept on another printer; and a private
+# printer and a second one "EnvelopePDF2", so tests can print through the real
+# print path and choose a printer that is not the default; a third queue
+# "EnvelopeDraft" for types kept on another printer; and a private
 # PostgreSQL cluster (initdb in a temporary folder, reached only through a
 # Unix socket there, no TCP port) for the tests of the shared database. The
 # cluster is stopped and removed when the command ends. Tests find it through
@@ -39,7 +40,14 @@ ensure_cups() {
   if ! lpstat -p EnvelopeDraft >/dev/null 2>&1; then
     lpadmin -p EnvelopeDraft -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
   fi
+  # A second queue, never the default: the print dialog's choice of printer.
+  if ! lpstat -p EnvelopePDF2 >/dev/null 2>&1; then
+    ppd=$(lpinfo -m 2>/dev/null | awk '/CUPS-PDF/ {print $1; exit}')
+    lpadmin -p EnvelopePDF2 -E -v cups-pdf:/ ${ppd:+-m "$ppd"} || return 1
+  fi
   lpadmin -d EnvelopePDF >/dev/null 2>&1 || true
+  cupsenable EnvelopePDF2 >/dev/null 2>&1 || true
+  cupsaccept EnvelopePDF2 >/dev/null 2>&1 || true
   cupsenable EnvelopePDF >/dev/null 2>&1 || true
   cupsaccept EnvelopePDF >/dev/null 2>&1 || true
   return 0

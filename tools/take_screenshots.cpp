@@ -13,9 +13,15 @@
 #include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "addressbook/BatchQueue.h"
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FrmCalibrationReadings.h"
+#include "envelope/ui/FrmBatchPrint.h"
 #include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPrintChoice.h"
+#include "envelope/ui/FrmPrintPreview.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/FrmPostDZB.h"
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
@@ -188,6 +194,26 @@ int main(int argc, char* argv[])
                                                               settings.typeName());
                 post.layout().setPageValue(LayoutWorkingCopy::FBillFangXiang, was);
             }
+        }
+        {
+            FrmPrintChoice choice(ProgramPrinter::initialChoice(5, PrinterAccess::anyInstalled()),
+                                  PrinterAccess::installedNames(), &post);
+            ok &= save(&choice, out + QStringLiteral("/print-dialog.png"));
+        }
+        {
+            FrmPrintPreview preview(post.layout(), post.contents(), post.envelopePicture(), &post);
+            ok &= save(&preview, out + QStringLiteral("/print-preview.png"));
+        }
+        {
+            QSqlQuery q(Database::SharedConnection());
+            Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList");
+            QList<int> fids;
+            while (q.next())
+                fids << q.value(0).toInt();
+            BatchQueue::Added added;
+            BatchQueue::addRecipients(fids, &added);
+            FrmBatchPrint batch(&post);
+            ok &= save(&batch, out + QStringLiteral("/batch-print.png"));
         }
         for (int which = 1; which <= 3; ++which) {
             FrmPrintSetShow show(which);

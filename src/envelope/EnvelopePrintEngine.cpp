@@ -4,7 +4,6 @@
 #include "envelope/PaperForms.h"
 #include "envelope/PrintSurface.h"
 #include "envelope/RecordingPrintSurface.h"
-#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,13 +157,15 @@ bool EnvelopePrintEngine::layOut(const PrintLayout& page, const QList<LayoutItem
 }
 
 bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
-                                        const EnvelopeContents& contents, QObject* messageParent)
+                                        const EnvelopeContents& contents, QString* error)
 {
+    if (error)
+        error->clear();
     // The whole envelope is laid out on a scratch surface first: an item the
     // printer would refuse stops the job before anything reaches the queue.
     if (!layOut(page, items, contents)) {
-        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
-                         MsgButtons::Ok);
+        if (error)
+            *error = failureMessage();
         return false;
     }
     return printSheet(
@@ -231,8 +232,7 @@ bool EnvelopePrintEngine::printSheet(const PrintLayout& page, const std::functio
     m_surface.setFontName(saved.fontName);
     m_surface.setFontSize(saved.fontSize);
 
-    if (!ok)
-        MessageBox::show(messageParent, failureMessage(), QStringLiteral("提示"), MsgIcon::Warning,
-                         MsgButtons::Ok);
+    if (!ok && error)
+        *error = failureMessage();
     return ok;
 }

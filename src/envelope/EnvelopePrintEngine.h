@@ -14,7 +14,6 @@ class CalibrationSheet;
 class PaperSpooler;
 class PrintSurface;
 class RecordingPrintSurface;
-class QObject;
 
 // Prints one envelope: the layout's printable items with their contents, at
 // their millimetre positions, on paper of the envelope's size.
@@ -23,17 +22,18 @@ class EnvelopePrintEngine
 public:
     static constexpr float kTwipsPerMm = float(Distance::kTwipsPerMm);
     static constexpr float kTwipsPerPixel = float(Distance::kTwipsPerPixel);
-    static_assert(kTwipsPerMm == 56.7f, "the engine computes in float as the layouts were measured");
+    static_assert(kTwipsPerMm == 56.7f,
+                  "the engine computes in float as the layouts were measured");
 
     // The spooler may be null (no paper form is selected then). osFamily is
     // that of PaperForms::GetOsFamily.
     EnvelopePrintEngine(PrintSurface& surface, PaperSpooler* spooler, QString osFamily);
 
-    // Returns false when the job failed; the operator has then been told
-    // "打印机连接错误". The printer's page size, orientation and font are put
-    // back either way.
+    // Returns false when the job failed, with the words for the operator
+    // ("打印机连接错误") in *error: whoever started the job shows them. The
+    // printer's page size, orientation and font are put back either way.
     bool PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
-                       const EnvelopeContents& contents, QObject* messageParent = nullptr);
+                       const EnvelopeContents& contents, QString* error = nullptr);
 
     // Prints the type's calibration sheet (打印校准页) on the envelope's paper
     // and feed direction, as an envelope of the type would print.

@@ -133,6 +133,9 @@ void TestNavigator::formRequestsOpenTheirWindows_data()
     QTest::newRow("ToolBarSet") << "ToolBarSet"
                                 << "FrmPrintSet"
                                 << "";
+    QTest::newRow("ToolBarPrint") << "ToolBarPrint"
+                                  << "FrmPrintChoice"
+                                  << "打印";
     QTest::newRow("ToolBarFind") << "ToolBarFind"
                                  << "FrmListPost"
                                  << "";

@@ -43,6 +43,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -196,13 +197,14 @@ bool TestOperatorDay::start(const QString& password)
 
 void TestOperatorDay::printTo(FrmPost* form, const QString& file)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    PrinterAccess::setPrinterOverride(&printer);
+    // The operator chooses a PDF file in the print dialog.
+    whenModal(QStringLiteral("FrmPrintChoice"), [&](QDialog* dialog) {
+        child<QRadioButton>(dialog, "OptPdf")->setChecked(true);
+        child<QLineEdit>(dialog, "TxtPdfFile")->setText(file);
+        child<QPushButton>(dialog, "CmdOK")->click();
+    });
     m_boxes->answers = {MsgAnswer::Ok};
     child<QAction>(form, "ToolBarPrint")->trigger();
-    PrinterAccess::setPrinterOverride(nullptr);
 }
 
 void TestOperatorDay::wholeDay()

@@ -1,12 +1,17 @@
 #include "addressbook/BatchQueue.h"
+#include "app/ui/Navigator.h"
 #include "db/Database.h"
 #include "envelope/ui/FrmBatchPrint.h"
+#include "envelope/ui/FrmPrintPreview.h"
 #include "support/EnvelopeData.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QDir>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -72,6 +77,7 @@ private Q_SLOTS:
     void cleanup();
     void fiftyEnvelopesMakeOnePdfOfFiftyPages();
     void windowRemovesAndClears();
+    void printsWhereChosenAndPreviewsTheSelected();
     void killedBatchResumesWithTheRestAndPrintsNoneTwice();
 
 private:
@@ -156,6 +162,50 @@ void TestBatchPrint::windowRemovesAndClears()
     QCOMPARE(m_boxes->last().text, QStringLiteral("确定清空批量打印队列中的 4 个信封吗？"));
     QCOMPARE(w.queuedRows(), 4);
     w.findChild<QPushButton*>(QStringLiteral("CmdClear"))->click();
+    QCOMPARE(w.queuedRows(), 0);
+}
+
+// 打印 asks where, as 打印信封 does (here a PDF file: one page per envelope);
+// 预览 shows the selected envelope in 打印预览, drawn by the print engine.
+void TestBatchPrint::printsWhereChosenAndPreviewsTheSelected()
+{
+    addQueued(3);
+    FrmBatchPrint w;
+    Navigator navigator;
+    navigator.answerRequestsOf(&w);
+
+    QTemporaryDir dir;
+    const QString shown = dir.filePath(QStringLiteral("preview.pdf"));
+    w.findChild<QTableWidget*>(QStringLiteral("GridQueue"))->selectRow(1);
+    bool printOffered = true;
+    QString pageText;
+    whenModal(QStringLiteral("FrmPrintPreview"), [&](QDialog* d) {
+        auto* preview = qobject_cast<FrmPrintPreview*>(d);
+        printOffered = preview->findChild<QPushButton*>(QStringLiteral("CmdPrint"))->isVisible();
+        pageText = preview->pageText();
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(shown);
+        preview->view()->print();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("CmdPreview"))->click();
+    QVERIFY(!printOffered); // a queued envelope prints with its batch
+    QVERIFY2(pageText.contains(QStringLiteral("220 × 110 毫米")), qPrintable(pageText));
+    QCOMPARE(namesPerPage(shown), QList<QStringList>{{nameOf(2)}});
+    QCOMPARE(w.queuedRows(), 3);
+
+    const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
+    int asked = 0;
+    QObject::disconnect(&w, &FrmBatchPrint::printChoiceRequested, nullptr, nullptr);
+    connect(&w, &FrmBatchPrint::printChoiceRequested, this, [&](PrintChoice* choice, bool* chosen) {
+        ++asked;
+        choice->destination = PrintChoice::Destination::PdfFile;
+        choice->pdfFile = pdf;
+        *chosen = true;
+    });
+    w.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_boxes->last().text, QStringLiteral("已打印 3 个信封。"));
+    QCOMPARE(namesPerPage(pdf), (QList<QStringList>{{nameOf(1)}, {nameOf(2)}, {nameOf(3)}}));
     QCOMPARE(w.queuedRows(), 0);
 }
 

@@ -321,10 +321,17 @@ void TestPdfOutput::refusedItemSendsNothing()
     PdfJob job;
     LayoutItem bad = item("TxtShou", 30, 30);
     bad.fontSize = 0;
-    QVERIFY(!job.print(envelope(0, 0), {item("TxtClientName", 10, 10), bad},
-                       {{"TxtClientName", ControlContent::textBox("Zhang")},
-                        {"TxtShou", ControlContent::textBox("X")}}));
-    QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
+    QString error;
+    QtPrintSurface surface(&job.printer);
+    QtPaperSpooler spooler(&job.printer);
+    EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
+    QVERIFY(!engine.PrintEnvelope(envelope(0, 0), {item("TxtClientName", 10, 10), bad},
+                                  {{"TxtClientName", ControlContent::textBox("Zhang")},
+                                   {"TxtShou", ControlContent::textBox("X")}},
+                                  &error));
+    // The words go back to the print command, which shows them.
+    QCOMPARE(error, QStringLiteral("打印机连接错误"));
+    QVERIFY(boxes.shown.isEmpty());
     QVERIFY(!QFile::exists(job.file));
 }
 

@@ -316,17 +316,17 @@ void TestPrintEngine::unknownControlStopsTheJob()
     RecordingPrintSurface surface;
     EnvelopePrintEngine engine(surface, nullptr, "win2000");
     EnvelopeContents contents{{"TxtShou", ControlContent::textBox("收")}};
+    QString error;
     QVERIFY(!engine.PrintEnvelope(envelopePage(),
                                   {textItem(1, "TxtShou", 1, 1), textItem(2, "TxtNoSuch", 1, 1),
                                    textItem(3, "TxtShou", 1, 1)},
-                                  contents));
+                                  contents, &error));
     // The envelope is checked whole before the job starts: nothing reaches the printer.
     QVERIFY(surface.calls.isEmpty());
     QVERIFY(!surface.documentEnded);
-    QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.last().text, QStringLiteral("打印机连接错误"));
-    QCOMPARE(boxes.last().caption, QStringLiteral("提示"));
-    QCOMPARE(boxes.last().icon, MsgIcon::Warning);
+    // The engine returns the operator's words; whoever printed shows them.
+    QCOMPARE(error, QStringLiteral("打印机连接错误"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void TestPrintEngine::badFontSizeStopsTheJobBeforeItStarts()
@@ -336,10 +336,12 @@ void TestPrintEngine::badFontSizeStopsTheJobBeforeItStarts()
     EnvelopePrintEngine engine(surface, nullptr, "win2000");
     LayoutItem zero = textItem(2, "TxtShou", 1, 1);
     zero.fontSize = 0;
+    QString error;
     QVERIFY(!engine.PrintEnvelope(envelopePage(), {textItem(1, "TxtShou", 1, 1), zero},
-                                  {{"TxtShou", ControlContent::textBox("收")}}));
+                                  {{"TxtShou", ControlContent::textBox("收")}}, &error));
     QVERIFY(surface.calls.isEmpty());
-    QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
+    QCOMPARE(error, QStringLiteral("打印机连接错误"));
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void TestPrintEngine::unknownControlOfAnUnprintedItemIsHarmless()
@@ -362,8 +364,11 @@ void TestPrintEngine::printerFailureIsReportedAndSettingsRestored()
     surface.failOn = QStringLiteral("printLine");
     EnvelopePrintEngine engine(surface, nullptr, "win2000");
     EnvelopeContents contents{{"TxtShou", ControlContent::textBox("收")}};
-    QVERIFY(!engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)}, contents));
-    QCOMPARE(boxes.texts(), QStringList{"打印机连接错误"});
+    QString error;
+    QVERIFY(!engine.PrintEnvelope(envelopePage(0, 0, 2), {textItem(1, "TxtShou", 1, 1)}, contents,
+                                  &error));
+    QCOMPARE(error, QStringLiteral("打印机连接错误"));
+    QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(surface.orientation(), 1);
     QCOMPARE(surface.fontName(), QStringLiteral("Arial"));
     QCOMPARE(surface.fontSize(), 10.0);

@@ -1,13 +1,14 @@
-#include "widgets/ZuziZozoInput.h"
 #include "db/StandardEnvelopes.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "support/CupsPdfOutput.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/ZuziZozoInput.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,26 +22,6 @@
 
 // Prints an envelope through the envelope form onto the system's default
 // printer: a cups-pdf queue that scripts/test-env.sh sets up (QEL_CUPS_READY=1).
-namespace {
-
-// Where cups-pdf writes the jobs of this user.
-QString cupsPdfFolder()
-{
-    QString folder = QStringLiteral("${HOME}/PDF");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression out(QStringLiteral(R"(^\s*Out\s+(\S+))"));
-        for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-            const auto m = out.match(line);
-            if (m.hasMatch())
-                folder = m.captured(1);
-        }
-    }
-    folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
-    folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
-    return folder;
-}
-} // namespace
 
 class TestPrintQueue : public QObject
 {
@@ -49,34 +30,6 @@ class TestPrintQueue : public QObject
 private Q_SLOTS:
     void everyTypeBothDirectionsThroughTheDefaultQueue();
 };
-
-namespace {
-// The PDF that cups-pdf writes for the job started after `start`: the newest
-// file since then named after the job (the recipient) with a sheet of the given
-// size. Other test runs may share the queue.
-QString waitForOutput(const QString& folder, const QDateTime& start, QSizeF sheetMm,
-                      const QString& title)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        QTest::qWait(250);
-        const QFileInfoList files =
-            QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-        for (const QFileInfo& file : files) {
-            if (file.lastModified() < start)
-                break;
-            if (!file.fileName().contains(title))
-                continue;
-            const QSizeF points = pdfPageSizePoints(file.filePath());
-            if (qAbs(points.width() * kMmPerPoint - sheetMm.width()) < 0.5 &&
-                qAbs(points.height() * kMmPerPoint - sheetMm.height()) < 0.5)
-                return file.filePath();
-        }
-    }
-    return {};
-}
-} // namespace
 
 // A fresh database's six types, fed either way, printed by the envelope form's
 // print command onto the default queue: the sheet cups-pdf writes has every
@@ -101,16 +54,11 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
                          "EnvelopeTypeEvenOnTheBiggestC4Envelope",
                          "104871"));
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientPhone = ?", {"13905921234"}));
-    const QString folder = cupsPdfFolder();
     // The job is titled after the recipient: a name of this run only.
     const QString name = QStringLiteral("Zhang%1").arg(QCoreApplication::applicationPid());
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientName = ?", {name}));
 
-    // Known fault, left open: fed 纵向, a CUPS queue receives the page as a
-    // landscape sheet (Qt sends the landscape option, and CUPS turns the
-    // sheet once more), so only 横向 is checked through the queue here; both
-    // directions are checked through Qt's PDF output.
-    for (int feed : {1}) {
+    for (int feed : {1, 2}) {
         QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?", {feed}));
         FrmPost form;
         auto* types = form.findChild<QComboBox*>(QStringLiteral("CmbSelBank"));
@@ -118,12 +66,6 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
         for (int t = 0; t < types->count(); ++t) {
             types->setCurrentIndex(t);
             const int postId = form.layout().page().postId;
-            // Known fault, left open: Qt takes a 176 x 125 mm page for its
-            // standard size EnvISOB6, which this queue's PPD lacks, so CUPS
-            // prints the B6 envelope on A4. The B6 layout itself is checked
-            // through Qt's PDF output.
-            if (postId == 1)
-                continue;
             auto* org = form.findChild<QComboBox*>(QStringLiteral("CmbClientName"));
             org->setCurrentIndex(0);
             Q_EMIT org->activated(0); // as the operator's pick from the list
@@ -140,8 +82,9 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             const PrintLayout page = form.layout().page();
             const QSizeF envelope(page.billWidth, page.billHeight);
             const QString produced =
-                waitForOutput(folder, start, feed == 2 ? envelope.transposed() : envelope, name);
-            QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + folder + " after 30 s"));
+                waitForCupsPdf(start, feed == 2 ? envelope.transposed() : envelope, name);
+            QVERIFY2(!produced.isEmpty(),
+                     qPrintable("no new PDF in " + cupsPdfFolder() + " after 30 s"));
             const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
 
             QCOMPARE(page.fangXiang, feed);
@@ -150,14 +93,7 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             QVERIFY2(printed.read(produced, envelope, feed, &error), qPrintable(error));
             QStringList faults = printed.check(
                 page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
-                standardCodeBoxes(postId));
-            // cups-pdf re-embeds the fonts, and pdftotext then groups the words
-            // of a wrapped text unreliably; the spacing of wrapped lines is
-            // checked on the same print path through Qt's PDF output.
-            faults.removeIf([](const QString& fault) {
-                static const QRegularExpression laterLine(QStringLiteral(" line [2-9]"));
-                return fault.contains(laterLine);
-            });
+                standardCodeBoxes(postId), PrintedEnvelope::Lines::ByInk);
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 feed %2:\n%3")
                                                       .arg(types->currentText())
                                                       .arg(feed)

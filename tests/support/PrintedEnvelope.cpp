@@ -3,12 +3,16 @@
 #include "db/StandardEnvelopes.h"
 #include "envelope/EnvelopePrintEngine.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr double kMmPerPoint = 25.4 / 72;
@@ -31,6 +35,48 @@ bool run(const QString& program, const QStringList& arguments, QByteArray* out, 
 double emMm(double points)
 {
     return points * kMmPerPoint;
+}
+
+// Where a printed line's ink may lie: from just left of its x to its last
+// glyph, from its top to just above the next line's tallest glyphs.
+QRectF lineArea(const LayoutItem& item, const QString& line, double x, double top)
+{
+    QFont font(item.fontName);
+    font.setPointSizeF(item.fontSize);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(line) * 25.4 / metrics.fontDpi();
+    return QRectF(QPointF(x - 0.35, top), QSizeF(width + 0.35, 0.97 * emMm(item.fontSize)));
+}
+
+// A line's ink measured against where it should be: its first glyph starts at
+// x plus that glyph's own left bearing, and it stands on the baseline 0.86 em
+// below the line's top. Lines of a few glyphs show no common baseline (the bar
+// of a 4 thins out more sharply than the foot of a C): they have no baseline.
+struct InkOffsets
+{
+    bool found = false;
+    double start = 0;
+    std::optional<double> baseline;
+};
+
+InkOffsets lineInkOffsets(const PrintedEnvelope& printed, const LayoutItem& item,
+                          const QString& line, double x, double top)
+{
+    // The glyph's own outline, unhinted, at a size where pixels do not round it.
+    QFont font(item.fontName);
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QRectF glyph = QFontMetricsF(font).boundingRect(line.at(0));
+    const double bearing = glyph.left() / 1000 * emMm(item.fontSize);
+    const PrintedEnvelope::LineInk ink = printed.lineInkIn(lineArea(item, line, x, top));
+    InkOffsets offsets;
+    if (!ink.found)
+        return offsets;
+    offsets.found = true;
+    offsets.start = ink.left - (x + bearing);
+    if (line.size() >= 8)
+        offsets.baseline = ink.baseline - (top + 0.86 * emMm(item.fontSize));
+    return offsets;
 }
 } // namespace
 
@@ -124,9 +170,51 @@ QRectF PrintedEnvelope::inkIn(const QRectF& area) const
     return toEnvelope(ink);
 }
 
+PrintedEnvelope::LineInk PrintedEnvelope::lineInkIn(const QRectF& area) const
+{
+    // Walks the area in the envelope's own rows and columns, whichever way the
+    // sheet was turned.
+    const double h = m_envelope.height();
+    const auto dark = [&](double xMm, double yMm) {
+        const QPointF onSheet = m_feed == 2 ? QPointF(h - yMm, xMm) : QPointF(xMm, yMm);
+        const int px = int(std::floor(onSheet.x() * m_pixelsPerMm));
+        const int py = int(std::floor(onSheet.y() * m_pixelsPerMm));
+        if (px < 0 || py < 0 || px >= m_raster.width() || py >= m_raster.height())
+            return false;
+        return m_raster.constScanLine(py)[px] < 128;
+    };
+    const double step = 1 / m_pixelsPerMm;
+    const int columns = int(area.width() * m_pixelsPerMm);
+    const int rows = int(area.height() * m_pixelsPerMm);
+    QList<int> perRow(rows, 0);
+    int left = columns;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (dark(area.left() + (c + 0.5) * step, area.top() + (r + 0.5) * step)) {
+                ++perRow[r];
+                left = std::min(left, c);
+            }
+    LineInk ink;
+    if (left == columns)
+        return ink;
+    // The baseline is where the ink thins most sharply from one row to the
+    // next: the serifs and bowls of every glyph end there, the few
+    // descenders below thin out gradually.
+    int base = rows - 1, sharpest = 0;
+    for (int r = rows / 3; r + 1 < rows; ++r)
+        if (perRow[r] - perRow[r + 1] > sharpest) {
+            sharpest = perRow[r] - perRow[r + 1];
+            base = r;
+        }
+    ink.found = true;
+    ink.left = area.left() + left * step;
+    ink.baseline = area.top() + (base + 1) * step;
+    return ink;
+}
+
 QStringList PrintedEnvelope::check(const PrintLayout& page, const QList<LayoutItem>& items,
                                    const EnvelopeContents& contents,
-                                   const QHash<QString, QList<QRectF>>& codeBoxes) const
+                                   const QHash<QString, QList<QRectF>>& codeBoxes, Lines by) const
 {
     QStringList faults;
     const QSizeF expectedSheet =
@@ -134,10 +222,42 @@ QStringList PrintedEnvelope::check(const PrintLayout& page, const QList<LayoutIt
     if (std::abs(m_sheet.width() - expectedSheet.width()) > 0.5 ||
         std::abs(m_sheet.height() - expectedSheet.height()) > 0.5)
         faults << QStringLiteral("sheet %1 x %2 mm").arg(m_sheet.width()).arg(m_sheet.height());
-    const QRectF envelope(QPointF(0, 0), m_envelope);
+    // By its corners: pdftotext gives the words of text that cups-pdf turned
+    // boxes without width, which a rectangle test counts as outside.
+    const QRectF envelope = QRectF(QPointF(0, 0), m_envelope).adjusted(-0.1, -0.1, 0.1, 0.1);
     for (const Word& w : m_words)
-        if (!envelope.adjusted(-0.1, -0.1, 0.1, 0.1).contains(w.box))
+        if (!envelope.contains(w.box.topLeft()) || !envelope.contains(w.box.bottomRight()))
             faults << QStringLiteral("\"%1\" off the sheet").arg(w.text);
+
+    // Every printed line's area, so that a line whose ink another item's
+    // overlaps (long texts on a small envelope) is not judged by that ink.
+    struct Area
+    {
+        const LayoutItem* item;
+        int line;
+        QRectF box;
+    };
+    QList<Area> areas;
+    for (const LayoutItem& item : items) {
+        const auto control = contents.constFind(item.fieldName);
+        if (!item.isPrinted() || control == contents.cend() || !control->visible)
+            continue;
+        if (item.isPostalCode()) {
+            for (const QRectF& box : codeBoxes.value(item.fieldName))
+                areas.append({&item, -1, box});
+            continue;
+        }
+        const QStringList lines = EnvelopePrintEngine::wrapLines(control->text, item.printWrap);
+        for (int k = 0; k < lines.size(); ++k)
+            areas.append({&item, k,
+                          lineArea(item, lines[k], page.billLeft + item.printX,
+                                   page.billTop + item.printY + k * emMm(item.fontSize))});
+    }
+    const auto overlapped = [&areas](const LayoutItem& item, int line, const QRectF& box) {
+        return std::any_of(areas.cbegin(), areas.cend(), [&](const Area& other) {
+            return !(other.item == &item && other.line == line) && other.box.intersects(box);
+        });
+    };
 
     for (const LayoutItem& item : items) {
         const auto control = contents.constFind(item.fieldName);
@@ -163,9 +283,39 @@ QStringList PrintedEnvelope::check(const PrintLayout& page, const QList<LayoutIt
         }
         const QStringList lines = EnvelopePrintEngine::wrapLines(control->text, item.printWrap);
         double firstTop = 0;
+        std::optional<double> firstBaseline; // offset of line 1's ink from its place
         for (int k = 0; k < lines.size(); ++k) {
             if (lines[k].trimmed().isEmpty())
                 continue;
+            if (by == Lines::ByInk) {
+                // A line another item's ink overlaps cannot be told apart from it.
+                const QRectF area = lineArea(item, lines[k], x, top + k * em);
+                if (lines[k] != lines[k].trimmed() || overlapped(item, k, area))
+                    continue;
+                const InkOffsets ink = lineInkOffsets(*this, item, lines[k], x, top + k * em);
+                // Line 1 where the layout puts it; later lines one em below it
+                // (where line 1 has no baseline to go by, where the layout puts them).
+                const bool relative = k > 0 && firstBaseline.has_value();
+                const double off = !ink.baseline ? 0
+                                   : relative    ? *ink.baseline - *firstBaseline
+                                                 : *ink.baseline;
+                if (k == 0)
+                    firstBaseline = ink.baseline;
+                if (!ink.found || std::abs(ink.start) > kPrintToleranceMm ||
+                    std::abs(off) > (relative ? 0.15 : kPrintToleranceMm))
+                    faults << QStringLiteral("%1 line %2: ink %3, starting %4 mm from x %5, its "
+                                             "baseline %6 mm from %7")
+                                  .arg(item.fieldName)
+                                  .arg(k + 1)
+                                  .arg(ink.found ? QStringLiteral("found")
+                                                 : QStringLiteral("missing"))
+                                  .arg(ink.start, 0, 'f', 2)
+                                  .arg(x)
+                                  .arg(off, 0, 'f', 2)
+                                  .arg(relative ? QStringLiteral("one em per line below line 1")
+                                                : QStringLiteral("its place"));
+                continue;
+            }
             // The word starting this line: at the item's x, about k em down.
             const Word* found = nullptr;
             for (const Word& w : m_words)

@@ -34,6 +34,17 @@ public:
     // when there are none.
     QRectF inkIn(const QRectF& area) const;
 
+    // How a text's lines are found: by the words pdftotext reads (a PDF
+    // written by Qt), or by their ink (a PDF that another program rewrote, as
+    // cups-pdf does, whose words pdftotext groups and places unreliably,
+    // turned ones worst). By ink, a line that another item's ink overlaps is
+    // not judged, nor the baseline of a line of a few glyphs.
+    enum class Lines
+    {
+        ByWords,
+        ByInk
+    };
+
     // Everything a printed layout should show: each text item's lines start at
     // FBillLeft + FPrintOfX, wrapped lines one em apart, every postal-code
     // digit's ink centred on its box centre, no word off the sheet. Empty when
@@ -41,7 +52,19 @@ public:
     // item's field name to its boxes on the envelope.
     QStringList check(const PrintLayout& page, const QList<LayoutItem>& items,
                       const EnvelopeContents& contents,
-                      const QHash<QString, QList<QRectF>>& codeBoxes) const;
+                      const QHash<QString, QList<QRectF>>& codeBoxes,
+                      Lines lines = Lines::ByWords) const;
+
+    // The ink of one printed line inside an area of the envelope: where its
+    // first glyph's ink starts and where its baseline lies (the lowest row
+    // that a good part of the line's glyphs stand on, so that descenders do
+    // not count). Null x when the area has no ink.
+    struct LineInk
+    {
+        double left = 0, baseline = 0;
+        bool found = false;
+    };
+    LineInk lineInkIn(const QRectF& area) const;
 
 private:
     QRectF toEnvelope(const QRectF& onSheet) const;

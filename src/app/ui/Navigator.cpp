@@ -10,10 +10,12 @@
 #include "envelope/ui/FrmCalibrationReadings.h"
 #include "envelope/ui/FrmPost.h"
 #include "envelope/ui/FrmPostDZB.h"
+#include "envelope/ui/FrmPrintChoice.h"
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/FrmPrintSet.h"
 #include "envelope/ui/FrmPrintSetShow.h"
 #include "envelope/ui/HistoryReprint.h"
+#include "envelope/ui/PrinterAccess.h"
 #include "help/ui/FrmGuide.h"
 #include "help/ui/FrmHelp.h"
 #include "help/ui/frmAbout.h"
@@ -82,7 +84,27 @@ void Navigator::openRecipientImport(QWidget* owner)
 void Navigator::openBatchPrint(QWidget* owner)
 {
     FrmBatchPrint window(owner);
+    answerRequestsOf(&window);
     window.exec();
+}
+
+bool Navigator::askPrintChoice(QWidget* owner, PrintChoice* choice)
+{
+    FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *choice = dialog.choice();
+    return true;
+}
+
+void Navigator::openBatchPreview(FrmBatchPrint* window)
+{
+    EnvelopeContents contents;
+    if (!window->previewOfSelected(&contents))
+        return;
+    FrmPrintPreview preview(window->layout(), contents, window->envelopePicture(), window);
+    preview.setPrintOffered(false);
+    preview.exec();
 }
 
 void Navigator::openHelp(QWidget* owner)
@@ -196,6 +218,10 @@ void Navigator::answerRequestsOf(FrmPost* form)
                      [this, form] { openPrintSettings(form); });
     QObject::connect(form, &FrmPost::previewRequested, form,
                      [this, form] { openPrintPreview(form); });
+    QObject::connect(form, &FrmPost::printChoiceRequested, form,
+                     [this, form](PrintChoice* choice, bool* chosen) {
+                         *chosen = askPrintChoice(form, choice);
+                     });
     QObject::connect(form, &FrmPost::recipientPickRequested, form,
                      [this, form] { openRecipientPicker(form); });
     QObject::connect(form, &FrmPost::senderProfilesRequested, form,
@@ -226,4 +252,14 @@ void Navigator::answerRequestsOf(FrmBankIDManager* window)
 {
     QObject::connect(window, &FrmBankIDManager::sizeComparisonRequested, window,
                      [this, window] { openSizeComparison(window); });
+}
+
+void Navigator::answerRequestsOf(FrmBatchPrint* window)
+{
+    QObject::connect(window, &FrmBatchPrint::previewRequested, window,
+                     [this, window] { openBatchPreview(window); });
+    QObject::connect(window, &FrmBatchPrint::printChoiceRequested, window,
+                     [this, window](PrintChoice* choice, bool* chosen) {
+                         *chosen = askPrintChoice(window, choice);
+                     });
 }

@@ -5,10 +5,12 @@
 
 class FrmBankIDManager;
 class FrmListPost;
+class FrmBatchPrint;
 class FrmMain;
 class FrmPost;
 class FrmPrintSet;
 class QWidget;
+struct PrintChoice;
 
 // The one place that creates the program's windows, so this file shows which
 // window opens which. The main window calls it directly; feature windows only
@@ -54,6 +56,13 @@ public:
     // of the first (FrmPrintPreview).
     virtual void openHistoryReprint(QWidget* owner, const QList<int>& fids);
 
+    // Where a print command prints (FrmPrintChoice): edits *choice; false
+    // when the operator cancelled.
+    virtual bool askPrintChoice(QWidget* owner, PrintChoice* choice);
+
+    // The batch window's request: its selected envelope in FrmPrintPreview.
+    virtual void openBatchPreview(FrmBatchPrint* window);
+
     // The sender profiles' request.
     virtual void openSizeComparison(QWidget* owner); // FrmPostDZB
 
@@ -63,4 +72,5 @@ public:
     void answerRequestsOf(FrmBankIDManager* window);
     void answerRequestsOf(FrmPrintSet* window);
     void answerRequestsOf(FrmListPost* window);
+    void answerRequestsOf(FrmBatchPrint* window);
 };

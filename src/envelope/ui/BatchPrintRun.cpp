@@ -92,7 +92,7 @@ bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool sa
 BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
                                             const QList<BatchQueue::Entry>& entries,
                                             bool saveToHistory, const Progress& progress,
-                                            QObject* messageParent, Jobs jobs)
+                                            QObject* /*messageParent*/, Jobs jobs)
 {
     Outcome outcome;
     const bool oneDocument =
@@ -104,9 +104,11 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
             outcome.cancelled = true;
             break;
         }
-        if (!job.print(contentsFor(entries[i]), messageParent)) {
+        QString error;
+        if (!job.print(contentsFor(entries[i]), &error)) {
+            // Told once, in the run's summary.
             outcome.failed = true;
-            outcome.error = EnvelopePrintEngine::failureMessage();
+            outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
             break;
         }
         if (oneDocument) {

@@ -47,6 +47,8 @@ public:
         ByOutput,
         OnePerEnvelope
     };
+    // A failed envelope is reported in the outcome, not in a box of its own
+    // (messageParent is kept for callers that pass one).
     Outcome print(QPrinter* printer, const QList<BatchQueue::Entry>& entries, bool saveToHistory,
                   const Progress& progress = {}, QObject* messageParent = nullptr,
                   Jobs jobs = Jobs::ByOutput);

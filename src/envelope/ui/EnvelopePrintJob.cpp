@@ -7,14 +7,25 @@
 #include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/QtPaperSpooler.h"
 #include "envelope/ui/QtPrintSurface.h"
+#include "platform/MessageBox.h"
 
 #include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace EnvelopePrintJob {
 
 namespace {
+// The engine reports a failed envelope; the job tells the operator.
+bool shown(bool printed, const QString& error, QObject* messageParent)
+{
+    if (!printed)
+        MessageBox::show(messageParent, error, QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::Ok);
+    return printed;
+}
+
 bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
          const QImage& backdrop, QObject* messageParent)
 {
@@ -22,7 +33,9 @@ bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeConte
     surface.setBackdrop(backdrop);
     QtPaperSpooler spooler(printer);
     EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
-    return engine.PrintEnvelope(layout.page(), layout.items(), contents, messageParent);
+    QString error;
+    return shown(engine.PrintEnvelope(layout.page(), layout.items(), contents, &error), error,
+                 messageParent);
 }
 } // namespace
 
@@ -45,6 +58,30 @@ bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeC
              const QImage& picture, QObject* messageParent)
 {
     return run(printer, layout, contents, picture, messageParent);
+}
+
+std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice)
+{
+    if (choice.toPdf()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(choice.pdfFile);
+        return printer;
+    }
+    const QPrinterInfo queue = choice.printerName.isEmpty()
+                                   ? QPrinterInfo::defaultPrinter()
+                                   : QPrinterInfo::printerInfo(choice.printerName);
+    auto printer = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
+    // The queue makes the copies (CUPS' copies option), so one job carries them all.
+    printer->setCopyCount(std::max(1, choice.copies));
+    return printer;
+}
+
+bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout,
+           const EnvelopeContents& contents, QObject* messageParent)
+{
+    const std::unique_ptr<QPrinter> printer = printerFor(choice);
+    return print(printer.get(), layout, contents, messageParent);
 }
 
 bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
@@ -142,6 +179,7 @@ struct Batch::Parts
     QPrinter* printer;
     const LayoutWorkingCopy& layout;
     bool oneDocument;
+    bool titled = false; // each job is titled after its own recipient
     QtPrintSurface surface;
     QtPaperSpooler spooler;
     OneDocumentSurface pages;
@@ -154,13 +192,20 @@ Batch::Batch(QPrinter* printer, const LayoutWorkingCopy& layout, bool oneDocumen
 
 Batch::~Batch() = default;
 
-bool Batch::print(const EnvelopeContents& contents, QObject* messageParent)
+bool Batch::print(const EnvelopeContents& contents, QString* error)
 {
-    if (!m_parts->oneDocument)
-        return EnvelopePrintJob::print(m_parts->printer, m_parts->layout, contents, messageParent);
+    const LayoutWorkingCopy& layout = m_parts->layout;
+    if (!m_parts->oneDocument) {
+        if (m_parts->printer->docName().isEmpty() || m_parts->titled) {
+            m_parts->printer->setDocName(title(contents));
+            m_parts->titled = true;
+        }
+        QtPrintSurface surface(m_parts->printer);
+        EnvelopePrintEngine engine(surface, &m_parts->spooler, PaperForms::GetOsFamily());
+        return engine.PrintEnvelope(layout.page(), layout.items(), contents, error);
+    }
     EnvelopePrintEngine engine(m_parts->pages, &m_parts->spooler, PaperForms::GetOsFamily());
-    return engine.PrintEnvelope(m_parts->layout.page(), m_parts->layout.items(), contents,
-                                messageParent);
+    return engine.PrintEnvelope(layout.page(), layout.items(), contents, error);
 }
 
 bool Batch::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "envelope/EnvelopeContents.h"
+#include "envelope/PrintChoice.h"
 
 #include <memory>
 
@@ -19,6 +20,13 @@ bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
 // On the given printer (another queue, or PDF output).
 bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
            QObject* messageParent = nullptr);
+// Where the operator chose in the print dialog: a printer with its copies, or
+// a PDF file.
+bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout,
+           const EnvelopeContents& contents, QObject* messageParent = nullptr);
+// The Qt printer a choice prints on (the system's default printer for an
+// empty printer name).
+std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice);
 // The job's title in the queue: "信封 – <recipient's name>".
 QString title(const EnvelopeContents& contents);
 // Draws the envelope on a preview's printer, over the type's picture at true
@@ -51,7 +59,8 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    bool print(const EnvelopeContents& contents, QObject* messageParent = nullptr);
+    // False with the operator's words in *error when the envelope failed.
+    bool print(const EnvelopeContents& contents, QString* error = nullptr);
     // Ends the one document; false when the file could not be finished.
     bool finish();
 

@@ -1,12 +1,12 @@
 #include "envelope/ui/FrmBatchPrint.h"
 
 #include "addressbook/SenderProfiles.h"
-#include "envelope/EnvelopePrintEngine.h"
 #include "envelope/LayoutLoader.h"
-#include "envelope/PaperForms.h"
-#include "envelope/RecordingPrintSurface.h"
 #include "db/DeskExclusiveWork.h"
 #include "envelope/ui/BatchPrintRun.h"
+#include "envelope/ui/EnvelopePrintJob.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "widgets/GridLook.h"
@@ -18,9 +18,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
+#include <QMetaMethod>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -67,11 +66,6 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     m_saveToHistory = new QCheckBox(QStringLiteral("打印后保存到历史信封"), this);
     m_saveToHistory->setObjectName(QStringLiteral("ChkSaveHistory"));
     m_saveToHistory->setChecked(true);
-    m_preview = new QLabel(this);
-    m_preview->setObjectName(QStringLiteral("PicPreview"));
-    m_preview->setMinimumSize(320, 200);
-    m_preview->setAlignment(Qt::AlignCenter);
-    m_preview->setFrameShape(QFrame::Box);
 
     QPushButton* preview = button(this, "CmdPreview", QStringLiteral("预览"));
     QPushButton* remove = button(this, "CmdRemove", QStringLiteral("移出队列"));
@@ -84,7 +78,10 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     side->addWidget(new QLabel(QStringLiteral("信封类型与寄信人："), this));
     side->addWidget(m_senders);
     side->addWidget(m_saveToHistory);
-    side->addWidget(m_preview, 1);
+    side->addWidget(new QLabel(QStringLiteral("选中队列中的信封后点击“预览”（或双击它），\n"
+                                              "可以看到它打印出来的样子。"),
+                               this));
+    side->addStretch(1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {preview, remove, clear, print, pdf, exit})
         buttons->addWidget(b);
@@ -107,8 +104,7 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     connect(print, &QPushButton::clicked, this, &FrmBatchPrint::printOnPrinter);
     connect(pdf, &QPushButton::clicked, this, &FrmBatchPrint::printToPdf);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_list, &QTableWidget::currentCellChanged, this, &FrmBatchPrint::showPreview);
-    connect(m_senders, &QComboBox::currentIndexChanged, this, &FrmBatchPrint::showPreview);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, &FrmBatchPrint::showPreview);
 
     fillSenders();
     reloadQueue();
@@ -147,7 +143,8 @@ void FrmBatchPrint::reloadQueue()
             m_list->setItem(r, c, new QTableWidgetItem(texts[c]));
     }
     m_count->setText(QStringLiteral("批量打印队列中共有 %1 个信封").arg(m_entries.size()));
-    showPreview();
+    if (!m_entries.isEmpty() && m_list->currentRow() < 0)
+        m_list->setCurrentCell(0, 0);
 }
 
 QList<qint64> FrmBatchPrint::selectedRowIds() const
@@ -193,8 +190,7 @@ bool FrmBatchPrint::loadLayout()
     const int postId = m_senders->currentData().value<SenderChoice>().postId;
     if (postId == m_loadedPostId)
         return true;
-    QImage picture;
-    const LayoutLoadResult result = LayoutLoader::load(postId, m_layout, &picture);
+    const LayoutLoadResult result = LayoutLoader::load(postId, m_layout, &m_picture);
     if (!result.ok()) {
         m_loadedPostId = -1;
         MessageBox::show(this, result.message, result.caption, MsgIcon::Warning);
@@ -204,46 +200,70 @@ bool FrmBatchPrint::loadLayout()
     return true;
 }
 
-void FrmBatchPrint::showPreview()
+bool FrmBatchPrint::previewOfSelected(EnvelopeContents* contents)
 {
     const int row = m_list->currentRow();
-    if (row < 0 || row >= m_entries.size() || !loadLayout()) {
-        m_preview->clear();
+    if (row < 0 || row >= m_entries.size() || !loadLayout())
+        return false;
+    BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
+    *contents = run.contentsFor(m_entries[row]);
+    return true;
+}
+
+void FrmBatchPrint::showPreview()
+{
+    if (m_entries.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
         return;
     }
-    BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
-    RecordingPrintSurface lines;
-    RecordingPrintSurface scratch;
-    EnvelopePrintEngine engine(scratch, nullptr, PaperForms::GetOsFamily());
-    engine.layOut(m_layout.page(), m_layout.items(), run.contentsFor(m_entries[row]), &lines);
-    // The envelope drawn to scale: every printed line at its place.
-    const PrintLayout& page = m_layout.page();
-    const QSize area = m_preview->size() - QSize(8, 8);
-    const double scale =
-        qMin(area.width() / qMax(1.0, page.billWidth), area.height() / qMax(1.0, page.billHeight));
-    QImage image(QSize(int(page.billWidth * scale), int(page.billHeight * scale)),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    const double pxPerTwip = scale / EnvelopePrintEngine::kTwipsPerMm;
-    for (const RecordingPrintSurface::Line& line : lines.lines) {
-        QFont font(line.fontName);
-        font.setPixelSize(qMax(1, int(line.fontSize * 20 * pxPerTwip)));
-        p.setFont(font);
-        p.drawText(QPointF(line.x * pxPerTwip, (line.y + line.fontSize * 20 * 0.86) * pxPerTwip),
-                   line.text);
+    if (m_list->currentRow() < 0) {
+        MessageBox::information(this, QStringLiteral("请选择要预览的信封！"), kCaption);
+        return;
     }
-    p.setPen(Qt::gray);
-    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
-    p.end();
-    m_preview->setPixmap(QPixmap::fromImage(image));
+    if (m_senders->currentIndex() < 0) {
+        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
+        return;
+    }
+    if (!loadLayout())
+        return;
+    Q_EMIT previewRequested();
 }
 
 void FrmBatchPrint::printOnPrinter()
 {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printBatch(&printer);
+    if (m_entries.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+        return;
+    }
+    if (m_senders->currentIndex() < 0) {
+        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
+        return;
+    }
+    const int postId = m_senders->currentData().value<SenderChoice>().postId;
+    PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
+    bool chosen = true;
+    const bool asked =
+        isSignalConnected(QMetaMethod::fromSignal(&FrmBatchPrint::printChoiceRequested));
+    if (!asked)
+        choice.destination = PrintChoice::Destination::Printer; // nobody to ask
+    Q_EMIT printChoiceRequested(&choice, &chosen);
+    if (!chosen)
+        return;
+    if (!choice.toPdf() && !PrinterAccess::anyInstalled()) {
+        MessageBox::show(this,
+                         QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
+                         QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    if (asked)
+        ProgramPrinter::keep(postId, choice);
+    printWith(choice);
+}
+
+void FrmBatchPrint::printWith(const PrintChoice& choice)
+{
+    const std::unique_ptr<QPrinter> printer = EnvelopePrintJob::printerFor(choice);
+    printBatch(printer.get());
 }
 
 void FrmBatchPrint::printToPdf()
@@ -256,10 +276,10 @@ void FrmBatchPrint::printToPdf()
                                                      QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printBatch(&printer);
+    PrintChoice choice;
+    choice.destination = PrintChoice::Destination::PdfFile;
+    choice.pdfFile = path;
+    printWith(choice);
 }
 
 void FrmBatchPrint::printBatch(QPrinter* printer)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "addressbook/BatchQueue.h"
+#include "envelope/EnvelopeContents.h"
 #include "envelope/LayoutWorkingCopy.h"
+#include "envelope/PrintChoice.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QList>
 
 class QCheckBox;
@@ -25,24 +28,36 @@ public:
     void reloadQueue();
     void removeSelected();
     void clearQueue();
-    void showPreview();
-    void printOnPrinter(); // the default printer, one job per envelope
+    void showPreview();    // the selected envelope in 打印预览
+    void printOnPrinter(); // asks where: a printer (one job per envelope) or a PDF file
     void printToPdf();     // one file, one page per envelope
 
     int queuedRows() const { return int(m_entries.size()); }
+
+    // What 打印预览 shows: the selected queued envelope on the batch's layout
+    // over the type's picture. False when nothing is selected or no type.
+    bool previewOfSelected(EnvelopeContents* contents);
+    const LayoutWorkingCopy& layout() const { return m_layout; }
+    QImage envelopePicture() const { return m_picture; }
+
+Q_SIGNALS:
+    // Answered by whoever opened the window (the Navigator), as FrmPost's.
+    void previewRequested();
+    void printChoiceRequested(PrintChoice* choice, bool* chosen);
 
 private:
     void fillSenders();
     bool loadLayout();
     // The one place a batch reaches the printer.
     void printBatch(QPrinter* printer);
+    void printWith(const PrintChoice& choice);
     QList<qint64> selectedRowIds() const;
 
     QTableWidget* m_list;
     QComboBox* m_senders;
     QCheckBox* m_saveToHistory;
-    QLabel* m_preview;
     QLabel* m_count;
+    QImage m_picture;
     QList<BatchQueue::Entry> m_entries;
     LayoutWorkingCopy m_layout;
     int m_loadedPostId = -1;

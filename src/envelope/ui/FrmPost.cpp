@@ -11,6 +11,7 @@
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/FormContents.h"
 #include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
 #include "envelope/ui/RecipientChooser.h"
 #include "platform/AppSettings.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -636,7 +638,17 @@ void FrmPost::saveEnvelope()
 
 void FrmPost::printEnvelope()
 {
-    if (!PrinterAccess::anyInstalled()) {
+    const int postId = m_layout.page().postId;
+    PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
+    const bool asked = isSignalConnected(QMetaMethod::fromSignal(&FrmPost::printChoiceRequested));
+    if (!asked)
+        choice.destination = PrintChoice::Destination::Printer; // nobody to ask
+    bool chosen = true;
+    Q_EMIT printChoiceRequested(&choice, &chosen);
+    if (!chosen)
+        return;
+    // A PDF file needs no printer; paper does.
+    if (!choice.toPdf() && !PrinterAccess::anyInstalled()) {
         MessageBox::show(this, kNoPrinter, QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
@@ -647,9 +659,11 @@ void FrmPost::printEnvelope()
             QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
     const EnvelopeContents contents = FormContents::collect(this, m_layout.items());
-    QPrinter* printer = PrinterAccess::printerOverride();
+    if (asked)
+        ProgramPrinter::keep(postId, choice);
+    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
     const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, contents, this)
-                                 : EnvelopePrintJob::print(m_layout, contents, this);
+                                 : EnvelopePrintJob::print(choice, m_layout, contents, this);
     if (!printed)
         return;
     markClean();

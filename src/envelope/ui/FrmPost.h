@@ -4,6 +4,7 @@
 #include "envelope/EnvelopeContents.h"
 #include "envelope/EnvelopeSaver.h"
 #include "envelope/LayoutWorkingCopy.h"
+#include "envelope/PrintChoice.h"
 
 #include <QDialog>
 #include <QImage>
@@ -58,6 +59,10 @@ Q_SIGNALS:
     // form answers them (the Navigator), each returning when its window closed.
     void printSettingsRequested();
     void previewRequested();
+    // 打印信封 asks where to print: the answer edits *choice and sets *chosen
+    // (false when the operator cancelled). Unanswered, the form prints the
+    // initial choice: the type's printer, one copy.
+    void printChoiceRequested(PrintChoice* choice, bool* chosen);
     void recipientPickRequested();
     void senderProfilesRequested();
     void historyRequested();

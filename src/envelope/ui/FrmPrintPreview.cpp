@@ -45,7 +45,7 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     setWindowTitle(sheet ? QStringLiteral("打印预览 – 校准页") : QStringLiteral("打印预览"));
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* print =
+    QPushButton* print = m_print =
         button(this, "CmdPrint", sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
     QPushButton* zoomIn = button(this, "CmdZoomIn", QStringLiteral("放大"));
     QPushButton* zoomOut = button(this, "CmdZoomOut", QStringLiteral("缩小"));
@@ -84,16 +84,22 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
 
 FrmPrintPreview::~FrmPrintPreview() = default;
 
+void FrmPrintPreview::setPrintOffered(bool offered)
+{
+    m_print->setVisible(offered);
+}
+
 void FrmPrintPreview::draw(QPrinter* printer)
 {
     // The preview lays its pages out at the printer's size after drawing, when the
     // engine has given back the size it found: start it on the envelope's sheet.
+    // Fed left edge first, the sheet stands upright with the envelope turned on it.
     const PrintLayout page = m_layout.page();
+    const QSizeF envelope(page.billWidth, page.billHeight);
+    printer->setPageOrientation(QPageLayout::Portrait);
     if (page.billWidth > 0 && page.billHeight > 0)
-        printer->setPageSize(QPageSize(QSizeF(page.billWidth, page.billHeight),
+        printer->setPageSize(QPageSize(page.fangXiang == 2 ? envelope.transposed() : envelope,
                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    printer->setPageOrientation(page.fangXiang == 2 ? QPageLayout::Landscape
-                                                    : QPageLayout::Portrait);
     if (m_calibrationOf.isEmpty())
         EnvelopePrintJob::preview(printer, m_layout, m_contents, m_picture, this);
     else

@@ -10,6 +10,7 @@ class LayoutWorkingCopy;
 class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
+class QPushButton;
 
 // 打印预览: the envelope drawn by the print engine on the same Qt surface as
 // paper, over the type's picture at true size; zoomable, with the sheet's size
@@ -30,6 +31,9 @@ public:
     // The sheet as the engine set it: "220 × 110 毫米　横向打印（…）".
     QString pageText() const;
     bool printChosen() const { return m_printChosen; }
+    // Whether 打印信封 is offered (not for a batch's envelope, which prints
+    // with its batch).
+    void setPrintOffered(bool offered);
     QPrintPreviewWidget* view() const { return m_view; }
     // The printer the preview draws on (its pages replay onto it when printed).
     QPrinter* printer() const { return m_printer.get(); }
@@ -46,5 +50,6 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view;
     QLabel* m_pageInfo;
+    QPushButton* m_print;
     bool m_printChosen = false;
 };

@@ -14,6 +14,13 @@ bool PrinterAccess::anyInstalled()
     return overridePrinter || !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+QStringList PrinterAccess::installedNames()
+{
+    if (installedOverride && !*installedOverride)
+        return {};
+    return QPrinterInfo::availablePrinterNames();
+}
+
 QPrinter* PrinterAccess::printerOverride()
 {
     return overridePrinter;

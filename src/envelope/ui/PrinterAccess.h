@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <optional>
 
 class QPrinter;
@@ -9,6 +10,8 @@ class QPrinter;
 // or pretend that no printer is installed.
 namespace PrinterAccess {
 bool anyInstalled();
+// The installed printers' names, as the print dialog lists them.
+QStringList installedNames();
 // nullptr: print on the default printer.
 QPrinter* printerOverride();
 void setPrinterOverride(QPrinter* printer);

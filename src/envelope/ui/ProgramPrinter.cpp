@@ -28,3 +28,18 @@ QString ProgramPrinter::forType(int postId)
         return chosen;
     return QPrinterInfo::defaultPrinterName();
 }
+
+PrintChoice ProgramPrinter::initialChoice(int postId, bool printerInstalled)
+{
+    PrintChoice choice;
+    choice.printerName = forType(postId);
+    choice.destination =
+        printerInstalled ? PrintChoice::Destination::Printer : PrintChoice::Destination::PdfFile;
+    return choice;
+}
+
+void ProgramPrinter::keep(int postId, const PrintChoice& choice)
+{
+    if (!choice.toPdf() && !choice.printerName.isEmpty())
+        remember(postId, choice.printerName);
+}

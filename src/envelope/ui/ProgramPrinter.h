@@ -1,5 +1,7 @@
 #pragma once
 
+#include "envelope/PrintChoice.h"
+
 #include <QString>
 
 // The printer this program prints each envelope type on, kept in its own
@@ -12,4 +14,10 @@ QString forType(int postId);
 // The name remembered for the type, installed or not; empty when none.
 QString remembered(int postId);
 void remember(int postId, const QString& printer);
+
+// What the print dialog offers first for the type: its printer, one copy; PDF
+// output when no printer is installed.
+PrintChoice initialChoice(int postId, bool printerInstalled);
+// Keeps the printer of a choice for the type (a PDF file leaves it as it was).
+void keep(int postId, const PrintChoice& choice);
 } // namespace ProgramPrinter

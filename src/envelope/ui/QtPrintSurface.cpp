@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPen>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -18,9 +19,44 @@ using Distance::kTwipsPerMm;
 constexpr double kBaselineEm = 0.86;
 constexpr double kTwipsPerPoint = 20;
 
+// Qt's CUPS engine passes the job options listed under this key (name, value,
+// ...) to the queue after its own.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
 QSizeF paperMm(const QPrinter* printer)
 {
     return printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+}
+
+// The queue's name for the sheet: its own size of that name when it lists
+// one, else a custom size. Qt names a sheet after the standard size it
+// matches (176 x 125 mm is EnvISOB6), and a queue that does not know that
+// name prints on its default paper instead.
+QString cupsMedia(const QPrinter* printer, const QPageSize& sheet)
+{
+    const QList<QPageSize> known =
+        QPrinterInfo::printerInfo(printer->printerName()).supportedPageSizes();
+    for (const QPageSize& size : known)
+        if (size.key() == sheet.key() && size.sizePoints() == sheet.sizePoints())
+            return size.key();
+    const QSizeF mm = sheet.size(QPageSize::Millimeter);
+    return QStringLiteral("Custom.%1x%2mm")
+        .arg(QString::number(mm.width(), 'g', 6), QString::number(mm.height(), 'g', 6));
+}
+
+// Sends the sheet's exact size with the job (a real queue only).
+void askQueueForSheet(QPrinter* printer, const QPageSize& sheet)
+{
+    if (printer->outputFormat() != QPrinter::NativeFormat)
+        return;
+    QStringList options = printer->printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == QLatin1String("media")) {
+            options.remove(i, 2);
+            break;
+        }
+    options << QStringLiteral("media") << cupsMedia(printer, sheet);
+    printer->printEngine()->setProperty(kCupsOptions, options);
 }
 } // namespace
 
@@ -31,6 +67,7 @@ QtPrintSurface::QtPrintSurface()
 {
     m_printer->setFullPage(true);
     m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     m_fontName = QFont().family();
 }
 
@@ -40,6 +77,7 @@ QtPrintSurface::QtPrintSurface(QPrinter* printer) : m_printer(printer)
     // margins a driver reports; what a printer cannot reach it clips.
     m_printer->setFullPage(true);
     m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
     m_fontName = QFont().family();
 }
 
@@ -47,6 +85,7 @@ QtPrintSurface::~QtPrintSurface()
 {
     if (m_painter.isActive())
         m_painter.end();
+    endJob();
 }
 
 void QtPrintSurface::fail(const QString& error)
@@ -55,24 +94,30 @@ void QtPrintSurface::fail(const QString& error)
         m_error = error;
 }
 
+QSizeF QtPrintSurface::envelopeMm() const
+{
+    const QSizeF paper = paperMm(m_printer);
+    return m_sheetTurned ? paper.transposed() : paper;
+}
+
 double QtPrintSurface::pageHeight() const
 {
-    return paperMm(m_printer).height() * kTwipsPerMm;
+    return envelopeMm().height() * kTwipsPerMm;
 }
 
 double QtPrintSurface::pageWidth() const
 {
-    return paperMm(m_printer).width() * kTwipsPerMm;
+    return envelopeMm().width() * kTwipsPerMm;
 }
 
 void QtPrintSurface::setPageHeight(double twips)
 {
-    setPaperSize(paperMm(m_printer).width(), twips / kTwipsPerMm);
+    setPaperSize(envelopeMm().width(), twips / kTwipsPerMm);
 }
 
 void QtPrintSurface::setPageWidth(double twips)
 {
-    setPaperSize(twips / kTwipsPerMm, paperMm(m_printer).height());
+    setPaperSize(twips / kTwipsPerMm, envelopeMm().height());
 }
 
 void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
@@ -91,13 +136,14 @@ void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
     else
         size = QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
+    m_sheetTurned = false;
     if (!m_printer->setPageSize(size))
         fail(QStringLiteral("the printer refused the paper size"));
 }
 
 int QtPrintSurface::orientation() const
 {
-    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    return m_orientation;
 }
 
 void QtPrintSurface::setOrientation(int orientation)
@@ -106,9 +152,33 @@ void QtPrintSurface::setOrientation(int orientation)
         fail(QStringLiteral("invalid orientation"));
         return;
     }
-    if (!m_printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait))
-        fail(QStringLiteral("the printer refused the orientation"));
+    // Takes effect on the sheet of the next page (applySheet).
+    m_orientation = orientation;
+}
+
+bool QtPrintSurface::applySheet()
+{
+    const QSizeF envelope = envelopeMm();
+    const bool turn = m_orientation == 2;
+    const QPageSize sheet = turn ? QPageSize(envelope.transposed(), QPageSize::Millimeter,
+                                             QString(), QPageSize::ExactMatch)
+                                 : m_printer->pageLayout().pageSize();
+    if (!m_printer->setPageOrientation(QPageLayout::Portrait) || !m_printer->setPageSize(sheet)) {
+        fail(QStringLiteral("the printer refused the paper size"));
+        return false;
+    }
+    m_sheetTurned = turn;
+    askQueueForSheet(m_printer, m_printer->pageLayout().pageSize());
+    return true;
+}
+
+void QtPrintSurface::endJob()
+{
+    // The printer goes back to the envelope's size and its own orientation.
+    if (m_layoutBeforeJob.isValid())
+        m_printer->setPageLayout(m_layoutBeforeJob);
+    m_layoutBeforeJob = QPageLayout();
+    m_sheetTurned = false;
 }
 
 void QtPrintSurface::setFontName(const QString& name)
@@ -130,13 +200,21 @@ bool QtPrintSurface::ensurePage()
     if (failed())
         return false;
     if (!m_painter.isActive()) {
+        m_layoutBeforeJob = m_printer->pageLayout();
+        if (!applySheet()) {
+            endJob();
+            return false;
+        }
         if (!m_painter.begin(m_printer)) {
             fail(QStringLiteral("the printer could not start the job"));
+            endJob();
             return false;
         }
         m_pageEnded = false;
         drawBackdrop();
     } else if (m_pageEnded) {
+        if (!applySheet())
+            return false;
         if (!m_printer->newPage()) {
             fail(QStringLiteral("the printer could not start a page"));
             return false;
@@ -150,7 +228,7 @@ bool QtPrintSurface::ensurePage()
 void QtPrintSurface::turnToEnvelope(const QRectF& sheet)
 {
     m_painter.resetTransform();
-    if (orientation() == 2) {
+    if (m_sheetTurned) {
         // Fed left edge first: the envelope's left edge is the sheet's top
         // edge, face up, so its content turns a quarter clockwise.
         m_painter.translate(sheet.width(), 0);
@@ -164,7 +242,7 @@ void QtPrintSurface::drawBackdrop()
         return;
     const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(m_printer->resolution()));
     turnToEnvelope(sheet);
-    const QSizeF envelope = orientation() == 2 ? sheet.size().transposed() : sheet.size();
+    const QSizeF envelope = m_sheetTurned ? sheet.size().transposed() : sheet.size();
     m_painter.drawImage(QRectF(QPointF(0, 0), envelope), m_backdrop);
     m_painter.resetTransform();
 }
@@ -181,9 +259,8 @@ void QtPrintSurface::printLine(const QString& text)
     const double top = m_y * dpi / kTwipsPerInch;
     const double left = m_x * dpi / kTwipsPerInch;
     const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(dpi));
-    const bool turned = orientation() == 2;
     // The envelope's height runs across the sheet when it is turned.
-    const double envelopeHeight = turned ? sheet.width() : sheet.height();
+    const double envelopeHeight = m_sheetTurned ? sheet.width() : sheet.height();
     turnToEnvelope(sheet);
     if (!text.isEmpty() && top < envelopeHeight)
         m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
@@ -220,6 +297,7 @@ void QtPrintSurface::endDocument()
     if (!m_painter.end())
         fail(QStringLiteral("the printer could not finish the job"));
     m_pageEnded = false;
+    endJob();
 }
 
 void QtPrintSurface::abortDocument()
@@ -229,4 +307,5 @@ void QtPrintSurface::abortDocument()
     m_printer->abort();
     m_painter.end();
     m_pageEnded = false;
+    endJob();
 }

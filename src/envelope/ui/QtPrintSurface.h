@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <memory>
@@ -14,10 +15,13 @@ class QPrinter;
 // are measured from the envelope's top-left corner, on the whole sheet (the
 // printer is put in full-page mode); a line's top stands at the current y, its
 // baseline 0.86 em lower, and ending it moves down by one em, as with 宋体. In
-// orientation 2 (fed left edge first) the content is turned onto the tall page.
-// Page width and height are those of the paper itself, whatever the
-// orientation, so saving and restoring them is exact. One envelope is one
-// sheet: lines that start below the printable area are not drawn.
+// orientation 2 (fed left edge first) the sheet is an upright page of the
+// envelope's short side across and its long side down, and only the content is
+// turned onto it: the queue gets a portrait sheet of that exact size, never a
+// landscape one that it would turn once more. Page width and height are those
+// of the envelope itself, whatever the orientation, so saving and restoring
+// them is exact. One envelope is one sheet: lines that start below the
+// printable area are not drawn.
 class QtPrintSurface : public PrintSurface
 {
 public:
@@ -56,6 +60,10 @@ public:
 
 private:
     bool ensurePage();
+    // Puts the printer on the sheet the next page is printed on.
+    bool applySheet();
+    void endJob();
+    QSizeF envelopeMm() const;
     void turnToEnvelope(const QRectF& sheet);
     void drawBackdrop();
     void setPaperSize(double widthMm, double heightMm);
@@ -63,7 +71,10 @@ private:
 
     std::unique_ptr<QPrinter> m_ownPrinter;
     QPrinter* m_printer;
-    QPageSize m_originalPageSize; // given back when restored to the same size
+    QPageSize m_originalPageSize;  // given back when restored to the same size
+    QPageLayout m_layoutBeforeJob; // the printer as it was before the sheet was set
+    int m_orientation = 1;
+    bool m_sheetTurned = false; // the printer holds the turned sheet, not the envelope
     QPainter m_painter;
     bool m_pageEnded = false;
     QString m_fontName;

@@ -1,0 +1,284 @@
+#include "envelope/ui/FrmPost.h"
+#include "envelope/ui/FrmPrintChoice.h"
+#include "envelope/ui/PrinterAccess.h"
+#include "envelope/ui/ProgramPrinter.h"
+#include "platform/AppPaths.h"
+#include "support/CupsPdfOutput.h"
+#include "support/EnvelopeData.h"
+#include "support/PdfText.h"
+#include "support/TestAppFolder.h"
+#include "support/TestServices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+// 打印信封 asks where to print: a printer (the type's own, remembered in the
+// program's settings) with copies, or a PDF file.
+namespace {
+const QString kConfirm = QStringLiteral(
+    "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
+const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
+constexpr int kDlType = 5;
+
+template <typename T> T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+// Answers the form's print dialog as the Navigator does, with the real window
+// worked by `work` (no modal loop). Records the choice the dialog offered.
+struct PrintDialogAnswer
+{
+    std::function<void(FrmPrintChoice&)> work;
+    PrintChoice offered;
+    int asked = 0;
+
+    void attach(FrmPost& form)
+    {
+        QObject::connect(&form, &FrmPost::printChoiceRequested, &form,
+                         [this, &form](PrintChoice* choice, bool* chosen) {
+                             ++asked;
+                             offered = *choice;
+                             FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), &form);
+                             work(dialog);
+                             *chosen = dialog.result() == QDialog::Accepted;
+                             if (*chosen)
+                                 *choice = dialog.choice();
+                         });
+    }
+};
+
+QString systemDefault()
+{
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    lpstat.waitForFinished(10000);
+    return QString::fromUtf8(lpstat.readAllStandardOutput()).trimmed();
+}
+} // namespace
+
+class TestPrintChoice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void dialogOffersPrinterCopiesAndPdf();
+    void printsToTheChosenPdfFile();
+    void printsCopiesOnTheChosenQueueAndRemembersIt();
+    void withoutPrinterOnlyPaperIsRefused();
+    void failedEnvelopeIsToldOnce();
+
+private:
+    std::unique_ptr<TestAppFolder> m_app;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<ScriptedFileDialogs> m_files;
+};
+
+void TestPrintChoice::init()
+{
+    m_app = std::make_unique<TestAppFolder>();
+    QVERIFY(m_app->openDatabase());
+    QVERIFY(addSenderProfile(kDlType, "SenderCo", "SenderRoad", "361000"));
+    QVERIFY(addRecipient("ACME", "Zhang", "RoadNine", "100871"));
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+    m_files = std::make_unique<ScriptedFileDialogs>();
+}
+
+void TestPrintChoice::cleanup()
+{
+    PrinterAccess::setInstalledOverride(std::nullopt);
+    m_files.reset();
+    m_boxes.reset();
+    m_app.reset();
+}
+
+void TestPrintChoice::dialogOffersPrinterCopiesAndPdf()
+{
+    PrintChoice initial;
+    initial.printerName = QStringLiteral("Second");
+    FrmPrintChoice dialog(initial, {QStringLiteral("First"), QStringLiteral("Second")});
+    QCOMPARE(child<QComboBox>(&dialog, "CmbPrinter")->currentText(), QString("Second"));
+    QVERIFY(child<QRadioButton>(&dialog, "OptPrinter")->isChecked());
+    child<QSpinBox>(&dialog, "SpnCopies")->setValue(3);
+    QCOMPARE(dialog.choice().copies, 3);
+
+    // No file yet: 打印 asks for one and stays open.
+    child<QRadioButton>(&dialog, "OptPdf")->setChecked(true);
+    QVERIFY(!child<QSpinBox>(&dialog, "SpnCopies")->isEnabled());
+    child<QPushButton>(&dialog, "CmdOK")->click();
+    QCOMPARE(m_boxes->texts(), QStringList{"请选择 PDF 文件的保存位置！"});
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    // The file comes from the program's save dialog; ".pdf" is added when missing.
+    QTemporaryDir dir;
+    m_files->answers << dir.filePath(QStringLiteral("envelope"));
+    child<QPushButton>(&dialog, "CmdBrowse")->click();
+    QCOMPARE(m_files->requests.size(), 1);
+    QCOMPARE(m_files->requests[0].filter, QString("PDF 文件 (*.pdf)"));
+    child<QPushButton>(&dialog, "CmdOK")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const PrintChoice chosen = dialog.choice();
+    QVERIFY(chosen.toPdf());
+    QCOMPARE(chosen.pdfFile, dir.filePath(QStringLiteral("envelope.pdf")));
+    QCOMPARE(chosen.copies, 1); // a file is one copy
+}
+
+void TestPrintChoice::printsToTheChosenPdfFile()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("zhang.pdf"));
+    FrmPost form;
+    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    QCOMPARE(form.layout().page().postId, kDlType);
+    child<QLineEdit>(&form, "TxtClientName")->setText(QStringLiteral("Zhang"));
+    PrintDialogAnswer answer;
+    answer.work = [&](FrmPrintChoice& d) {
+        m_files->answers << pdf;
+        child<QPushButton>(&d, "CmdBrowse")->click();
+        child<QPushButton>(&d, "CmdOK")->click();
+    };
+    answer.attach(form);
+    m_boxes->clear();
+    child<QAction>(&form, "ToolBarPrint")->trigger();
+    QCOMPARE(answer.asked, 1);
+    QCOMPARE(m_boxes->texts(), QStringList{kConfirm});
+    const QList<PdfPage> pages = readPdfWords(pdf);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].find(QStringLiteral("Zhang")).size(), 1);
+    QVERIFY(qAbs(pages[0].width - 220) < 0.5);
+    // A PDF file is not a printer: the type keeps the printer it had.
+    QCOMPARE(ProgramPrinter::remembered(kDlType), QString());
+
+    // Cancelled: nothing is printed, nothing asked further.
+    QFile::remove(pdf);
+    answer.work = [](FrmPrintChoice& d) { child<QPushButton>(&d, "CmdCancel")->click(); };
+    m_boxes->clear();
+    child<QAction>(&form, "ToolBarPrint")->trigger();
+    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// The second test queue, two copies: cups-pdf writes one file of two pages.
+// The choice is the program's own; the system's default printer stays.
+void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
+{
+    if (qEnvironmentVariable("QEL_CUPS_READY") != QLatin1String("1"))
+        QFAIL("No CUPS print queue: run through scripts/test-env.sh (QEL_CUPS_READY is not 1).");
+    QVERIFY2(PrinterAccess::installedNames().contains(QStringLiteral("EnvelopePDF2")),
+             "no second test queue EnvelopePDF2");
+    const QString defaultBefore = systemDefault();
+    QVERIFY(defaultBefore.contains(QStringLiteral("EnvelopePDF")));
+    const QString name = QStringLiteral("Copies%1").arg(QCoreApplication::applicationPid());
+    {
+        FrmPost form;
+        child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+        child<QLineEdit>(&form, "TxtClientName")->setText(name);
+        PrintDialogAnswer answer;
+        answer.work = [](FrmPrintChoice& d) {
+            child<QComboBox>(&d, "CmbPrinter")->setCurrentText(QStringLiteral("EnvelopePDF2"));
+            child<QSpinBox>(&d, "SpnCopies")->setValue(2);
+            child<QPushButton>(&d, "CmdOK")->click();
+        };
+        answer.attach(form);
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+        child<QAction>(&form, "ToolBarPrint")->trigger();
+        QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF")); // the default first
+        QVERIFY(!answer.offered.toPdf());
+        const QString produced = waitForCupsPdf(start, {220, 110}, name);
+        QVERIFY2(!produced.isEmpty(), qPrintable("no new PDF in " + cupsPdfFolder()));
+        const auto removeOutput = qScopeGuard([produced] { QFile::remove(produced); });
+        const QList<PdfPage> pages = readPdfWords(produced);
+        QCOMPARE(pages.size(), 2);
+    }
+    QCOMPARE(systemDefault(), defaultBefore);
+    QFile settings(AppPaths::settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("type5=EnvelopePDF2"));
+
+    // Next time (a new form, as after a restart) the dialog offers that printer.
+    FrmPost again;
+    child<QComboBox>(&again, "CmbSelBank")->setCurrentIndex(1);
+    PrintDialogAnswer answer;
+    answer.work = [](FrmPrintChoice& d) {
+        QCOMPARE(child<QComboBox>(&d, "CmbPrinter")->currentText(), QString("EnvelopePDF2"));
+        child<QPushButton>(&d, "CmdCancel")->click();
+    };
+    answer.attach(again);
+    child<QAction>(&again, "ToolBarPrint")->trigger();
+    QCOMPARE(answer.asked, 1);
+    QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF2"));
+}
+
+// No printer installed: the dialog offers the PDF file, which prints; paper
+// gets the "no printer" message and nothing else.
+void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
+{
+    PrinterAccess::setInstalledOverride(false);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
+    FrmPost form;
+    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    PrintDialogAnswer answer;
+    answer.work = [&](FrmPrintChoice& d) {
+        QVERIFY(child<QRadioButton>(&d, "OptPdf")->isChecked());
+        QCOMPARE(child<QComboBox>(&d, "CmbPrinter")->count(), 0);
+        child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
+        child<QPushButton>(&d, "CmdOK")->click();
+    };
+    answer.attach(form);
+    m_boxes->clear();
+    child<QAction>(&form, "ToolBarPrint")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{kConfirm});
+    QCOMPARE(readPdfWords(pdf).size(), 1);
+
+    answer.work = [](FrmPrintChoice& d) {
+        child<QRadioButton>(&d, "OptPrinter")->setChecked(true);
+        child<QPushButton>(&d, "CmdOK")->click();
+    };
+    m_boxes->clear();
+    child<QAction>(&form, "ToolBarPrint")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{kNoPrinter});
+    QCOMPARE(m_boxes->last().icon, MsgIcon::Warning);
+}
+
+// An envelope the engine refuses (a font size of 0) is told once, by the print
+// command, and writes nothing.
+void TestPrintChoice::failedEnvelopeIsToldOnce()
+{
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeListEntry SET FFieldFontSize = 0 WHERE FFieldName = "
+                    "'TxtClientName' AND FPostItemID IN (SELECT FPostItemID FROM "
+                    "Qel_ZuziZozoTypeList WHERE FPostID = ?)",
+                    {kDlType}));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("bad.pdf"));
+    FrmPost form;
+    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    PrintDialogAnswer answer;
+    answer.work = [&](FrmPrintChoice& d) {
+        child<QRadioButton>(&d, "OptPdf")->setChecked(true);
+        child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
+        child<QPushButton>(&d, "CmdOK")->click();
+    };
+    answer.attach(form);
+    m_boxes->clear();
+    child<QAction>(&form, "ToolBarPrint")->trigger();
+    QCOMPARE(m_boxes->texts(), (QStringList{kConfirm, "打印机连接错误"}));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+QTEST_MAIN(TestPrintChoice)
+#include "test_print_choice.moc"
