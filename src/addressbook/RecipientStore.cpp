@@ -1,5 +1,7 @@
 #include "addressbook/RecipientStore.h"
 
+#include "addressbook/RecipientTextIndex.h"
+
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -45,6 +47,7 @@ bool insert(const Recipient& r, Recipient* stored, QString* error)
                    nineValues(r), error))
         return false;
     const QVariant fid = q.lastInsertId();
+    RecipientTextIndex::recipientStored(fid.toInt());
     QSqlQuery back(Database::SharedConnection());
     back.setForwardOnly(true);
     if (!Sql::exec(back,
@@ -70,12 +73,14 @@ bool update(const Recipient& r, QString* error)
     QVariantList values = nineValues(r);
     values << r.fid.toLongLong();
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q,
-                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
-                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
-                     "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
-                     "WHERE FID = ?",
-                     values, error);
+    const bool ok = Sql::exec(q,
+                              "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
+                              "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
+                              "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, "
+                              "FClientYouBian = ? WHERE FID = ?",
+                              values, error);
+    RecipientTextIndex::recipientStored(r.fid.toInt());
+    return ok;
 }
 
 } // namespace RecipientStore

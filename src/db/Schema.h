@@ -7,6 +7,9 @@
 // case of Latin letters.
 namespace Schema {
 QStringList createStatements();
+// The indexes alone ("IF NOT EXISTS"): a database made by an earlier version
+// gets the ones it lacks when it is opened.
+QStringList indexStatements();
 // The names of all tables, in creation order.
 QStringList tableNames();
 } // namespace Schema

@@ -74,6 +74,14 @@ bool DataGrid::showStatement(const QString& statement, const QVariantList& value
     return true;
 }
 
+bool DataGrid::showKeys(const GridRowSource& source, QString* error)
+{
+    if (!m_model->showKeys(source, error))
+        return false;
+    fitColumnWidths();
+    return true;
+}
+
 void DataGrid::fitColumnWidths()
 {
     // Widths from the captions and the first rows (the header's resize

@@ -153,14 +153,19 @@ void FrmListPost::showEvent(QShowEvent* event)
 
 bool FrmListPost::showFullListOr(const QString& caption)
 {
-    const HistoryQuery::Statement list = HistoryQuery::fullListStatement();
     QString error;
-    if (!m_grid->showStatement(list.sql, list.values, &error)) {
+    if (!showStatement(HistoryQuery::fullListStatement(), &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
     return true;
+}
+
+bool FrmListPost::showStatement(const HistoryQuery::Statement& statement, QString* error)
+{
+    GridRowSource source;
+    return HistoryQuery::listSource(statement, &source, error) && m_grid->showKeys(source, error);
 }
 
 void FrmListPost::showFullList()
@@ -198,10 +203,9 @@ void FrmListPost::filterTextChanged()
     filter.column = m_column;
     filter.text = text;
     filter.useText = true;
-    HistoryQuery::Statement statement;
+    GridRowSource source;
     QString error;
-    if (!HistoryQuery::filteredStatement(filter, &statement, &error) ||
-        !m_grid->showStatement(statement.sql, statement.values, &error)) {
+    if (!HistoryQuery::listSource(filter, &source, &error) || !m_grid->showKeys(source, &error)) {
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
@@ -227,11 +231,10 @@ void FrmListPost::dateQuery()
         MessageBox::information(this, kChooseCondition, kCaption);
         return;
     }
-    HistoryQuery::Statement statement = HistoryQuery::fullListStatement();
+    GridRowSource source;
     QString error;
-    const bool ok = (!(filter.useText || filter.useDates) ||
-                     HistoryQuery::filteredStatement(filter, &statement, &error)) &&
-                    m_grid->showStatement(statement.sql, statement.values, &error);
+    const bool ok =
+        HistoryQuery::listSource(filter, &source, &error) && m_grid->showKeys(source, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;

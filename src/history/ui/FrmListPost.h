@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/HistoryQuery.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -37,6 +39,8 @@ private:
     void dateQuery();
     void rowClicked(int column, int row);
     bool showFullListOr(const QString& caption);
+    // Shows the list of a history statement; false with *error on failure.
+    bool showStatement(const HistoryQuery::Statement& statement, QString* error);
     int currentFid() const;
 
     DataGrid* m_grid;
