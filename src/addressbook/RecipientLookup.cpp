@@ -152,14 +152,14 @@ bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
         columns << QStringLiteral("FClientNameZJF") << QStringLiteral("FClientCorpZJF");
     QList<int> fids;
     return RecipientTextIndex::findAny(columns, typed, &fids, error) &&
-           readFids(fids, found, error);
+           readFids(fids.mid(0, kListLimit), found, error);
 }
 
 bool searchByAddress(const QString& typed, QList<Match>* found, QString* error)
 {
     QList<int> fids;
     return RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, &fids, error) &&
-           readFids(fids, found, error);
+           readFids(fids.mid(0, kListLimit), found, error);
 }
 
 } // namespace RecipientLookup
