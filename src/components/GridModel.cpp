@@ -13,7 +13,7 @@ namespace {
 // Rows read by key at a time, and how many read rows are kept at most.
 constexpr int kPageRows = 200;
 constexpr int kKeptRows = 20000;
-int windowedFromRows = 20000;
+int windowedFromRows = 2000;
 } // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}

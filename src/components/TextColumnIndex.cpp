@@ -24,21 +24,26 @@ bool fitsBytes(QStringView text)
 
 void TextColumnIndex::append(int key, QStringView text)
 {
-    const QString f = folded(text);
-    if (m_narrow && !fitsBytes(f)) {
+    // Folded while copied: no string is made for a row.
+    auto fold = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    };
+    if (m_narrow && !fitsBytes(text)) {
         // The first wide text: the column is kept two bytes a character.
-        m_chars.assign(m_bytes.begin(), m_bytes.end());
-        m_chars.reserve(m_chars.size() * 2);
+        m_chars.reserve(m_bytes.size() * 2);
+        for (char b : m_bytes)
+            m_chars.push_back(char16_t(static_cast<unsigned char>(b)));
         std::vector<char>().swap(m_bytes);
         m_narrow = false;
     }
     if (m_narrow) {
-        for (QChar c : f)
-            m_bytes.push_back(char(c.unicode()));
+        for (QChar c : text)
+            m_bytes.push_back(char(fold(c.unicode())));
         m_bytes.push_back(0);
         m_starts.push_back(quint32(m_bytes.size()));
     } else {
-        m_chars.insert(m_chars.end(), f.utf16(), f.utf16() + f.size());
+        for (QChar c : text)
+            m_chars.push_back(fold(c.unicode()));
         m_chars.push_back(0);
         m_starts.push_back(quint32(m_chars.size()));
     }

@@ -28,7 +28,9 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setDefaultSectionSize(110);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setSectionsClickable(true);
-    m_view->horizontalHeader()->setResizeContentsPrecision(200);
+    // Widths from the first screenful or two of rows: a filter refits them
+    // on every keystroke.
+    m_view->horizontalHeader()->setResizeContentsPrecision(50);
     m_view->installEventFilter(this);
 
     connect(m_model, &GridModel::columnHiddenChanged, this,
