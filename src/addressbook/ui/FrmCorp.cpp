@@ -150,7 +150,7 @@ void FrmCorp::ReloadRecipientList()
     QString error;
     if (!RecipientListQuery::allFids(&fids, &error) ||
         !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
-        MessageBox::error(this, error);
+        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
