@@ -1,17 +1,18 @@
 // history_bench [HISTORY_DB]: the history list on a large history. Opens a
 // copy of HISTORY_DB (made by `make_history_db PATH 200000`; made here when
 // not given) as the program does and drives the real window offscreen:
-//   open: window constructed, full list shown and painted    target <= 500 ms
-//   one keystroke of filtering, until painted                 target <= 100 ms
+//   open: window constructed, first screen shown and painted  target <= 200 ms
+//   one keystroke of filtering, until painted                 target <= 50 ms
 //   one change of the date range, until painted               target <= 100 ms
-//   peak memory                                               target <= 200 MB
+//   scrolling a page, until painted                           target <= 50 ms
+//   peak memory                                               target <= 150 MB
 #include "BenchReport.h"
 #include "SampleRows.h"
-#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/ui/FrmListPost.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
+#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -98,12 +100,15 @@ void typeCharacter(QLineEdit* edit, const QString& character)
     QApplication::sendEvent(edit, &release);
 }
 
+QString sizeLabel;
+
 void report(const char* what, Timing t, qint64 target)
 {
     std::printf("%-46s %5lld ms (cpu %4lld ms)  target <= %lld ms%s\n", what,
                 static_cast<long long>(t.wall), static_cast<long long>(t.cpu),
                 static_cast<long long>(target), t.wall <= target ? "" : "   NOT MET");
-    BenchReport::timeAtMost(QStringLiteral("history of 200,000: ") + QString::fromUtf8(what),
+    BenchReport::timeAtMost(QStringLiteral("history of %1: ").arg(sizeLabel) +
+                                QString::fromUtf8(what),
                             double(t.wall), double(target));
 }
 
@@ -143,6 +148,7 @@ int main(int argc, char** argv)
     if (!Database::OpenDatabase())
         return 1;
     const int saved = Database::CountRows(QStringLiteral("Qel_ZuziZozoSave"));
+    sizeLabel = saved >= 1000000 ? QStringLiteral("1M") : QString::number(saved);
     const double memoryBefore = SampleRows::peakMemoryMiB();
 
     PaintWatcher watcher;
@@ -192,14 +198,28 @@ int main(int argc, char** argv)
     const Timing dates2 =
         timeUntilPainted(watcher, viewport, [&] { start->setDate(start->date().addMonths(-1)); });
     const int afterDates2 = grid->rows();
+    text->clear();
+    useDates->setChecked(false);
+    QScrollBar* bar = grid->view()->verticalScrollBar();
+    Timing page{};
+    for (int spot : {0, bar->maximum() / 2, bar->maximum() - 20 * bar->pageStep()}) {
+        bar->setValue(spot);
+        waitForPaint(watcher, viewport);
+        for (int i = 0; i < 10; ++i)
+            page = slower(page, timeUntilPainted(watcher, viewport, [&] {
+                              bar->setValue(bar->value() + bar->pageStep());
+                          }));
+    }
+    const Timing toEnd =
+        timeUntilPainted(watcher, viewport, [&] { bar->setValue(bar->maximum()); });
     const double memory = SampleRows::peakMemoryMiB();
 
     std::printf("history of %d saved envelopes (%s)\n", saved, qPrintable(source));
-    report("open (constructed, full list shown, painted)", open, 500);
+    report("open (constructed, first screen shown, painted)", open, 200);
     std::printf("    constructed with the list %lld ms, then shown and painted %lld ms; %d rows\n",
                 static_cast<long long>(constructed),
                 static_cast<long long>(open.wall - constructed), listed);
-    report("filter keystroke (slower of two)", slower(key1, key2), 100);
+    report("filter keystroke (slower of two)", slower(key1, key2), 50);
     std::printf("    \"%s\": %lld ms, %d rows; \"%s%s\": %lld ms, %d rows\n", qPrintable(first),
                 static_cast<long long>(key1.wall), afterKey1, qPrintable(first), qPrintable(second),
                 static_cast<long long>(key2.wall), afterKey2);
@@ -207,11 +227,13 @@ int main(int argc, char** argv)
     std::printf("    range switched on: %lld ms, %d rows; a month earlier: %lld ms, %d rows\n",
                 static_cast<long long>(dates1.wall), afterDates1,
                 static_cast<long long>(dates2.wall), afterDates2);
+    report("scroll a page, or to the end (slowest)", slower(page, toEnd), 50);
     std::printf("    (full list again after clearing the text: %lld ms, cpu %lld ms)\n",
                 static_cast<long long>(cleared.wall), static_cast<long long>(cleared.cpu));
-    std::printf("%-46s %5.1f MiB             target <= 200 MB%s (%.1f MiB before the window)\n",
-                "peak memory", memory, memory <= 200 ? "" : "   NOT MET", memoryBefore);
-    BenchReport::memoryAtMost(QStringLiteral("history of 200,000: peak memory"), memory, 200);
+    std::printf("%-46s %5.1f MiB             target <= 150 MB%s (%.1f MiB before the window)\n",
+                "peak memory", memory, memory <= 150 ? "" : "   NOT MET", memoryBefore);
+    BenchReport::memoryAtMost(QStringLiteral("history of %1: peak memory").arg(sizeLabel), memory,
+                              150);
     if (boxes.shown)
         std::printf("%d message boxes were answered on the way\n", boxes.shown);
     window.close();

@@ -2,6 +2,7 @@
 //   make_history_db PATH [ROWS]
 #include "SampleNames.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/StandardEnvelopes.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,17 @@ int main(int argc, char* argv[])
     QElapsedTimer t;
     t.start();
     QSqlDatabase db = Database::SharedConnection();
-    db.transaction();
     QSqlQuery q(db);
+    // Rows first, indexes after: building an index over sorted keys once is
+    // far quicker than keeping a dozen of them in step row by row.
+    QStringList indexes;
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                          "tbl_name = 'Qel_ZuziZozoSave' AND sql IS NOT NULL"));
+    while (q.next())
+        indexes << q.value(0).toString();
+    for (const QString& name : indexes)
+        q.exec(QStringLiteral("DROP INDEX ") + name);
+    db.transaction();
     q.prepare(QStringLiteral(
         "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, FClientName, "
         "FClientCode, FClientAdd, FPostPrintDate, FOwnNameCorp, FOwnCode, FOwnAdd, FShouQi, "
@@ -59,6 +69,8 @@ int main(int argc, char* argv[])
         }
     }
     db.commit();
+    for (const QString& statement : Schema::indexStatements())
+        q.exec(statement);
     Database::close();
     std::printf("%d saved envelopes written to %s in %.1f s\n", rows, qPrintable(path),
                 t.elapsed() / 1000.0);

@@ -4,6 +4,7 @@
 #include "SampleNames.h"
 #include "addressbook/PinyinCode.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,8 +30,16 @@ int main(int argc, char* argv[])
     QElapsedTimer t;
     t.start();
     QSqlDatabase db = Database::SharedConnection();
-    db.transaction();
     QSqlQuery q(db);
+    // Rows first, indexes after (as make_history_db).
+    QStringList indexes;
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                          "tbl_name = 'Qel_ZuziZozoClientList' AND sql IS NOT NULL"));
+    while (q.next())
+        indexes << q.value(0).toString();
+    for (const QString& name : indexes)
+        q.exec(QStringLiteral("DROP INDEX ") + name);
+    db.transaction();
     q.exec(QStringLiteral("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, "
                           "FOwnAdd, FOwnZipCode) VALUES (1, 'B6号信封', '鹭岛文具有限公司', "
                           "'厦门市思明区湖滨南路88号', '361000')"));
@@ -58,6 +67,8 @@ int main(int argc, char* argv[])
         }
     }
     db.commit();
+    for (const QString& statement : Schema::indexStatements())
+        q.exec(statement);
     Database::close();
     std::printf("%d recipients written to %s in %.1f s\n", rows, qPrintable(path),
                 t.elapsed() / 1000.0);

@@ -62,6 +62,9 @@ recipients_db() { # rows: prints the path of a kept database of that many recipi
 if [ -x "$bench/make_recipients_db" ]; then
   "$bench/make_recipients_db" "$work/recipients.mdb" 100000 >&2
   run "recipient list" "$bench/recipients_bench" "$work/recipients.mdb"
+  # The kept million: opened in place (only read; the first opening adds the
+  # indexes a database of an earlier version lacks).
+  run "recipient list at 1M" "$bench/recipients_bench" "$(recipients_db 1000000)" --no-export
   "$bench/make_recipients_db" "$work/recipients-small.mdb" 1000 >&2
   for rows in 100000 1000000; do
     large=$(recipients_db "$rows")
@@ -77,8 +80,11 @@ if [ -x "$bench/make_recipients_db" ]; then
     "$work/batch.pdf"
 fi
 if [ -x "$bench/history_bench" ]; then
-  "$bench/make_history_db" "$work/history.mdb" 200000 >&2
-  run "history list" "$bench/history_bench" "$work/history.mdb"
+  for rows in 200000 1000000; do
+    kept="$data/history-$rows.mdb"
+    [ -s "$kept" ] || "$bench/make_history_db" "$kept" "$rows" >&2
+    run "history list at $rows" "$bench/history_bench" "$kept"
+  done
 fi
 run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/import.csv" \
   --make 100000

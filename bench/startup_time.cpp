@@ -1,7 +1,8 @@
 // Prints the time from process start to the first window shown, for the
 // program (started from a copy of its program folder with an existing
-// database) and, side by side, for an empty Qt Widgets program.
-// Target: at most 1.5 times the empty program.
+// database) and, side by side, for a Qt program showing the same texts in the
+// same faces (same_text_window) and for an empty one.
+// Target: at most 1.2 times the same-text program.
 #include "BenchReport.h"
 
 #include <QCoreApplication>
@@ -78,26 +79,32 @@ int main(int argc, char* argv[])
     QDir(dir.path() + QStringLiteral("/QelData")).removeRecursively();
     const QString program = dir.path() + QStringLiteral("/envelope-printer");
     const QString empty = benchDir + QStringLiteral("/empty_window");
+    const QString sameText = benchDir + QStringLiteral("/same_text_window");
 
     // The first start creates the database; the figure is for a normal start.
     timeToFirstWindow(program, dir.path());
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 11;
     const double programMs = median(program, dir.path(), runs);
     const double emptyMs = median(empty, dir.path(), runs);
-    if (programMs < 0 || emptyMs < 0) {
+    const double sameTextMs = median(sameText, dir.path(), runs);
+    if (programMs < 0 || emptyMs < 0 || sameTextMs < 0) {
         std::printf("start-up: no window was shown (program %.1f ms, empty %.1f ms)\n", programMs,
                     emptyMs);
         BenchReport::line(QStringLiteral("start-up to first window"),
-                          QStringLiteral("≤ 1.5× an empty Qt program"), QStringLiteral("no window"),
+                          QStringLiteral("≤ 1.2× a same-text Qt program"), QStringLiteral("no window"),
                           QString(), false);
         return 1;
     }
-    std::printf("start-up to first window: program %.1f ms, empty Qt program %.1f ms, "
-                "ratio %.2f (target <= 1.50)\n",
-                programMs, emptyMs, programMs / emptyMs);
+    std::printf("start-up to first window: program %.1f ms, same-text Qt program %.1f ms "
+                "(ratio %.2f, target <= 1.20), empty Qt program %.1f ms (ratio %.2f)\n",
+                programMs, sameTextMs, programMs / sameTextMs, emptyMs, programMs / emptyMs);
     BenchReport::line(QStringLiteral("start-up to first window"),
-                      QStringLiteral("≤ 1.5× an empty Qt program"),
-                      QStringLiteral("%1 ms (empty program %2 ms)").arg(programMs, 0, 'f', 1).arg(emptyMs, 0, 'f', 1),
-                      QStringLiteral("%1").arg(programMs / emptyMs, 0, 'f', 2), programMs <= 1.5 * emptyMs);
+                      QStringLiteral("≤ 1.2× a same-text Qt program"),
+                      QStringLiteral("%1 ms (same-text program %2 ms, empty program %3 ms)")
+                          .arg(programMs, 0, 'f', 1)
+                          .arg(sameTextMs, 0, 'f', 1)
+                          .arg(emptyMs, 0, 'f', 1),
+                      QStringLiteral("%1").arg(programMs / sameTextMs, 0, 'f', 2),
+                      programMs <= 1.2 * sameTextMs);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "addressbook/RecipientImport.h"
 
+#include "addressbook/RecipientTextIndex.h"
+
 #include "addressbook/PinyinCode.h"
 #include "addressbook/Recipient.h"
 #include "addressbook/RecipientValidation.h"
@@ -202,6 +204,7 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
         error);
     if (ok && result)
         *result = counted;
+    RecipientTextIndex::recipientsReplaced();
     return ok;
 }
 

@@ -1,8 +1,10 @@
 #include "addressbook/RecipientListQuery.h"
 
-#include "db/Transaction.h"
+#include "addressbook/RecipientTextIndex.h"
+#include "components/KeyedRowReads.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -90,32 +92,70 @@ bool runFiltered(QSqlQuery& query, const QString& column, const QString& text, Q
 
 bool matchingFids(const QString& column, const QString& text, QList<int>* fids, QString* error)
 {
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
     const bool all = column.isEmpty() || text.trimmed().isEmpty();
     if (!all && columnForColumnName(column).isEmpty()) {
         if (error)
             *error = QStringLiteral("没有选择查询条件。");
         return false;
     }
-    const bool ok =
-        all ? Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID", {}, error)
-            : Sql::exec(q,
-                        QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE ") + column +
-                            QStringLiteral(" LIKE ? ESCAPE '\\' ORDER BY FID"),
-                        {Sql::containsPattern(text.trimmed())}, error);
-    if (!ok)
+    return all ? allFids(fids, error) : filteredFids(column, text, fids, error);
+}
+
+bool filteredFids(const QString& column, const QString& text, QList<int>* fids, QString* error)
+{
+    if (columnForColumnName(column).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("没有选择查询条件。");
         return false;
-    fids->clear();
-    while (q.next())
-        fids->append(q.value(0).toInt());
-    return true;
+    }
+    return RecipientTextIndex::find(column, text.trimmed(), fids, error);
+}
+
+GridRowSource listSource(const QList<int>& fids)
+{
+    GridRowSource source;
+    source.captions = captions();
+    source.keys = fids;
+    source.fetch = [](const QList<int>& keys, QList<QStringList>* rows, QString* error) {
+        return KeyedRowReads::readRowsByKey(QString::fromUtf8(kSelect), QStringLiteral("FID"),
+                                            Fid - 1, keys, rows, error);
+    };
+    source.sortedKeys = [](int column, Qt::SortOrder order, QList<int>* keys, QString* error) {
+        static const char* const names[] = {
+            "FClientID",      "FClientName", "FClientNameZJF", "FClientChengHu", "FClientCorpName",
+            "FClientCorpZJF", "FClientAdd",  "FClientPhone",   "FClientYouBian", "FID"};
+        if (column < 1 || column > ColumnCount)
+            return false;
+        const QString name = QString::fromLatin1(names[column - 1]);
+        // Walked in the column's index, backwards for a descending sort.
+        const QString direction =
+            order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        return KeyedRowReads::readKeys(QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList "
+                                                      "ORDER BY ") +
+                                           name + direction + QStringLiteral(", FID") + direction,
+                                       {}, keys, error);
+    };
+    return source;
+}
+
+bool allFids(QList<int>* fids, QString* error)
+{
+    return KeyedRowReads::readKeys(
+        QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID"), {}, fids, error);
+}
+
+bool anyStored()
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "SELECT 1 FROM Qel_ZuziZozoClientList LIMIT 1") && q.next();
 }
 
 bool deleteRecipient(int fid, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid}, error);
+    const bool ok = Sql::exec(q, "DELETE FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid}, error);
+    RecipientTextIndex::recipientStored(fid); // gone, or still there after a failure
+    return ok;
 }
 
 bool copyToMorvastel(const QList<QStringList>& rows, QString* error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/GridModel.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +45,19 @@ bool runFiltered(QSqlQuery& query, const QString& column, const QString& text, Q
 // empty or `text` is blank, else those whose `column` contains `text`; read
 // from the database, not from the rows a grid has loaded.
 bool matchingFids(const QString& column, const QString& text, QList<int>* fids, QString* error);
+// The FIDs, in order, of the recipients whose `column` contains `text`
+// (trimmed): the rows of runFiltered, found in the column held in memory
+// (RecipientTextIndex). False with *error for a column that is none of the
+// seven.
+bool filteredFids(const QString& column, const QString& text, QList<int>* fids, QString* error);
+
+// The list over the recipients `fids`, in that order: rows are read by FID as
+// they are shown, and a caption sort is the database's order of the column.
+GridRowSource listSource(const QList<int>& fids);
+// Every FID in the full list's order.
+bool allFids(QList<int>* fids, QString* error);
+// Whether any recipient is stored (cheaper than counting them).
+bool anyStored();
 
 bool deleteRecipient(int fid, QString* error);
 

@@ -1,5 +1,7 @@
 #include "addressbook/RecipientLookup.h"
 
+#include "addressbook/RecipientTextIndex.h"
+#include "components/KeyedRowReads.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -122,24 +124,42 @@ bool holdsChinese(const QString& text)
             return true;
     return false;
 }
+
+// The recipients of fids, in that order, read by key.
+bool readFids(const QList<int>& fids, QList<Match>* found, QString* error)
+{
+    QList<QStringList> rows;
+    if (!KeyedRowReads::readRowsByKey(
+            QStringLiteral("SELECT FID, FClientName, FClientCorpName, FClientAdd, FClientYouBian, "
+                           "FClientPhone FROM Qel_ZuziZozoClientList"),
+            QStringLiteral("FID"), 0, fids, &rows, error))
+        return false;
+    found->clear();
+    for (const QStringList& r : std::as_const(rows))
+        if (!r.isEmpty())
+            found->append({r.at(0).toInt(), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)});
+    return true;
+}
 } // namespace
 
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
 {
-    // A mnemonic code holds only letters: text with a Chinese character can
-    // match a name or an organisation only, and the codes are not searched.
-    if (holdsChinese(typed))
-        return readMatches("FClientName LIKE ? ESCAPE '\\' OR FClientCorpName LIKE ? ESCAPE '\\'",
-                           QVariantList(2, Sql::containsPattern(typed)), found, error);
-    return readMatches("FClientNameZJF LIKE ? ESCAPE '\\' OR FClientCorpZJF LIKE ? ESCAPE '\\' "
-                       "OR FClientName LIKE ? ESCAPE '\\' OR FClientCorpName LIKE ? ESCAPE '\\'",
-                       QVariantList(4, Sql::containsPattern(typed)), found, error);
+    // One pass over the columns in memory (RecipientTextIndex). A mnemonic
+    // code holds only letters: text with a Chinese character can match a
+    // name or an organisation only, and the codes are not searched.
+    QStringList columns{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")};
+    if (!holdsChinese(typed))
+        columns << QStringLiteral("FClientNameZJF") << QStringLiteral("FClientCorpZJF");
+    QList<int> fids;
+    return RecipientTextIndex::findAny(columns, typed, &fids, error) &&
+           readFids(fids.mid(0, kListLimit), found, error);
 }
 
 bool searchByAddress(const QString& typed, QList<Match>* found, QString* error)
 {
-    return readMatches("FClientAdd LIKE ? ESCAPE '\\'", {Sql::containsPattern(typed)}, found,
-                       error);
+    QList<int> fids;
+    return RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, &fids, error) &&
+           readFids(fids.mid(0, kListLimit), found, error);
 }
 
 } // namespace RecipientLookup

@@ -52,9 +52,10 @@ bool withOrganisation(const QString& value, QList<Match>* found, QString* error)
 bool withAddress(const QString& value, QList<Match>* found, QString* error);
 
 // Recipients whose name code, organisation code, name or organisation
-// contains typed, in the order they were stored.
+// contains typed, in the order they were stored (the first kListLimit).
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error);
-// Recipients whose address contains typed, in the order they were stored.
+// Recipients whose address contains typed, in the order they were stored
+// (the first kListLimit).
 bool searchByAddress(const QString& typed, QList<Match>* found, QString* error);
 
 } // namespace RecipientLookup

@@ -1,5 +1,7 @@
 #include "addressbook/RecipientStore.h"
 
+#include "addressbook/RecipientTextIndex.h"
+
 #include "db/Database.h"
 #include "db/Sql.h"
 
@@ -46,6 +48,7 @@ bool insert(const Recipient& r, Recipient* stored, QString* error)
         return false;
     const QVariant fid = q.next() ? q.value(0) : QVariant();
     q.finish();
+    RecipientTextIndex::recipientStored(fid.toInt());
     QSqlQuery back(Database::SharedConnection());
     back.setForwardOnly(true);
     if (!Sql::exec(back,
@@ -71,12 +74,14 @@ bool update(const Recipient& r, QString* error)
     QVariantList values = nineValues(r);
     values << r.fid.toLongLong();
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q,
-                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
-                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
-                     "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
-                     "WHERE FID = ?",
-                     values, error);
+    const bool ok = Sql::exec(q,
+                              "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
+                              "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
+                              "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, "
+                              "FClientYouBian = ? WHERE FID = ?",
+                              values, error);
+    RecipientTextIndex::recipientStored(r.fid.toInt());
+    return ok;
 }
 
 bool read(const QString& fid, Recipient* stored, bool* found, QString* error)
@@ -120,6 +125,7 @@ bool updateUnchanged(const Recipient& r, const Recipient& loaded, UpdateOutcome*
             values, error))
         return false;
     if (q.numRowsAffected() > 0) {
+        RecipientTextIndex::recipientStored(r.fid.toInt());
         *outcome = UpdateOutcome::Saved;
         return true;
     }

@@ -1,20 +1,27 @@
 #include "components/GridModel.h"
 
 #include "components/GridSorter.h"
+#include "components/SqliteRowReader.h"
 #include "db/Database.h"
 #include "db/Sql.h"
-#include "components/SqliteRowReader.h"
 #include "db/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace {
+// Rows read by key at a time, and how many read rows are kept at most.
+constexpr int kPageRows = 200;
+constexpr int kKeptRows = 20000;
+int windowedFromRows = 2000;
+} // namespace
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_cells.rowCount();
+    return parent.isValid() ? 0 : rows();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -28,6 +35,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    if (m_windowed)
+        return windowedRow(index.row()).value(index.column());
     return m_cells.text(index.row(), index.column()).toString();
 }
 
@@ -36,7 +45,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    m_cells.setText(index.row(), index.column(), value.toString());
+    if (m_windowed)
+        setWindowedTexts(index.row(), index.column(), {value.toString()});
+    else
+        m_cells.setText(index.row(), index.column(), value.toString());
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -61,6 +73,10 @@ void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columns() || rows() < 2)
         return;
+    if (m_windowed) {
+        sortWindowed(column, order);
+        return;
+    }
     const std::vector<int> newOrder = GridSorter::order(m_cells, column, order);
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(newOrder.size());
@@ -79,6 +95,22 @@ void GridModel::sort(int column, Qt::SortOrder order)
 void GridModel::setRows(int rows)
 {
     rows = std::max(rows, 0);
+    if (m_windowed) {
+        if (rows > this->rows()) {
+            beginInsertRows({}, this->rows(), rows - 1);
+            while (m_keys.size() < rows) {
+                m_writtenRows.insert(m_nextLocalKey, QStringList(columns()));
+                m_keys.append(m_nextLocalKey--);
+            }
+            endInsertRows();
+        } else if (rows < this->rows()) {
+            beginRemoveRows({}, rows, this->rows() - 1);
+            while (m_keys.size() > rows)
+                m_writtenRows.remove(m_keys.takeLast());
+            endRemoveRows();
+        }
+        return;
+    }
     if (rows > this->rows()) {
         beginInsertRows({}, this->rows(), rows - 1);
         m_cells.resize(rows, columns());
@@ -100,7 +132,7 @@ void GridModel::setColumns(int columns)
         beginRemoveColumns({}, columns, old - 1);
     else
         return;
-    m_cells.resize(rows(), columns);
+    m_cells.resize(m_windowed ? 0 : rows(), columns);
     m_captions.resize(columns);
     m_hidden.resize(columns);
     m_nextCaptionSort.resize(columns, Qt::AscendingOrder);
@@ -121,6 +153,8 @@ QString GridModel::text(int column, int row) const
         return caption(column);
     if (!validCell(column, row))
         return {};
+    if (m_windowed)
+        return windowedRow(row - 1).value(column - 1);
     return m_cells.text(row - 1, column - 1).toString();
 }
 
@@ -132,7 +166,10 @@ void GridModel::setText(int column, int row, const QString& text)
     }
     if (!validCell(column, row))
         return;
-    m_cells.setText(row - 1, column - 1, text);
+    if (m_windowed)
+        setWindowedTexts(row - 1, column - 1, {text});
+    else
+        m_cells.setText(row - 1, column - 1, text);
     const QModelIndex i = index(row - 1, column - 1);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -145,7 +182,12 @@ void GridModel::setRowTexts(int row, int firstColumn, const QStringList& texts)
         return;
     }
     int last = firstColumn - 1;
-    for (int i = 0; i < texts.size(); ++i) {
+    if (m_windowed && row >= 1 && row <= rows() && firstColumn >= 1 && firstColumn <= columns()) {
+        const QStringList fitting = texts.mid(0, columns() - firstColumn + 1);
+        setWindowedTexts(row - 1, firstColumn - 1, fitting);
+        last = firstColumn + int(fitting.size()) - 1;
+    }
+    for (int i = 0; i < texts.size() && !m_windowed; ++i) {
         const int column = firstColumn + i;
         if (!validCell(column, row))
             continue;
@@ -167,6 +209,11 @@ QStringList GridModel::rowTexts(int row) const
 
 void GridModel::clearTexts()
 {
+    if (m_windowed) {
+        const int count = rows();
+        leaveWindowed();
+        m_cells.resize(count, columns());
+    }
     m_cells.clearTexts();
     if (rows() > 0 && columns() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rows() - 1, columns() - 1),
@@ -201,7 +248,12 @@ void GridModel::insertRowAt(int row)
     if (row < 1 || row > rows() + 1)
         return;
     beginInsertRows({}, row - 1, row - 1);
-    m_cells.insertRows(row - 1, 1);
+    if (m_windowed) {
+        m_writtenRows.insert(m_nextLocalKey, QStringList(columns()));
+        m_keys.insert(row - 1, m_nextLocalKey--);
+    } else {
+        m_cells.insertRows(row - 1, 1);
+    }
     endInsertRows();
 }
 
@@ -210,7 +262,10 @@ void GridModel::deleteRowAt(int row)
     if (row < 1 || row > rows())
         return;
     beginRemoveRows({}, row - 1, row - 1);
-    m_cells.removeRows(row - 1, 1);
+    if (m_windowed)
+        m_writtenRows.remove(m_keys.takeAt(row - 1));
+    else
+        m_cells.removeRows(row - 1, 1);
     endRemoveRows();
 }
 
@@ -295,6 +350,7 @@ void GridModel::replaceContents(const QStringList& captions,
                                 const std::function<void(CellStore&)>& fill)
 {
     beginResetModel();
+    leaveWindowed();
     const int columns = int(captions.size());
     m_cells.restart(columns);
     m_captions = captions;
@@ -314,4 +370,154 @@ Qt::SortOrder GridModel::sortByCaption(int column)
         order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sort(column - 1, order);
     return order;
+}
+
+QStringView GridModel::cell(int rowIndex, int columnIndex) const
+{
+    if (!m_windowed)
+        return m_cells.text(rowIndex, columnIndex);
+    const QStringList& row = windowedRow(rowIndex);
+    return columnIndex < row.size() ? QStringView(row.at(columnIndex)) : QStringView();
+}
+
+int GridModel::windowedFrom()
+{
+    return windowedFromRows;
+}
+
+void GridModel::setWindowedFrom(int rows)
+{
+    windowedFromRows = rows;
+}
+
+bool GridModel::showKeys(const GridRowSource& source, QString* error)
+{
+    if (source.keys.size() <= windowedFromRows) {
+        QList<QStringList> rows;
+        if (!source.fetch(source.keys, &rows, error))
+            return false;
+        qsizetype next = 0;
+        showRows(source.captions, [&](QStringList& row) {
+            if (next >= rows.size())
+                return false;
+            row = rows.at(next++);
+            return true;
+        });
+        return true;
+    }
+    // The first page is read now, so that a list that cannot be read at all
+    // says so and keeps what it showed.
+    QList<QStringList> first;
+    const QList<int> firstKeys = source.keys.mid(0, kPageRows);
+    if (!source.fetch(firstKeys, &first, error))
+        return false;
+    beginResetModel();
+    leaveWindowed();
+    const int columns = int(source.captions.size());
+    m_cells.restart(columns);
+    m_captions = source.captions;
+    m_hidden.resize(columns);
+    m_nextCaptionSort.fill(Qt::AscendingOrder);
+    m_nextCaptionSort.resize(columns, Qt::AscendingOrder);
+    m_windowed = true;
+    m_source = source;
+    m_keys = source.keys;
+    for (qsizetype i = 0; i < firstKeys.size() && i < first.size(); ++i)
+        m_readRows.insert(firstKeys.at(i), first.at(i));
+    endResetModel();
+    return true;
+}
+
+void GridModel::leaveWindowed()
+{
+    m_windowed = false;
+    m_source = {};
+    m_keys.clear();
+    m_readRows.clear();
+    m_writtenRows.clear();
+}
+
+const QStringList& GridModel::windowedRow(int rowIndex) const
+{
+    static const QStringList none;
+    if (rowIndex < 0 || rowIndex >= m_keys.size())
+        return none;
+    const int key = m_keys.at(rowIndex);
+    if (const auto written = m_writtenRows.constFind(key); written != m_writtenRows.cend())
+        return *written;
+    if (const auto read = m_readRows.constFind(key); read != m_readRows.cend())
+        return *read;
+    // The whole page around the row, less what is already known.
+    const int first = rowIndex / kPageRows * kPageRows;
+    const int last = std::min(int(m_keys.size()), first + kPageRows);
+    QList<int> wanted;
+    for (int i = first; i < last; ++i) {
+        const int k = m_keys.at(i);
+        if (!m_readRows.contains(k) && !m_writtenRows.contains(k))
+            wanted.append(k);
+    }
+    if (m_readRows.size() + wanted.size() > kKeptRows)
+        m_readRows.clear();
+    QList<QStringList> rows;
+    QString error;
+    if (!m_source.fetch || !m_source.fetch(wanted, &rows, &error))
+        rows.clear();
+    // A page that cannot be read shows empty rows rather than asking again
+    // for every cell painted.
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        m_readRows.insert(wanted.at(i), rows.value(i, QStringList(columns())));
+    return m_readRows.find(key).value();
+}
+
+void GridModel::setWindowedTexts(int rowIndex, int firstColumn, const QStringList& texts)
+{
+    const int key = m_keys.at(rowIndex);
+    QStringList row = windowedRow(rowIndex);
+    row.resize(std::max(int(row.size()), columns()));
+    for (int i = 0; i < texts.size() && firstColumn + i < row.size(); ++i)
+        row[firstColumn + i] = texts.at(i);
+    m_writtenRows.insert(key, row);
+}
+
+void GridModel::sortWindowed(int column, Qt::SortOrder order)
+{
+    QList<int> all;
+    QString error;
+    if (!m_source.sortedKeys || !m_source.sortedKeys(column + 1, order, &all, &error))
+        return;
+    // Keep only the keys this list shows (a filtered list shows some); rows
+    // the database does not order (added here) stay at the end.
+    int maxKey = 0;
+    for (int k : all)
+        maxKey = std::max(maxKey, k);
+    std::vector<char> shown(size_t(maxKey) + 1, 0);
+    for (int k : m_keys)
+        if (k > 0 && k <= maxKey)
+            shown[size_t(k)] = 1;
+    QList<int> sorted;
+    sorted.reserve(m_keys.size());
+    for (int k : all)
+        if (shown[size_t(k)]) {
+            sorted.append(k);
+            shown[size_t(k)] = 2;
+        }
+    for (int k : m_keys)
+        if (k <= 0 || k > maxKey || shown[size_t(k)] != 2)
+            sorted.append(k);
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QHash<int, int> newRowOfKey;
+    for (const QModelIndex& i : before)
+        newRowOfKey.insert(m_keys.at(i.row()), -1);
+    for (int row = 0; row < sorted.size() && !newRowOfKey.isEmpty(); ++row)
+        if (auto it = newRowOfKey.find(sorted.at(row)); it != newRowOfKey.end())
+            it.value() = row;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(newRowOfKey.value(m_keys.at(i.row())), i.column()));
+    m_keys = sorted;
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -3,6 +3,7 @@
 #include "components/CellStore.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -10,6 +11,20 @@
 
 class QSqlDatabase;
 class QSqlQuery;
+
+// A list too long to read whole: the keys of its rows in the order shown, and
+// how to read rows by key and how the database orders every key by a column.
+struct GridRowSource
+{
+    QStringList captions;
+    QList<int> keys;
+    // The rows of `keys`, every column's text, in the order of `keys` (a key
+    // no longer stored gives an empty row).
+    std::function<bool(const QList<int>& keys, QList<QStringList>* rows, QString* error)> fetch;
+    // Every stored key ordered by `column` (from 1), equal values by key.
+    std::function<bool(int column, Qt::SortOrder order, QList<int>* keys, QString* error)>
+        sortedKeys;
+};
 
 // The rows of a list window's grid. Besides the usual model interface (rows
 // and columns from 0) it offers the grid's own numbering: rows and columns
@@ -33,7 +48,7 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Grid numbering from here on: column and row from 1, row 0 = captions.
-    int rows() const { return m_cells.rowCount(); }
+    int rows() const { return m_windowed ? int(m_keys.size()) : m_cells.rowCount(); }
     void setRows(int rows);
     int columns() const { return m_cells.columnCount(); }
     void setColumns(int columns);
@@ -78,16 +93,24 @@ public:
     // returns false when there are no more rows.
     void showRows(const QStringList& captions, const std::function<bool(QStringList&)>& next);
 
+    // Shows the rows of `source`. Up to windowedFrom() rows are read at once
+    // and behave as any other contents; a longer list keeps only its keys and
+    // reads a page of rows when they are first shown, and a caption click
+    // takes the database's order (see GridRowSource). False with *error when
+    // the first rows cannot be read.
+    bool showKeys(const GridRowSource& source, QString* error);
+    bool isWindowed() const { return m_windowed; }
+    static int windowedFrom();
+    static void setWindowedFrom(int rows); // for tests: a small list windowed
+
     // A click on a caption: ascending the first time a column is clicked,
     // then alternating. Returns the order used.
     Qt::SortOrder sortByCaption(int column);
 
     // Direct read access for fast readers (exports): 0-based row and column,
     // valid until the model next changes.
-    QStringView cell(int rowIndex, int columnIndex) const
-    {
-        return m_cells.text(rowIndex, columnIndex);
-    }
+    // A windowed row's view stays valid until another row is read.
+    QStringView cell(int rowIndex, int columnIndex) const;
 
 Q_SIGNALS:
     // `column` from 1, as everywhere in the grid numbering.
@@ -95,6 +118,11 @@ Q_SIGNALS:
 
 private:
     bool validCell(int column, int row) const;
+    // The texts of a windowed row (0-based), read with its page if needed.
+    const QStringList& windowedRow(int rowIndex) const;
+    void setWindowedTexts(int rowIndex, int firstColumn, const QStringList& texts);
+    void sortWindowed(int column, Qt::SortOrder order);
+    void leaveWindowed();
     // Resets the model to captions and the rows fill() appends.
     void replaceContents(const QStringList& captions, const std::function<void(CellStore&)>& fill);
 
@@ -102,4 +130,13 @@ private:
     QStringList m_captions;
     QList<bool> m_hidden;
     QList<Qt::SortOrder> m_nextCaptionSort;
+
+    // Windowed contents: keys in the order shown, rows read so far by key,
+    // and rows written here (edited, inserted) that the database may not hold.
+    bool m_windowed = false;
+    GridRowSource m_source;
+    QList<int> m_keys;
+    mutable QHash<int, QStringList> m_readRows;
+    QHash<int, QStringList> m_writtenRows;
+    int m_nextLocalKey = -1;
 };

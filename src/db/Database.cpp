@@ -144,6 +144,30 @@ bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
 }
 } // namespace
 
+namespace {
+// Once for a database of an earlier version (a large one takes some seconds);
+// a file that cannot take them still works, only its long lists are slower.
+void addMissingIndexes(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList have;
+    if (Sql::exec(q, "SELECT name FROM sqlite_master WHERE type = 'index'"))
+        while (q.next())
+            have << q.value(0).toString();
+    q.finish();
+    bool missing = false;
+    for (const QString& statement : Schema::indexStatements())
+        missing = missing || !have.contains(statement.section(QLatin1Char(' '), 5, 5));
+    if (!missing)
+        return;
+    db.transaction();
+    for (const QString& statement : Schema::indexStatements())
+        Sql::exec(q, statement);
+    db.commit();
+}
+} // namespace
+
 QString quickCheck(QSqlDatabase& db)
 {
     return Dialect::integrityCheck(db);
@@ -281,10 +305,20 @@ bool createFile(const QString& path, QString* error)
     return ok;
 }
 
+namespace {
+int openings = 0;
+}
+
+int openingCount()
+{
+    return openings;
+}
+
 bool open(const QString& path, QString* error)
 {
     close();
     opened() = DatabaseChoice::sqliteFile(path);
+    ++openings;
     if (!QFileInfo::exists(path) && !createFile(path, error))
         return false;
     const QString folder = QFileInfo(path).absolutePath();
@@ -318,6 +352,7 @@ bool open(const QString& path, QString* error)
         db.close();
         return false;
     }
+    addMissingIndexes(db);
     // Lists read whole tables in index order; mapping the file spares a read
     // call for every page the small default cache has dropped.
     QSqlQuery q(db);

@@ -35,6 +35,9 @@ bool createTables(QSqlDatabase& db, QString* error);
 bool open(const QString& path, QString* error);
 void close();
 bool isOpen();
+// Counts the connection's openings: data kept in memory beside the database
+// (search indexes) belongs to the opening it was read in.
+int openingCount();
 
 // Writes a new database with schema and seed rows at path. The file is built
 // under a temporary name and renamed, so a failure leaves nothing behind.

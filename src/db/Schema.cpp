@@ -124,13 +124,41 @@ const char* const statements[] = {
     "FClientYouBian" T
     ") STRICT",
 
-    "CREATE INDEX Qel_ZuziZozoTypeListEntry_Item ON Qel_ZuziZozoTypeListEntry (FPostItemID, FID)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoTypeListEntry_Item ON Qel_ZuziZozoTypeListEntry "
+    "(FPostItemID, FID)",
     // The history is always listed by type, and filtered by date.
-    "CREATE INDEX Qel_ZuziZozoSave_Type ON Qel_ZuziZozoSave (FPostType)",
-    "CREATE INDEX Qel_ZuziZozoSave_Date ON Qel_ZuziZozoSave (FPostPrintDate)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Type ON Qel_ZuziZozoSave (FPostType)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Date ON Qel_ZuziZozoSave (FPostPrintDate)",
     // Choosing an organisation or address on the envelope form reads by value.
-    "CREATE INDEX Qel_ZuziZozoClientList_Corp ON Qel_ZuziZozoClientList (FClientCorpName)",
-    "CREATE INDEX Qel_ZuziZozoClientList_Add ON Qel_ZuziZozoClientList (FClientAdd)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Corp ON Qel_ZuziZozoClientList "
+    "(FClientCorpName)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Add ON Qel_ZuziZozoClientList (FClientAdd)",
+    // A long list reads its keys in order, and a click on a caption takes
+    // the keys in that column's order, from these small indexes rather than
+    // from the whole table.
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Key ON Qel_ZuziZozoClientList (FID)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_ID ON Qel_ZuziZozoClientList (FClientID)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Name ON Qel_ZuziZozoClientList "
+    "(FClientName)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_NameZJF ON Qel_ZuziZozoClientList "
+    "(FClientNameZJF)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_ChengHu ON Qel_ZuziZozoClientList "
+    "(FClientChengHu)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_CorpZJF ON Qel_ZuziZozoClientList "
+    "(FClientCorpZJF)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Phone ON Qel_ZuziZozoClientList "
+    "(FClientPhone)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_YouBian ON Qel_ZuziZozoClientList "
+    "(FClientYouBian)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Posted ON Qel_ZuziZozoSave (FQianShou)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Name ON Qel_ZuziZozoSave (FClientName)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Corp ON Qel_ZuziZozoSave (FClientNameCorp)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Add ON Qel_ZuziZozoSave (FClientAdd)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Code ON Qel_ZuziZozoSave (FClientCode)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_OwnCorp ON Qel_ZuziZozoSave (FOwnNameCorp)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_OwnAdd ON Qel_ZuziZozoSave (FOwnAdd)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_OwnCode ON Qel_ZuziZozoSave (FOwnCode)",
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Creat ON Qel_ZuziZozoSave (FCreat)",
 };
 #undef T
 #undef BOOL
@@ -206,6 +234,15 @@ QStringList Schema::identityResetStatements()
                                "COALESCE(MAX(%2), 0) + 1, false) FROM %1")
                     .arg(table.toLower(), column);
     }
+    return list;
+}
+
+QStringList Schema::indexStatements()
+{
+    QStringList list;
+    for (const char* s : statements)
+        if (qstrncmp(s, "CREATE INDEX", 12) == 0)
+            list << QString::fromUtf8(s);
     return list;
 }
 

@@ -14,6 +14,9 @@
 // SQLite's implicit rowid as a column of that name.
 namespace Schema {
 QStringList createStatements(DatabaseChoice::Engine engine = DatabaseChoice::Engine::Sqlite);
+// The indexes alone ("IF NOT EXISTS"): a database made by an earlier version
+// gets the ones it lacks when it is opened.
+QStringList indexStatements();
 // The names of all tables, in creation order.
 QStringList tableNames();
 // The program's spelling of a column name that PostgreSQL gives in lower

@@ -1,7 +1,9 @@
 #include "history/HistoryQuery.h"
 
+#include "components/KeyedRowReads.h"
 #include "db/Database.h"
 #include "db/Sql.h"
+#include "history/HistoryTextIndex.h"
 
 #include <QSqlQuery>
 
@@ -83,6 +85,64 @@ bool filteredStatement(const Filter& filter, Statement* statement, QString* erro
     return true;
 }
 
+namespace {
+void describeRows(GridRowSource* source)
+{
+    const QString columns = QString::fromUtf8(kColumns);
+    source->captions = {
+        QStringLiteral("信封类型"),   QStringLiteral("打印日期"),   QStringLiteral("信件是否寄出"),
+        QStringLiteral("收信人姓名"), QStringLiteral("收信人单位"), QStringLiteral("收信人地址"),
+        QStringLiteral("收信人邮编"), QStringLiteral("寄信人单位"), QStringLiteral("寄信人地址"),
+        QStringLiteral("寄信人邮编"), QStringLiteral("开票人"),     QStringLiteral("FID")};
+    source->fetch = [columns](const QList<int>& keys, QList<QStringList>* rows, QString* error) {
+        return KeyedRowReads::readRowsByKey(columns, QStringLiteral("FID"), 11, keys, rows, error);
+    };
+    source->sortedKeys = [](int column, Qt::SortOrder order, QList<int>* keys, QString* error) {
+        static const char* const names[] = {"FPostType",   "FPostPrintDate",  "FQianShou",
+                                            "FClientName", "FClientNameCorp", "FClientAdd",
+                                            "FClientCode", "FOwnNameCorp",    "FOwnAdd",
+                                            "FOwnCode",    "FCreat",          "FID"};
+        if (column < 1 || column > 12)
+            return false;
+        const QString direction =
+            order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        return KeyedRowReads::readKeys(
+            QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY ") +
+                QString::fromLatin1(names[column - 1]) + direction + QStringLiteral(", FID") +
+                direction,
+            {}, keys, error);
+    };
+}
+} // namespace
+
+bool listSource(const Statement& statement, GridRowSource* source, QString* error)
+{
+    // The same statement with the key alone in place of the columns.
+    const QString columns = QString::fromUtf8(kColumns);
+    const QString head = columns.left(columns.indexOf(QStringLiteral(" FROM ")));
+    QString keys = statement.sql;
+    keys.replace(0, head.size(), QStringLiteral("SELECT FID"));
+    source->keys.clear();
+    if (!KeyedRowReads::readKeys(keys, statement.values, &source->keys, error))
+        return false;
+    describeRows(source);
+    return true;
+}
+
+bool listSource(const Filter& filter, GridRowSource* source, QString* error)
+{
+    if (filter.useText && !filter.useDates) {
+        // The text alone: a scan of the column in memory (HistoryTextIndex).
+        if (!HistoryTextIndex::find(filter.column, filter.text.trimmed(), &source->keys, error))
+            return false;
+        describeRows(source);
+        return true;
+    }
+    Statement statement = fullListStatement();
+    return (!(filter.useText || filter.useDates) || filteredStatement(filter, &statement, error)) &&
+           listSource(statement, source, error);
+}
+
 bool runFullList(QSqlQuery& query, QString* error)
 {
     const Statement s = fullListStatement();
@@ -104,20 +164,26 @@ bool anySaved()
 bool setPosted(int fid, bool posted, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q, "UPDATE Qel_ZuziZozoSave SET FQianShou = ? WHERE FID = ?",
-                     {posted ? kPosted : kNotPosted, fid}, error);
+    const bool ok = Sql::exec(q, "UPDATE Qel_ZuziZozoSave SET FQianShou = ? WHERE FID = ?",
+                              {posted ? kPosted : kNotPosted, fid}, error);
+    HistoryTextIndex::envelopeChanged(fid);
+    return ok;
 }
 
 bool deleteOne(int fid, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}, error);
+    const bool ok = Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}, error);
+    HistoryTextIndex::envelopeChanged(fid); // gone, or still there after a failure
+    return ok;
 }
 
 bool deleteAll(QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave", {}, error);
+    const bool ok = Sql::exec(q, "DELETE FROM Qel_ZuziZozoSave", {}, error);
+    HistoryTextIndex::allRemoved();
+    return ok;
 }
 
 } // namespace HistoryQuery

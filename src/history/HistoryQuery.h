@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/GridModel.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,11 @@ QString columnForCondition(const QString& entry);
 
 struct Filter
 {
-    QString column;     // empty: no text condition can be built
-    QString text;       // used trimmed, matched as plain characters
+    QString column; // empty: no text condition can be built
+    QString text;   // used trimmed, matched as plain characters
     bool useText = false;
     bool useDates = false;
-    QDate start, end;   // both included
+    QDate start, end; // both included
 };
 
 // A statement and the values for its ? placeholders, for a grid to run.
@@ -39,6 +41,14 @@ struct Statement
 // *error when the filter cannot be turned into one.
 Statement fullListStatement();
 bool filteredStatement(const Filter& filter, Statement* statement, QString* error);
+
+// The list a statement of fullListStatement or filteredStatement shows: its
+// FIDs are read now, the rows as they are shown, and a caption sort is the
+// database's order of the column.
+bool listSource(const Statement& statement, GridRowSource* source, QString* error);
+// The same for a filter (the full list when it has no condition); a text
+// condition alone is answered from the columns in memory (HistoryTextIndex).
+bool listSource(const Filter& filter, GridRowSource* source, QString* error);
 
 // Runs the full list (no filter) or a filtered list on the shared
 // connection; false with *error on failure.

@@ -21,7 +21,9 @@ DataGrid::DataGrid(QWidget* parent)
     ApplyGridLook(m_view);
     m_view->horizontalHeader()->setDefaultSectionSize(110);
     m_view->horizontalHeader()->setSectionsClickable(true);
-    m_view->horizontalHeader()->setResizeContentsPrecision(200);
+    // Widths from the first screenful or two of rows: a filter refits them
+    // on every keystroke.
+    m_view->horizontalHeader()->setResizeContentsPrecision(50);
     m_view->installEventFilter(this);
 
     connect(m_model, &GridModel::columnHiddenChanged, this,
@@ -62,6 +64,14 @@ bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
     if (!m_model->showStatement(statement, values, error))
+        return false;
+    fitColumnWidths();
+    return true;
+}
+
+bool DataGrid::showKeys(const GridRowSource& source, QString* error)
+{
+    if (!m_model->showKeys(source, error))
         return false;
     fitColumnWidths();
     return true;

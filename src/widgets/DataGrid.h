@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class GridModel;
+struct GridRowSource;
 class QSqlQuery;
 class QTableView;
 
@@ -30,6 +31,9 @@ public:
     // on the shared connection (see GridModel::showStatement). False with
     // *error when it fails.
     bool showStatement(const QString& statement, const QVariantList& values, QString* error);
+    // The rows of a source, read as they are shown when the list is long
+    // (GridModel::showKeys). False with *error when they cannot be read.
+    bool showKeys(const GridRowSource& source, QString* error);
 
     int rows() const;
     void setRows(int rows);

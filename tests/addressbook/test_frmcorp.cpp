@@ -50,6 +50,7 @@ private Q_SLOTS:
     void decliningADeleteStillReloads();
     void deleteRemovesTheRecipient();
     void exportWritesTheCaptionRowFirst();
+    void longListIsReadAndSortedByTheDatabase();
     void exportCancelledWritesNothing();
     void exportRefusesMoreRowsThanASheetHolds();
     void pickingFromTheCaptionRowKeepsTheWindow();
@@ -89,6 +90,9 @@ private:
 
 void TestFrmCorp::init()
 {
+    // addressbook_frmcorp_windowed runs every case on a list read page by page.
+    if (qEnvironmentVariableIsSet("QEL_WINDOWED_LISTS"))
+        GridModel::setWindowedFrom(0);
     m_app = std::make_unique<TestAppFolder>(false);
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
@@ -336,6 +340,54 @@ void TestFrmCorp::exportWritesTheCaptionRowFirst()
     QCOMPARE(o["hidden"].toArray()[9].toBool(), true);
     // The caption row is gone again and the list is read afresh.
     QCOMPARE(names(w), (QStringList{"张三", "李四", "王五"}));
+}
+
+void TestFrmCorp::longListIsReadAndSortedByTheDatabase()
+{
+    // More rows than a page: the list holds keys and reads rows as shown.
+    struct Restore
+    {
+        int rows = GridModel::windowedFrom();
+        ~Restore() { GridModel::setWindowedFrom(rows); }
+    } restore;
+    GridModel::setWindowedFrom(100);
+    QSqlDatabase db = Database::SharedConnection();
+    db.transaction();
+    for (int i = 0; i < 450; ++i)
+        addRecipient(QString("收信人%1").arg(999 - i), QString("单位%1").arg(i % 7), "厦门", "");
+    db.commit();
+    FrmCorp w(FrmCorp::Mode::Maintain);
+    QVERIFY(w.grid()->model()->isWindowed());
+    QCOMPARE(w.grid()->rows(), 450);
+    QCOMPARE(w.grid()->text(2, 1), QString("收信人999"));
+    QCOMPARE(w.grid()->text(2, 450), QString("收信人550"));
+
+    // The current row keeps its recipient through a caption sort.
+    w.grid()->setCurrentCell(2, 400);
+    const QString fid = w.grid()->text(10, 400);
+    w.grid()->model()->sortByCaption(2);
+    QCOMPARE(w.grid()->text(2, 1), QString("收信人550"));
+    QCOMPARE(w.grid()->text(10, w.grid()->currentRow()), fid);
+    w.grid()->model()->sortByCaption(2);
+    QCOMPARE(w.grid()->text(2, 1), QString("收信人999"));
+    QCOMPARE(w.grid()->text(2, 450), QString("收信人550"));
+
+    // A filter keeps the database's order of the column it is sorted by next.
+    chooseCondition(w, "按收信人单位过滤");
+    w.findChild<QLineEdit*>("TxtConditions")->setText("单位3");
+    QCOMPARE(w.grid()->rows(), 64);
+    w.grid()->model()->sortByCaption(2);
+    QStringList shown = names(w);
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(shown, sorted);
+
+    // An edited row shows its new texts wherever it is.
+    w.findChild<QLineEdit*>("TxtConditions")->clear();
+    w.grid()->setRowTexts(300, 1, {"X1", "改名"});
+    QCOMPARE(w.grid()->text(2, 300), QString("改名"));
+    QVERIFY(w.grid()->text(5, 300).startsWith("单位"));
+    QVERIFY(!w.grid()->text(10, 300).isEmpty());
 }
 
 void TestFrmCorp::exportCancelledWritesNothing()

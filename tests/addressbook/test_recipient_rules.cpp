@@ -1,6 +1,7 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/Recipient.h"
 #include "addressbook/RecipientListQuery.h"
+#include "addressbook/RecipientLookup.h"
 #include "addressbook/RecipientStore.h"
 #include "addressbook/RecipientValidation.h"
 #include "db/Database.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void filterMatchesAnywhereAndPlainly_data();
     void filterMatchesAnywhereAndPlainly();
     void filterRefusesAnUnknownColumn();
+    void searchFollowsEveryWrite();
     void batchCopyTakesSevenColumns();
 
 private:
@@ -80,8 +82,17 @@ QStringList TestRecipientRules::filteredNames(const QString& column, const QStri
         return {QStringLiteral("<error>")};
     }
     QStringList names;
-    while (q.next())
+    QList<int> likeFids;
+    while (q.next()) {
         names << q.value(1).toString();
+        likeFids << q.value(9).toInt();
+    }
+    // The list filters through the columns in memory: the same rows.
+    QList<int> fids;
+    if (!RecipientListQuery::filteredFids(column, text, &fids, &error))
+        return {QStringLiteral("<error>") + error};
+    if (fids != likeFids)
+        return {QStringLiteral("<in memory differs>")};
     return names;
 }
 
@@ -244,6 +255,12 @@ void TestRecipientRules::filterMatchesAnywhereAndPlainly_data()
                                        << "XM" << QStringList{"张三"};
     QTest::newRow("nothing") << "按收信人编号过滤"
                              << "x" << QStringList{};
+    QTest::newRow("one letter, any case") << "按收信人单位过滤"
+                                          << "L" << QStringList{"孙八"};
+    QTest::newRow("only ASCII letters fold") << "按收信人单位过滤"
+                                             << "äbc" << QStringList{};
+    QTest::newRow("one Chinese character") << "按收信人地址过滤"
+                                           << "路" << QStringList{"王五", "赵六", "钱七"};
 }
 
 void TestRecipientRules::filterMatchesAnywhereAndPlainly()
@@ -258,6 +275,7 @@ void TestRecipientRules::filterMatchesAnywhereAndPlainly()
     add(sample("王五", "50%公司", "C:\\路"));
     add(sample("赵六", "a_b", "O'Brien路"));
     add(sample("钱七", "axb", "OB路"));
+    add(sample("孙八", "ÄBC Ltd", "上海"));
     const QString column = RecipientListQuery::columnForCondition(entry);
     QVERIFY(!column.isEmpty());
     QCOMPARE(filteredNames(column, text), names);
@@ -270,6 +288,42 @@ void TestRecipientRules::filterRefusesAnUnknownColumn()
     QString error;
     QVERIFY(!RecipientListQuery::runFiltered(q, "FClientName; DROP TABLE x", "a", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestRecipientRules::searchFollowsEveryWrite()
+{
+    // Searched once, so that the columns are held in memory before the writes.
+    const int zhang = add(sample("张三", "厦门科技"));
+    QCOMPARE(filteredNames("FClientName", "李"), QStringList{});
+    QList<RecipientLookup::Match> found;
+    QString error;
+    QVERIFY(RecipientLookup::searchRecipients("xmkj", &found, &error));
+    QCOMPARE(found.size(), 1);
+
+    const int li = add(sample("李四", "厦门科技"));
+    QCOMPARE(filteredNames("FClientName", "李"), QStringList{"李四"});
+    QVERIFY(RecipientLookup::searchRecipients("xmkj", &found, &error));
+    QCOMPARE(found.size(), 2);
+
+    Recipient changed = sample("李思", "同安工厂");
+    changed.fid = QString::number(li);
+    QVERIFY(RecipientStore::update(changed, &error));
+    QCOMPARE(filteredNames("FClientName", "李"), QStringList{"李思"});
+    QCOMPARE(filteredNames("FClientName", "李四"), QStringList{});
+    QVERIFY(RecipientLookup::searchRecipients("xmkj", &found, &error));
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().fid, zhang);
+
+    QVERIFY(RecipientListQuery::deleteRecipient(li, &error));
+    QCOMPARE(filteredNames("FClientName", "李"), QStringList{});
+    QVERIFY(RecipientLookup::searchRecipients("tagc", &found, &error));
+    QVERIFY(found.isEmpty());
+
+    // A file written elsewhere and opened anew (a restore) is searched afresh.
+    QSqlQuery q(Database::SharedConnection());
+    QVERIFY(q.exec("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES ('李五')"));
+    QVERIFY(m_app->openDatabase());
+    QCOMPARE(filteredNames("FClientName", "李"), QStringList{"李五"});
 }
 
 void TestRecipientRules::batchCopyTakesSevenColumns()

@@ -45,6 +45,9 @@ private:
 
 void TestFrmListPost::init()
 {
+    // history_frmlistpost_windowed runs every case on a list read page by page.
+    if (qEnvironmentVariableIsSet("QEL_WINDOWED_LISTS"))
+        GridModel::setWindowedFrom(0);
     m_app = std::make_unique<TestAppFolder>();
     QVERIFY(m_app->openDatabase());
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));

@@ -104,8 +104,16 @@ void TestHistoryQuery::filters()
     QSqlQuery q(Database::SharedConnection());
     QString error;
     QVERIFY2(HistoryQuery::runFiltered(q, f, &error), qPrintable(error));
+    QList<int> likeFids;
+    while (q.next())
+        likeFids << q.value(11).toInt();
+    QVERIFY(q.exec());
     expected.sort();
     QCOMPARE(names(q), expected);
+    // The list window's rows, in memory for a text alone: the same, in order.
+    GridRowSource source;
+    QVERIFY2(HistoryQuery::listSource(f, &source, &error), qPrintable(error));
+    QCOMPARE(source.keys, likeFids);
 }
 
 void TestHistoryQuery::unknownColumnIsRefused()
@@ -122,20 +130,43 @@ void TestHistoryQuery::unknownColumnIsRefused()
     QVERIFY(HistoryQuery::columnForCondition("按姓名").isEmpty());
 }
 
+namespace {
+QList<int> postedFids(const QString& text)
+{
+    HistoryQuery::Filter f;
+    f.column = "FQianShou";
+    f.text = text;
+    f.useText = true;
+    GridRowSource source;
+    QString error;
+    if (!HistoryQuery::listSource(f, &source, &error))
+        qWarning() << error;
+    return source.keys;
+}
+} // namespace
+
 void TestHistoryQuery::markAndDelete()
 {
     QString error;
+    QCOMPARE(postedFids("已").size(), 1); // the column is held in memory from here on
     const int fid = queryValue("SELECT FID FROM Qel_ZuziZozoSave WHERE FClientName = '王五'").toInt();
     QVERIFY(HistoryQuery::setPosted(fid, true, &error));
+    QVERIFY(postedFids("已").contains(fid));
     QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
              QString("信件已寄出"));
     QVERIFY(HistoryQuery::setPosted(fid, false, &error));
     QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
              QString("信件未寄出"));
+    QVERIFY(!postedFids("已").contains(fid));
     QVERIFY(HistoryQuery::deleteOne(fid, &error));
-    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 3);
+    QVERIFY(!postedFids("未").contains(fid));
+    // An envelope saved meanwhile (the form saves it) is found too.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FQianShou) VALUES ('DL', '信件已寄出')"));
+    QCOMPARE(postedFids("已").size(), 2);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 4);
     QVERIFY(HistoryQuery::deleteAll(&error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 0);
+    QVERIFY(postedFids("寄").isEmpty());
 }
 
 QTEST_MAIN(TestHistoryQuery)

@@ -146,17 +146,14 @@ bool FrmCorp::isDataRow(int row) const
 
 void FrmCorp::ReloadRecipientList()
 {
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    QList<int> fids;
     QString error;
-    if (!RecipientListQuery::runFullList(q, &error)) {
-        MessageBox::error(this, error);
+    if (!RecipientListQuery::allFids(&fids, &error) ||
+        !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
+        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
         return;
     }
-    const bool read = m_grid->showQuery(q, &error);
     m_grid->setColumnHidden(Col::Fid, true);
-    if (!read)
-        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
 }
 
 void FrmCorp::conditionChosen(int index)
@@ -169,7 +166,7 @@ void FrmCorp::conditionChosen(int index)
 
 void FrmCorp::filterTextChanged()
 {
-    if (Database::CountRows(QStringLiteral("Qel_ZuziZozoClientList")) == 0) {
+    if (!RecipientListQuery::anyStored()) {
         MessageBox::information(
             this, QStringLiteral("您没有保存过任何收信人信息，请添加收信人信息后再进行查询！"),
             kCaption);
@@ -185,19 +182,14 @@ void FrmCorp::filterTextChanged()
             this, QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！"), kCaption);
         return;
     }
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
+    QList<int> fids;
     QString error;
-    if (!RecipientListQuery::runFiltered(q, m_column, text, &error)) {
+    if (!RecipientListQuery::filteredFids(m_column, text, &fids, &error) ||
+        !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
-    const bool read = m_grid->showQuery(q, &error);
     m_grid->setColumnHidden(Col::Fid, true);
-    if (!read) {
-        MessageBox::error(this, QStringLiteral("读取收信人信息时出错，列表不完整：") + error);
-        return;
-    }
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
                                 kCaption);

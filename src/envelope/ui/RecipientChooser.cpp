@@ -22,6 +22,9 @@ RecipientChooser::RecipientChooser(const QList<RecipientLookup::Match>& matches,
         {QStringLiteral("收信人姓名"), QStringLiteral("收信人单位"), QStringLiteral("收信人地址")});
     for (const auto& m : matches)
         new QTreeWidgetItem(m_list, {m.name, m.organisation, m.address});
+    // Widths from the first rows: measuring hundreds of rows of Chinese text
+    // would cost more than the search.
+    m_list->header()->setResizeContentsPrecision(50);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(false);
     m_list->setCurrentItem(m_list->topLevelItem(0));

@@ -165,15 +165,20 @@ void FrmListPost::showEvent(QShowEvent* event)
 
 bool FrmListPost::showFullListOr(const QString& caption)
 {
-    const HistoryQuery::Statement list = HistoryQuery::fullListStatement();
     QString error;
-    if (!m_grid->showStatement(list.sql, list.values, &error)) {
+    if (!showStatement(HistoryQuery::fullListStatement(), &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
     m_shown = list;
     return true;
+}
+
+bool FrmListPost::showStatement(const HistoryQuery::Statement& statement, QString* error)
+{
+    GridRowSource source;
+    return HistoryQuery::listSource(statement, &source, error) && m_grid->showKeys(source, error);
 }
 
 void FrmListPost::showFullList()
@@ -211,10 +216,9 @@ void FrmListPost::filterTextChanged()
     filter.column = m_column;
     filter.text = text;
     filter.useText = true;
-    HistoryQuery::Statement statement;
+    GridRowSource source;
     QString error;
-    if (!HistoryQuery::filteredStatement(filter, &statement, &error) ||
-        !m_grid->showStatement(statement.sql, statement.values, &error)) {
+    if (!HistoryQuery::listSource(filter, &source, &error) || !m_grid->showKeys(source, &error)) {
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
@@ -241,11 +245,10 @@ void FrmListPost::dateQuery()
         MessageBox::information(this, kChooseCondition, kCaption);
         return;
     }
-    HistoryQuery::Statement statement = HistoryQuery::fullListStatement();
+    GridRowSource source;
     QString error;
-    const bool ok = (!(filter.useText || filter.useDates) ||
-                     HistoryQuery::filteredStatement(filter, &statement, &error)) &&
-                    m_grid->showStatement(statement.sql, statement.values, &error);
+    const bool ok =
+        HistoryQuery::listSource(filter, &source, &error) && m_grid->showKeys(source, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;

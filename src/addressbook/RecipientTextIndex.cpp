@@ -1,0 +1,209 @@
+#include "addressbook/RecipientTextIndex.h"
+
+#include "components/CellStore.h"
+#include "components/SqliteRowReader.h"
+#include "components/TextColumnIndex.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+#include <memory>
+
+namespace RecipientTextIndex {
+
+namespace {
+struct State
+{
+    int opening = -1;
+    qint64 lastFid = 0; // the highest FID the columns know
+    QHash<QString, std::shared_ptr<TextColumnIndex>> columns;
+};
+
+qint64 storedLastFid()
+{
+    QSqlQuery q(Database::SharedConnection());
+    return Sql::exec(q, "SELECT MAX(FID) FROM Qel_ZuziZozoClientList") && q.next()
+               ? q.value(0).toLongLong()
+               : -1;
+}
+
+State& state()
+{
+    static State s;
+    if (s.opening != Database::openingCount()) {
+        s.columns.clear();
+        s.opening = Database::openingCount();
+    }
+    return s;
+}
+
+// Before a search: a recipient added by a way that did not tell the index
+// (another program on the file) starts the columns afresh.
+State& checkedState()
+{
+    State& s = state();
+    if (!s.columns.isEmpty() && storedLastFid() != s.lastFid)
+        s.columns.clear();
+    if (s.columns.isEmpty())
+        s.lastFid = storedLastFid();
+    return s;
+}
+
+bool knownColumn(const QString& column)
+{
+    static const QStringList known{
+        QStringLiteral("FClientID"),       QStringLiteral("FClientName"),
+        QStringLiteral("FClientNameZJF"),  QStringLiteral("FClientChengHu"),
+        QStringLiteral("FClientCorpName"), QStringLiteral("FClientCorpZJF"),
+        QStringLiteral("FClientAdd"),      QStringLiteral("FClientPhone"),
+        QStringLiteral("FClientYouBian")};
+    return known.contains(column);
+}
+
+bool readColumn(const QString& column, TextColumnIndex* index, QString* error)
+{
+    const QString sql = QStringLiteral("SELECT FID, ") + column +
+                        QStringLiteral(" FROM Qel_ZuziZozoClientList ORDER BY FID");
+    const QSqlDatabase db = Database::SharedConnection();
+    if (SqliteRowReader::canRead(db)) {
+        SqliteRowReader reader(db);
+        CellStore cells;
+        cells.restart(2);
+        if (!reader.prepare(sql, {}, error) || !reader.readAll(cells, error))
+            return false;
+        for (int r = 0; r < cells.rowCount(); ++r)
+            index->append(cells.text(r, 0).toInt(), cells.text(r, 1));
+        return true;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, sql, {}, error))
+        return false;
+    while (q.next())
+        index->append(q.value(0).toInt(), q.value(1).toString());
+    return true;
+}
+
+std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
+{
+    if (!knownColumn(name)) {
+        if (error)
+            *error = QStringLiteral("没有选择查询条件。");
+        return nullptr;
+    }
+    State& s = checkedState();
+    if (auto found = s.columns.value(name))
+        return found;
+    auto index = std::make_shared<TextColumnIndex>();
+    if (!readColumn(name, index.get(), error))
+        return nullptr;
+    s.columns.insert(name, index);
+    return index;
+}
+
+// On a shared database other desks write too, and nothing tells this desk:
+// the database answers, so every search sees their latest rows.
+bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids,
+                  QString* error)
+{
+    QStringList conditions;
+    QVariantList values;
+    for (const QString& name : columns) {
+        if (!knownColumn(name)) {
+            if (error)
+                *error = QStringLiteral("没有选择查询条件。");
+            return false;
+        }
+        conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << Sql::containsPattern(text);
+    }
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE ") +
+                       conditions.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY FID"),
+                   values, error))
+        return false;
+    fids->clear();
+    while (q.next())
+        fids->append(q.value(0).toInt());
+    return true;
+}
+} // namespace
+
+bool prepare(const QStringList& columns, QString* error)
+{
+    for (const QString& name : columns)
+        if (!column(name, error))
+            return false;
+    return true;
+}
+
+bool find(const QString& name, const QString& text, QList<int>* fids, QString* error)
+{
+    if (Database::isShared())
+        return findOnServer({name}, text, fids, error);
+    const auto index = column(name, error);
+    if (!index)
+        return false;
+    *fids = index->find(text);
+    return true;
+}
+
+bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
+{
+    if (Database::isShared())
+        return findOnServer(columns, text, fids, error);
+    std::vector<int> keys;
+    for (const QString& name : columns) {
+        const auto index = column(name, error);
+        if (!index)
+            return false;
+        index->findInto(text, &keys);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    *fids = QList<int>(keys.begin(), keys.end());
+    return true;
+}
+
+void recipientStored(int fid)
+{
+    State& s = state();
+    if (s.columns.isEmpty())
+        return;
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    const QStringList names = s.columns.keys();
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                       QStringLiteral(" FROM Qel_ZuziZozoClientList WHERE FID = ?"),
+                   {fid})) {
+        s.columns.clear(); // read afresh at the next search
+        return;
+    }
+    const bool found = q.next();
+    s.lastFid = std::max(s.lastFid, qint64(fid));
+    for (int i = 0; i < names.size(); ++i) {
+        TextColumnIndex& index = *s.columns.value(names.at(i));
+        if (found)
+            index.set(fid, q.value(i).toString());
+        else
+            index.remove(fid);
+    }
+}
+
+void recipientRemoved(int fid)
+{
+    for (const auto& index : std::as_const(state().columns))
+        index->remove(fid);
+}
+
+void recipientsReplaced()
+{
+    state().columns.clear();
+}
+
+} // namespace RecipientTextIndex

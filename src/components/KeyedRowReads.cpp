@@ -1,0 +1,109 @@
+#include "components/KeyedRowReads.h"
+
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace KeyedRowReads {
+
+namespace {
+sqlite3* nativeHandle(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+constexpr int kKeysPerRead = 500;
+} // namespace
+
+bool readKeys(const QString& statement, const QVariantList& values, QList<int>* keys,
+              QString* error)
+{
+    keys->clear();
+    const QSqlDatabase db = Database::SharedConnection();
+    sqlite3* native = nativeHandle(db);
+    if (!native) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!Sql::exec(q, statement, values, error))
+            return false;
+        while (q.next())
+            keys->append(q.value(0).toInt());
+        return true;
+    }
+    sqlite3_stmt* s = nullptr;
+    auto fail = [&] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(native));
+        sqlite3_finalize(s);
+        return false;
+    };
+    if (sqlite3_prepare16_v2(native, statement.utf16(), int(statement.size() * sizeof(QChar)), &s,
+                             nullptr) != SQLITE_OK)
+        return fail();
+    for (int i = 0; i < values.size(); ++i) {
+        const QString text = values.at(i).toString();
+        const int rc =
+            values.at(i).typeId() == QMetaType::Int
+                ? sqlite3_bind_int64(s, i + 1, values.at(i).toLongLong())
+                : sqlite3_bind_text16(s, i + 1, text.utf16(), int(text.size() * sizeof(QChar)),
+                                      SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            return fail();
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        keys->append(sqlite3_column_int(s, 0));
+    if (rc != SQLITE_DONE)
+        return fail();
+    sqlite3_finalize(s);
+    return true;
+}
+
+bool readRowsByKey(const QString& select, const QString& keyName, int keyColumn,
+                   const QList<int>& keys, QList<QStringList>* rows, QString* error)
+{
+    rows->clear();
+    QHash<int, QStringList> byKey;
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {
+        const QList<int> group = keys.mid(from, kKeysPerRead);
+        QStringList marks(group.size(), QStringLiteral("?"));
+        QVariantList values;
+        values.reserve(group.size());
+        for (int k : group)
+            values.append(k);
+        if (!Sql::exec(q,
+                       select + QStringLiteral(" WHERE ") + keyName + QStringLiteral(" IN (") +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       values, error))
+            return false;
+        const int count = q.record().count();
+        while (q.next()) {
+            QStringList row;
+            row.reserve(count);
+            for (int c = 0; c < count; ++c) {
+                const QVariant v = q.value(c);
+                row.append(v.isNull() ? QString() : v.toString());
+            }
+            byKey.insert(row.value(keyColumn).toInt(), row);
+        }
+        q.finish();
+    }
+    rows->reserve(keys.size());
+    for (int k : keys)
+        rows->append(byKey.value(k));
+    return true;
+}
+
+} // namespace KeyedRowReads
