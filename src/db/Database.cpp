@@ -161,10 +161,12 @@ void addMissingIndexes(QSqlDatabase& db)
         missing = missing || !have.contains(statement.section(QLatin1Char(' '), 5, 5));
     if (!missing)
         return;
-    db.transaction();
-    for (const QString& statement : Schema::indexStatements())
-        Sql::exec(q, statement);
-    db.commit();
+    Transaction::run(db, [&](QString* error) {
+        for (const QString& statement : Schema::indexStatements())
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+        return true;
+    });
 }
 } // namespace
 
