@@ -169,12 +169,11 @@ bool EnvelopePrintEngine::PrintEnvelope(const PrintLayout& page, const QList<Lay
         return false;
     }
     return printSheet(
-        page, [&] { return printItems(page, items, contents); }, messageParent);
+        page, [&] { return printItems(page, items, contents); }, error);
 }
 
 bool EnvelopePrintEngine::PrintCalibrationSheet(const PrintLayout& page,
-                                                const CalibrationSheet& sheet,
-                                                QObject* messageParent)
+                                                const CalibrationSheet& sheet, QString* error)
 {
     return printSheet(
         page,
@@ -182,7 +181,7 @@ bool EnvelopePrintEngine::PrintCalibrationSheet(const PrintLayout& page,
             drawSheet(sheet);
             return !m_surface.failed();
         },
-        messageParent);
+        error);
 }
 
 void EnvelopePrintEngine::drawSheet(const CalibrationSheet& sheet)
@@ -201,7 +200,7 @@ void EnvelopePrintEngine::drawSheet(const CalibrationSheet& sheet)
 }
 
 bool EnvelopePrintEngine::printSheet(const PrintLayout& page, const std::function<bool()>& draw,
-                                     QObject* messageParent)
+                                     QString* error)
 {
     const SavedPrinterSettings saved{m_surface.pageHeight(), m_surface.pageWidth(),
                                      m_surface.orientation(), m_surface.fontName(),

@@ -38,7 +38,7 @@ public:
     // Prints the type's calibration sheet (打印校准页) on the envelope's paper
     // and feed direction, as an envelope of the type would print.
     bool PrintCalibrationSheet(const PrintLayout& page, const CalibrationSheet& sheet,
-                               QObject* messageParent = nullptr);
+                               QString* error = nullptr);
     // Draws a calibration sheet on the current page without starting or
     // ending it (for a recording surface).
     void drawSheet(const CalibrationSheet& sheet);
@@ -65,8 +65,7 @@ public:
 private:
     // One sheet on the envelope's paper and feed direction: draw() fills it;
     // the printer's settings are given back afterwards either way.
-    bool printSheet(const PrintLayout& page, const std::function<bool()>& draw,
-                    QObject* messageParent);
+    bool printSheet(const PrintLayout& page, const std::function<bool()>& draw, QString* error);
     bool printItems(const PrintLayout& page, const QList<LayoutItem>& items,
                     const EnvelopeContents& contents);
     bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content);

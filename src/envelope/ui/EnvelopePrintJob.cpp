@@ -101,8 +101,10 @@ bool runCalibration(QPrinter* printer, const LayoutWorkingCopy& layout, const QS
     QtPaperSpooler spooler(printer);
     EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
     const PrintLayout page = layout.page();
-    return engine.PrintCalibrationSheet(
-        page, CalibrationSheet::build(typeName, page, layout.items()), messageParent);
+    QString error;
+    return shown(engine.PrintCalibrationSheet(
+                     page, CalibrationSheet::build(typeName, page, layout.items()), &error),
+                 error, messageParent);
 }
 } // namespace
 

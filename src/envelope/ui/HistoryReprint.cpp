@@ -75,8 +75,7 @@ EnvelopeContents HistoryReprint::contentsFor(int index) const
     return run.contentsFor(entry);
 }
 
-HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress& progress,
-                                              QObject* messageParent) const
+HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress& progress) const
 {
     Outcome outcome;
     const bool oneDocument = printer && printer->outputFormat() == QPrinter::PdfFormat;
@@ -106,9 +105,10 @@ HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress&
                                                             layoutOf(postId), oneDocument);
             jobPostId = postId;
         }
-        if (!job->print(contentsFor(i), messageParent)) {
+        QString error;
+        if (!job->print(contentsFor(i), &error)) {
             outcome.failed = true;
-            outcome.error = EnvelopePrintEngine::failureMessage();
+            outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
             break;
         }
         ++outcome.printed;
@@ -138,16 +138,12 @@ void HistoryReprint::printWithProgress(QWidget* parent) const
     progress.setWindowTitle(kCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    const Outcome outcome = print(
-        printer,
-        [&progress](int done, int total) {
-            progress.setValue(done);
-            progress.setLabelText(QStringLiteral("正在重新打印第 %1 / %2 个信封…")
-                                      .arg(qMin(done + 1, total))
-                                      .arg(total));
-            return !progress.wasCanceled();
-        },
-        parent);
+    const Outcome outcome = print(printer, [&progress](int done, int total) {
+        progress.setValue(done);
+        progress.setLabelText(
+            QStringLiteral("正在重新打印第 %1 / %2 个信封…").arg(qMin(done + 1, total)).arg(total));
+        return !progress.wasCanceled();
+    });
     progress.close();
     QString text = QStringLiteral("已重新打印 %1 个信封。").arg(outcome.printed);
     if (outcome.cancelled)

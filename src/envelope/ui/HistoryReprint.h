@@ -44,8 +44,8 @@ public:
     using Progress = std::function<bool(int done, int total)>;
     // On the given printer (PDF output: one file), or with no printer on the
     // printer the program keeps for each envelope's type.
-    Outcome print(QPrinter* printer, const Progress& progress = {},
-                  QObject* messageParent = nullptr) const;
+    // A failure is in the outcome, for the caller to tell.
+    Outcome print(QPrinter* printer, const Progress& progress = {}) const;
 
     // The print command: checks for a printer, prints with a progress dialog
     // that can cancel, and tells the operator how it went.

@@ -1,33 +1,33 @@
 #include "history/ui/FrmListPost.h"
 
-#include "settings/CommonVar.h"
-#include "settings/ui/SettingsNotices.h"
-#include "widgets/ToolBarActions.h"
-#include "widgets/WindowLook.h"
 #include "components/GridModel.h"
-#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryRows.h"
-#include "platform/FileDialog.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "settings/CommonVar.h"
+#include "settings/ui/SettingsNotices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ToolBarActions.h"
+#include "widgets/WindowLook.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QItemSelectionModel>
-#include <QProgressDialog>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,9 +150,8 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
             QStringLiteral("点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"),
             kCaption);
     });
-    connect(www, &QAction::triggered, this, [this] {
-        SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
-    });
+    connect(www, &QAction::triggered, this,
+            [this] { SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl())); });
     connect(exit, &QAction::triggered, this, &QDialog::close);
 }
 
@@ -171,7 +170,7 @@ bool FrmListPost::showFullListOr(const QString& caption)
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
-    m_shown = list;
+    m_shown = HistoryQuery::fullListStatement();
     return true;
 }
 
@@ -216,9 +215,13 @@ void FrmListPost::filterTextChanged()
     filter.column = m_column;
     filter.text = text;
     filter.useText = true;
+    // The grid reads the rows as it needs them; export and reprint take every
+    // row of the same filter from its statement.
     GridRowSource source;
+    HistoryQuery::Statement statement;
     QString error;
-    if (!HistoryQuery::listSource(filter, &source, &error) || !m_grid->showKeys(source, &error)) {
+    if (!HistoryQuery::listSource(filter, &source, &error) || !m_grid->showKeys(source, &error) ||
+        !HistoryQuery::filteredStatement(filter, &statement, &error)) {
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
@@ -246,9 +249,11 @@ void FrmListPost::dateQuery()
         return;
     }
     GridRowSource source;
+    HistoryQuery::Statement statement;
     QString error;
-    const bool ok =
-        HistoryQuery::listSource(filter, &source, &error) && m_grid->showKeys(source, &error);
+    const bool ok = HistoryQuery::listSource(filter, &source, &error) &&
+                    m_grid->showKeys(source, &error) &&
+                    HistoryQuery::filteredStatement(filter, &statement, &error);
     if (!ok) {
         MessageBox::error(this, error, kCaption);
         return;
