@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/FontSubstitutes.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "widgets/LinkLabel.h"
@@ -745,8 +746,7 @@ void TestFrmPrintSet::illustrationWindows()
     navigator.answerRequestsOf(m_dialog);
     QString seen, title;
     bool closed = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+    WhenModal answer([&](QWidget* modal) {
         if (!modal)
             return;
         seen = modal->objectName();
@@ -768,8 +768,7 @@ void TestFrmPrintSet::openedFromTheEnvelopeForm()
     navigator.answerRequestsOf(m_form.get());
     PrinterAccess::setInstalledOverride(true);
     QString seen;
-    QTimer::singleShot(0, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
+    WhenModal answer([&](QWidget* modal) {
         if (!modal)
             return;
         seen = modal->objectName();
