@@ -1,7 +1,5 @@
 #include "addressbook/RecipientTextIndex.h"
 
-#include "components/CellStore.h"
-#include "components/SqliteRowReader.h"
 #include "components/TextColumnIndex.h"
 #include "db/Database.h"
 #include "db/Sql.h"
@@ -62,30 +60,6 @@ bool knownColumn(const QString& column)
     return known.contains(column);
 }
 
-bool readColumn(const QString& column, TextColumnIndex* index, QString* error)
-{
-    const QString sql = QStringLiteral("SELECT FID, ") + column +
-                        QStringLiteral(" FROM Qel_ZuziZozoClientList ORDER BY FID");
-    const QSqlDatabase db = Database::SharedConnection();
-    if (SqliteRowReader::canRead(db)) {
-        SqliteRowReader reader(db);
-        CellStore cells;
-        cells.restart(2);
-        if (!reader.prepare(sql, {}, error) || !reader.readAll(cells, error))
-            return false;
-        for (int r = 0; r < cells.rowCount(); ++r)
-            index->append(cells.text(r, 0).toInt(), cells.text(r, 1));
-        return true;
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!Sql::exec(q, sql, {}, error))
-        return false;
-    while (q.next())
-        index->append(q.value(0).toInt(), q.value(1).toString());
-    return true;
-}
-
 std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
 {
     if (!knownColumn(name)) {
@@ -97,7 +71,8 @@ std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
     if (auto found = s.columns.value(name))
         return found;
     auto index = std::make_shared<TextColumnIndex>();
-    if (!readColumn(name, index.get(), error))
+    if (!TextColumnIndex::readFrom(QStringLiteral("Qel_ZuziZozoClientList"), name, index.get(),
+                                   error))
         return nullptr;
     s.columns.insert(name, index);
     return index;
@@ -105,8 +80,7 @@ std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
 
 // On a shared database other desks write too, and nothing tells this desk:
 // the database answers, so every search sees their latest rows.
-bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids,
-                  QString* error)
+bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
 {
     QStringList conditions;
     QVariantList values;

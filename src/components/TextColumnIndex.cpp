@@ -1,5 +1,11 @@
 #include "components/TextColumnIndex.h"
 
+#include "components/CellStore.h"
+#include "components/SqliteRowReader.h"
+#include "db/Database.h"
+#include "db/Sql.h"
+
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstring>
 
@@ -25,9 +31,7 @@ bool fitsBytes(QStringView text)
 void TextColumnIndex::append(int key, QStringView text)
 {
     // Folded while copied: no string is made for a row.
-    auto fold = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    };
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
     if (m_narrow && !fitsBytes(text)) {
         // The first wide text: the column is kept two bytes a character.
         m_chars.reserve(m_bytes.size() * 2);
@@ -167,4 +171,28 @@ size_t TextColumnIndex::bytes() const
 {
     return m_bytes.capacity() + m_chars.capacity() * 2 + m_starts.capacity() * 4 +
            m_keys.capacity() * 4 + m_dead.capacity() / 8;
+}
+
+bool TextColumnIndex::readFrom(const QString& table, const QString& column, TextColumnIndex* into,
+                               QString* error)
+{
+    const QString sql = QStringLiteral("SELECT FID, %1 FROM %2 ORDER BY FID").arg(column, table);
+    const QSqlDatabase db = Database::SharedConnection();
+    if (SqliteRowReader::canRead(db)) {
+        SqliteRowReader reader(db);
+        CellStore cells;
+        cells.restart(2);
+        if (!reader.prepare(sql, {}, error) || !reader.readAll(cells, error))
+            return false;
+        for (int r = 0; r < cells.rowCount(); ++r)
+            into->append(cells.text(r, 0).toInt(), cells.text(r, 1));
+        return true;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, sql, {}, error))
+        return false;
+    while (q.next())
+        into->append(q.value(0).toInt(), q.value(1).toString());
+    return true;
 }

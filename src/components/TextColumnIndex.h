@@ -15,6 +15,11 @@
 class TextColumnIndex
 {
 public:
+    // Reads FID and one column of a table on the shared connection, in FID
+    // order (the native SQLite reader where it can, else Qt's driver).
+    static bool readFrom(const QString& table, const QString& column, TextColumnIndex* into,
+                         QString* error);
+
     // Appends a row as read from the table; keys must ascend.
     void append(int key, QStringView text);
     // A row stored or changed after the index was read, or one removed.

@@ -1,8 +1,6 @@
 #include "history/HistoryTextIndex.h"
 
-#include "components/CellStore.h"
 #include "components/KeyedRowReads.h"
-#include "components/SqliteRowReader.h"
 #include "components/TextColumnIndex.h"
 #include "db/Database.h"
 #include "db/Sql.h"
@@ -49,29 +47,6 @@ bool knownColumn(const QString& column)
     return known.contains(column);
 }
 
-bool readColumn(const QString& column, TextColumnIndex* index, QString* error)
-{
-    const QString sql = QStringLiteral("SELECT FID, ") + column +
-                        QStringLiteral(" FROM Qel_ZuziZozoSave ORDER BY FID");
-    const QSqlDatabase db = Database::SharedConnection();
-    if (SqliteRowReader::canRead(db)) {
-        SqliteRowReader reader(db);
-        CellStore cells;
-        cells.restart(2);
-        if (!reader.prepare(sql, {}, error) || !reader.readAll(cells, error))
-            return false;
-        for (int r = 0; r < cells.rowCount(); ++r)
-            index->append(cells.text(r, 0).toInt(), cells.text(r, 1));
-        return true;
-    }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!Sql::exec(q, sql, {}, error))
-        return false;
-    while (q.next())
-        index->append(q.value(0).toInt(), q.value(1).toString());
-    return true;
-}
 } // namespace
 
 bool find(const QString& column, const QString& text, QList<int>* fids, QString* error)
@@ -101,7 +76,8 @@ bool find(const QString& column, const QString& text, QList<int>* fids, QString*
     std::shared_ptr<TextColumnIndex> index = s.columns.value(column);
     if (!index) {
         index = std::make_shared<TextColumnIndex>();
-        if (!readColumn(column, index.get(), error))
+        if (!TextColumnIndex::readFrom(QStringLiteral("Qel_ZuziZozoSave"), column, index.get(),
+                                       error))
             return false;
         s.columns.insert(column, index);
     }
