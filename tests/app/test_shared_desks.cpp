@@ -218,8 +218,15 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
 
     QTemporaryDir dir;
     RecordingMessageBoxes boxes;
-    ScriptedFileDialogs files;
     FrmBatchPrint window;
+    // 打印 prints to the PDF file chosen in the print dialog.
+    QString pdfFile;
+    QObject::connect(&window, &FrmBatchPrint::printChoiceRequested,
+                     [&](PrintChoice* choice, bool* chosen) {
+                         choice->destination = PrintChoice::Destination::PdfFile;
+                         choice->pdfFile = pdfFile;
+                         *chosen = true;
+                     });
     {
         // Another desk is printing the queue.
         const DatabaseChoice c = m_db->choice();
@@ -231,8 +238,8 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
         QVERIFY(other.open());
         QSqlQuery lock(other);
         QVERIFY(lock.exec("SELECT pg_advisory_lock(20772)"));
-        files.answers << dir.filePath("first.pdf");
-        window.findChild<QPushButton*>("CmdPdf")->click();
+        pdfFile = dir.filePath("first.pdf");
+        window.findChild<QPushButton*>("CmdPrint")->click();
         QCOMPARE(boxes.last().text,
                  QString("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"));
         QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
@@ -243,8 +250,8 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
         other.close();
     }
     QSqlDatabase::removeDatabase("printing-desk");
-    files.answers << dir.filePath("second.pdf");
-    window.findChild<QPushButton*>("CmdPdf")->click();
+    pdfFile = dir.filePath("second.pdf");
+    window.findChild<QPushButton*>("CmdPrint")->click();
     QCOMPARE(boxes.last().text, QString("已打印 2 个信封。"));
     QCOMPARE(BatchQueue::count(), 0);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);

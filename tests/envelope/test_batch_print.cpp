@@ -10,10 +10,12 @@
 #include "support/TestServices.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -109,10 +111,17 @@ void TestBatchPrint::fiftyEnvelopesMakeOnePdfOfFiftyPages()
     addQueued(50);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-    m_files->answers << pdf;
     FrmBatchPrint w;
+    Navigator navigator;
+    navigator.answerRequestsOf(&w);
     QCOMPARE(w.queuedRows(), 50);
-    w.findChild<QPushButton*>(QStringLiteral("CmdPdf"))->click();
+    // The operator chooses a PDF file in the print dialog 打印 opens.
+    whenModal(QStringLiteral("FrmPrintChoice"), [&](QDialog* dialog) {
+        dialog->findChild<QRadioButton*>(QStringLiteral("OptPdf"))->setChecked(true);
+        dialog->findChild<QLineEdit*>(QStringLiteral("TxtPdfFile"))->setText(pdf);
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
     QCOMPARE(m_boxes->last().text, QStringLiteral("已打印 50 个信封。"));
 
     const QList<QStringList> pages = namesPerPage(pdf);

@@ -1,13 +1,12 @@
 #include "envelope/ui/FrmBatchPrint.h"
 
 #include "addressbook/SenderProfiles.h"
-#include "envelope/LayoutLoader.h"
 #include "db/DeskExclusiveWork.h"
+#include "envelope/LayoutLoader.h"
 #include "envelope/ui/BatchPrintRun.h"
 #include "envelope/ui/EnvelopePrintJob.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/ProgramPrinter.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "widgets/GridLook.h"
 #include "widgets/WindowLook.h"
@@ -71,7 +70,6 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     QPushButton* remove = button(this, "CmdRemove", QStringLiteral("移出队列"));
     QPushButton* clear = button(this, "CmdClear", QStringLiteral("清空队列"));
     QPushButton* print = button(this, "CmdPrint", QStringLiteral("打印"));
-    QPushButton* pdf = button(this, "CmdPdf", QStringLiteral("打印到PDF"));
     QPushButton* exit = button(this, "CmdExit", QStringLiteral("退出"));
 
     auto* side = new QVBoxLayout;
@@ -83,7 +81,7 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
                                this));
     side->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {preview, remove, clear, print, pdf, exit})
+    for (QPushButton* b : {preview, remove, clear, print, exit})
         buttons->addWidget(b);
     auto* top = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -102,7 +100,6 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, &FrmBatchPrint::removeSelected);
     connect(clear, &QPushButton::clicked, this, &FrmBatchPrint::clearQueue);
     connect(print, &QPushButton::clicked, this, &FrmBatchPrint::printOnPrinter);
-    connect(pdf, &QPushButton::clicked, this, &FrmBatchPrint::printToPdf);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &FrmBatchPrint::showPreview);
 
@@ -210,35 +207,39 @@ bool FrmBatchPrint::previewOfSelected(EnvelopeContents* contents)
     return true;
 }
 
+bool FrmBatchPrint::queueNotEmpty()
+{
+    if (!m_entries.isEmpty())
+        return true;
+    MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+    return false;
+}
+
+bool FrmBatchPrint::senderChosen()
+{
+    if (m_senders->currentIndex() >= 0)
+        return true;
+    MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
+    return false;
+}
+
 void FrmBatchPrint::showPreview()
 {
-    if (m_entries.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+    if (!queueNotEmpty())
         return;
-    }
     if (m_list->currentRow() < 0) {
         MessageBox::information(this, QStringLiteral("请选择要预览的信封！"), kCaption);
         return;
     }
-    if (m_senders->currentIndex() < 0) {
-        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
-        return;
-    }
-    if (!loadLayout())
+    if (!senderChosen() || !loadLayout())
         return;
     Q_EMIT previewRequested();
 }
 
 void FrmBatchPrint::printOnPrinter()
 {
-    if (m_entries.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+    if (!queueNotEmpty() || !senderChosen())
         return;
-    }
-    if (m_senders->currentIndex() < 0) {
-        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
-        return;
-    }
     const int postId = m_senders->currentData().value<SenderChoice>().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
     bool chosen = true;
@@ -257,41 +258,11 @@ void FrmBatchPrint::printOnPrinter()
     }
     if (asked)
         ProgramPrinter::keep(postId, choice);
-    printWith(choice);
+    printBatch(choice);
 }
 
-void FrmBatchPrint::printWith(const PrintChoice& choice)
+void FrmBatchPrint::printBatch(const PrintChoice& choice)
 {
-    const std::unique_ptr<QPrinter> printer = EnvelopePrintJob::printerFor(choice);
-    printBatch(printer.get());
-}
-
-void FrmBatchPrint::printToPdf()
-{
-    if (m_entries.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
-        return;
-    }
-    const QString path = FileDialog::getSaveFileName(this, QStringLiteral("打印到PDF"), QString(),
-                                                     QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    PrintChoice choice;
-    choice.destination = PrintChoice::Destination::PdfFile;
-    choice.pdfFile = path;
-    printWith(choice);
-}
-
-void FrmBatchPrint::printBatch(QPrinter* printer)
-{
-    if (m_entries.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
-        return;
-    }
-    if (m_senders->currentIndex() < 0) {
-        MessageBox::information(this, QStringLiteral("请先选择信封类型与寄信人！"), kCaption);
-        return;
-    }
     if (!loadLayout())
         return;
     // On a shared database each queued envelope is printed by one desk only.
@@ -303,10 +274,9 @@ void FrmBatchPrint::printBatch(QPrinter* printer)
         return;
     }
     reloadQueue(); // what another desk printed meanwhile has left the queue
-    if (m_entries.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("批量打印队列是空的！"), kCaption);
+    if (!queueNotEmpty())
         return;
-    }
+    const std::unique_ptr<QPrinter> printer = EnvelopePrintJob::printerFor(choice);
     BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
     QProgressDialog progress(QStringLiteral("正在批量打印…"), QStringLiteral("取消"), 0,
                              int(m_entries.size()), this);
@@ -315,7 +285,7 @@ void FrmBatchPrint::printBatch(QPrinter* printer)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     const BatchPrintRun::Outcome outcome = run.print(
-        printer, m_entries, m_saveToHistory->isChecked(),
+        printer.get(), m_entries, m_saveToHistory->isChecked(),
         [&progress](int done, int total) {
             progress.setValue(done);
             progress.setLabelText(QStringLiteral("正在批量打印第 %1 / %2 个信封…")

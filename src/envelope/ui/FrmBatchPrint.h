@@ -12,7 +12,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPrinter;
 class QTableWidget;
 
 // 批量打印: the batch queue, printed in one run with one envelope type and
@@ -28,9 +27,10 @@ public:
     void reloadQueue();
     void removeSelected();
     void clearQueue();
-    void showPreview();    // the selected envelope in 打印预览
-    void printOnPrinter(); // asks where: a printer (one job per envelope) or a PDF file
-    void printToPdf();     // one file, one page per envelope
+    void showPreview(); // the selected envelope in 打印预览
+    // Asks where (the print dialog): a printer, one job per envelope, or a PDF
+    // file, one page per envelope.
+    void printOnPrinter();
 
     int queuedRows() const { return int(m_entries.size()); }
 
@@ -48,9 +48,11 @@ Q_SIGNALS:
 private:
     void fillSenders();
     bool loadLayout();
+    // Each tells the operator when it does not hold.
+    bool queueNotEmpty();
+    bool senderChosen();
     // The one place a batch reaches the printer.
-    void printBatch(QPrinter* printer);
-    void printWith(const PrintChoice& choice);
+    void printBatch(const PrintChoice& choice);
     QList<qint64> selectedRowIds() const;
 
     QTableWidget* m_list;
