@@ -15,6 +15,7 @@
 #include "envelope/ui/PrinterAccess.h"
 #include "help/ui/FrmTips.h"
 #include "history/ui/FrmListPost.h"
+#include "maintenance/app/MaintenanceNavigator.h"
 #include "maintenance/ui/FrmBeiFen.h"
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/AppPaths.h"
@@ -437,7 +438,10 @@ void TestOperatorDay::wholeDay()
 
     const QString backup = AppPaths::backupFolder() + "26-03-02.mdb";
     {
+        // The maintenance program's windows, opened as it opens them.
+        MaintenanceNavigator navigator;
         FrmBeiFen maintenance;
+        navigator.answerRequestsOf(&maintenance);
         maintenance.show();
         whenModal("FrmBackUp", [&](QDialog* w) {
             QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>(w, "Text1")->text()), backup);

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
+#include "maintenance/app/MaintenanceNavigator.h"
 #include "maintenance/ui/FrmBackUp.h"
 #include "maintenance/ui/FrmBeiFen.h"
 #include "maintenance/ui/FrmFindBackFile.h"
@@ -9,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "support/HotJournal.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void backupWindowMessages();
     void restoreWindow();
     void compactionCommand();
+    void windowsAskTheNavigator();
 };
 
 namespace {
@@ -492,6 +495,48 @@ void TestMaintenance::compactionCommand()
     window.findChild<QPushButton*>("Command3")->click();
     QCOMPARE(boxes.texts(), QStringList{"数据压缩完毕！"});
     QCOMPARE(boxes.last().caption, QString("提示"));
+}
+
+namespace {
+// Records what the maintenance window asked for instead of opening it.
+struct RecordingMaintenanceNavigator : MaintenanceNavigator
+{
+    QStringList opened;
+    void openBackup(QWidget* owner) override { opened << "FrmBackUp:" + owner->objectName(); }
+    void openRestore(QWidget* owner) override
+    {
+        opened << "FrmFindBackFile:" + owner->objectName();
+    }
+};
+} // namespace
+
+// 数据备份 and 数据恢复 ask the maintenance program's navigator, which opens
+// the window over FrmBeiFen; 数据压缩 opens none.
+void TestMaintenance::windowsAskTheNavigator()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    RecordingMessageBoxes boxes;
+    RecordingMaintenanceNavigator navigator;
+    FrmBeiFen window;
+    navigator.answerRequestsOf(&window);
+    for (const char* button : {"Command1", "Command2", "Command3"})
+        window.findChild<QPushButton*>(button)->click();
+    QCOMPARE(navigator.opened, (QStringList{"FrmBackUp:FrmBeiFen", "FrmFindBackFile:FrmBeiFen"}));
+
+    // The real navigator opens each modally over the maintenance window.
+    MaintenanceNavigator real;
+    FrmBeiFen shown;
+    real.answerRequestsOf(&shown);
+    QStringList opened;
+    for (const char* name : {"FrmBackUp", "FrmFindBackFile"}) {
+        whenModal(name, [&](QDialog* d) {
+            opened << d->objectName() + ":" + d->parentWidget()->objectName();
+        });
+        shown.findChild<QPushButton*>(name == QString("FrmBackUp") ? "Command1" : "Command2")
+            ->click();
+    }
+    QCOMPARE(opened, (QStringList{"FrmBackUp:FrmBeiFen", "FrmFindBackFile:FrmBeiFen"}));
 }
 
 QTEST_MAIN(TestMaintenance)

@@ -9,8 +9,8 @@
 #include "components/GridModel.h"
 #include "components/SheetExport.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportFileChoice.h"
 #include "db/Database.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractItemView>
@@ -286,14 +286,9 @@ void FrmCorp::exportList()
     const int rows = m_grid->rows();
     if (rows == 0)
         return;
-    QString path = FileDialog::getSaveFileName(
-        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
-        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
+    const QString path = AskExportFile(this);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
     // The caption row takes one of the sheet's rows: refuse a list that would
     // not fit an .xls sheet rather than write one with rows missing.
     if (path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&

@@ -6,11 +6,11 @@
 #include "history/HistoryRows.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "settings/CommonVar.h"
 #include "settings/ui/SettingsNotices.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportFileChoice.h"
 #include "widgets/ToolBarActions.h"
 #include "widgets/WindowLook.h"
 
@@ -388,14 +388,9 @@ void FrmListPost::exportList()
         MessageBox::information(this, QStringLiteral("没有可导出的记录！"), kCaption);
         return;
     }
-    QString path = FileDialog::getSaveFileName(
-        this, QStringLiteral("选择要导出的文件存放位置然后输入保存文件名"), QString(),
-        QStringLiteral("电子表格(*.xlsx);;Excel 97-2003 电子表格(*.xls)"));
+    const QString path = AskExportFile(this);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
     QProgressDialog progress(QStringLiteral("正在导出历史信封…"), QString(), 0, m_grid->rows() + 1,
                              this);
     progress.setObjectName(QStringLiteral("ExportProgress"));

@@ -8,6 +8,7 @@
 //                                                   (default: this desk's database file)
 #include "db/DatabaseChoice.h"
 #include "maintenance/DatabaseCopy.h"
+#include "maintenance/app/MaintenanceNavigator.h"
 #include "maintenance/ui/FrmBeiFen.h"
 #include "platform/AppPaths.h"
 #include "platform/FontSubstitutes.h"
@@ -69,7 +70,9 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(ProgramPictures::programIcon());
     FontSubstitutes::install();
     QtBackends::install();
+    MaintenanceNavigator navigator;
     FrmBeiFen window;
+    navigator.answerRequestsOf(&window);
     window.show();
     return app.exec();
 }

@@ -2,8 +2,6 @@
 
 #include "db/DatabaseLocks.h"
 #include "maintenance/DatabaseMaintenance.h"
-#include "maintenance/ui/FrmBackUp.h"
-#include "maintenance/ui/FrmFindBackFile.h"
 #include "maintenance/ui/MaintenanceMessages.h"
 #include "platform/MessageBox.h"
 #include "widgets/WindowLook.h"
@@ -33,17 +31,9 @@ FrmBeiFen::FrmBeiFen(QWidget* parent) : QDialog(parent)
     resize(260, 180);
     ApplyWindowLook(this, new CaptionSkin(this));
 
-    connect(created[0], &QPushButton::clicked, this, [this] { openModal(new FrmBackUp(this)); });
-    connect(created[1], &QPushButton::clicked, this,
-            [this] { openModal(new FrmFindBackFile(this)); });
+    connect(created[0], &QPushButton::clicked, this, &FrmBeiFen::backupRequested);
+    connect(created[1], &QPushButton::clicked, this, &FrmBeiFen::restoreRequested);
     connect(created[2], &QPushButton::clicked, this, &FrmBeiFen::compact);
-}
-
-void FrmBeiFen::openModal(QDialog* window)
-{
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    Q_EMIT childOpened(window);
-    window->exec();
 }
 
 void FrmBeiFen::compact()

@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-// "数据维护": backup, restore and compaction of the database.
+// "数据维护": backup, restore and compaction of the database; the main window
+// of the maintenance program.
 class FrmBeiFen : public QDialog
 {
     Q_OBJECT
@@ -12,9 +13,8 @@ public:
     void compact(); // Command3
 
 Q_SIGNALS:
-    // The backup or restore window is about to be shown (tests work it here).
-    void childOpened(QDialog* window);
-
-private:
-    void openModal(QDialog* window);
+    // 数据备份 and 数据恢复 open their windows through whoever answers these
+    // (the maintenance program's MaintenanceNavigator).
+    void backupRequested();
+    void restoreRequested();
 };
