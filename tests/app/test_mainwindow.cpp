@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "settings/CommonVar.h"
 #include "settings/ProgramVersion.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "widgets/LoadedWindows.h"
@@ -205,8 +206,8 @@ void TestMainWindow::f1OpensTheTopicOfTheWindowInFront()
     // the modal window does not block.
     FrmPrintSetShow show(1, m_main);
     QString overModal;
-    QTimer::singleShot(50, [&] {
-        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F1);
+    WhenModal f1([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_F1);
         if (auto* w = show.findChild<HelpWindow*>())
             overModal = w->currentPage();
         show.close();

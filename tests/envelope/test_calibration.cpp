@@ -10,6 +10,8 @@
 #include "envelope/ui/PrinterAccess.h"
 #include "envelope/ui/ProgramPrinter.h"
 #include "platform/FontSubstitutes.h"
+#include "support/CupsPdfOutput.h"
+#include "support/EnvelopeFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
@@ -19,11 +21,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,50 +141,6 @@ int itemOfWord(const PrintLayout& page, const QList<LayoutItem>& items,
     }
     return -1;
 }
-
-// Where cups-pdf writes the jobs of this user.
-QString cupsPdfFolder()
-{
-    QString folder = QStringLiteral("${HOME}/PDF");
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression out(QStringLiteral(R"(^\s*Out\s+(\S+))"));
-        for (const QString& line : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
-            const auto m = out.match(line);
-            if (m.hasMatch())
-                folder = m.captured(1);
-        }
-    }
-    folder.replace(QStringLiteral("${HOME}"), QDir::homePath());
-    folder.replace(QStringLiteral("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
-    return folder;
-}
-
-// The calibration sheet cups-pdf wrote since `start`: the newest PDF of that
-// size named after the job ("校准页 – DL号信封", its bytes escaped by cups-pdf).
-// Its text is not read: cups-pdf turns the Chinese glyphs into unnamed ones.
-QString waitForSheet(const QDateTime& start, QSizeF sheetMm)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 30000) {
-        QTest::qWait(250);
-        const QFileInfoList files = QDir(cupsPdfFolder())
-                                        .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
-                                                       QDir::Time);
-        for (const QFileInfo& file : files) {
-            if (file.lastModified() < start)
-                break;
-            const QSizeF points = pdfPageSizePoints(file.filePath());
-            if (qAbs(points.width() * kMmPerPoint - sheetMm.width()) > 0.5 ||
-                qAbs(points.height() * kMmPerPoint - sheetMm.height()) > 0.5)
-                continue;
-            if (file.fileName().contains(QStringLiteral("_DL_")))
-                return file.filePath();
-        }
-    }
-    return {};
-}
 } // namespace
 
 // 打印校准页: the sheet's geometry, readings folded into the layout, and both
@@ -215,9 +173,7 @@ private:
     void enterReadings(const std::function<void(QDialog*)>& work);
     static void type(QDialog* readings, int row, int box, const QString& text);
 
-    std::unique_ptr<TestAppFolder> m_app;
-    std::unique_ptr<RecordingMessageBoxes> m_boxes;
-    std::unique_ptr<FrmPost> m_form;
+    EnvelopeFormFixture m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QPrinter> m_printer;
     Navigator m_navigator;
@@ -231,17 +187,12 @@ void TestCalibration::initTestCase()
 
 void TestCalibration::init()
 {
-    m_app = std::make_unique<TestAppFolder>();
-    QVERIFY(m_app->openDatabase());
-    m_boxes = std::make_unique<RecordingMessageBoxes>();
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, FOwnAdd, "
-                    "FOwnZipCode) VALUES (5, 'DL号信封', 'Sender', 'Road', '361000')"));
-    m_form = std::make_unique<FrmPost>();
-    QVERIFY(!m_form->closedOnLoad());
-    m_form->pickRecipient(QStringLiteral("Zhang"), QStringLiteral("Acme"), QStringLiteral("Lane"),
-                          QStringLiteral("100081"), QStringLiteral("12345"));
+    QVERIFY(m_env.open());
+    m_env.form->pickRecipient(QStringLiteral("Zhang"), QStringLiteral("Acme"),
+                              QStringLiteral("Lane"), QStringLiteral("100081"),
+                              QStringLiteral("12345"));
     m_dir = std::make_unique<QTemporaryDir>();
-    m_boxes->clear();
+    m_env.boxes->clear();
 }
 
 void TestCalibration::cleanup()
@@ -250,9 +201,7 @@ void TestCalibration::cleanup()
     delete m_settings;
     m_settings = nullptr;
     m_printer.reset();
-    m_form.reset();
-    m_boxes.reset();
-    m_app.reset();
+    m_env.close();
     m_dir.reset();
 }
 
@@ -263,14 +212,14 @@ QString TestCalibration::printEnvelope(const QString& name)
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(file);
     PrinterAccess::setPrinterOverride(m_printer.get());
-    m_form->printEnvelope();
+    m_env.form->printEnvelope();
     return file;
 }
 
 FrmPrintSet* TestCalibration::openSettings()
 {
     delete m_settings;
-    m_settings = new FrmPrintSet(m_form.get());
+    m_settings = new FrmPrintSet(m_env.form.get());
     m_navigator.answerRequestsOf(m_settings);
     m_settings->show();
     return m_settings;
@@ -452,9 +401,9 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
     QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?, FBillLeft = 1.5, "
                     "FBillTop = -1 WHERE FPostID = 5",
                     {feed}));
-    m_form->LoadLayout("New");
-    const PrintLayout page = m_form->layout().page();
-    const QList<LayoutItem> items = m_form->layout().items();
+    m_env.form->LoadLayout("New");
+    const PrintLayout page = m_env.form->layout().page();
+    const QList<LayoutItem> items = m_env.form->layout().items();
     const QSizeF size(page.billWidth, page.billHeight);
 
     const QString envelopePdf = printEnvelope("envelope.pdf");
@@ -462,7 +411,7 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
     const QString sheetPdf = m_dir->filePath("sheet.pdf");
     m_printer->setOutputFileName(sheetPdf);
     m_settings->findChild<QPushButton*>("CmdCalibrate")->click();
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::kCalibrationPrinted);
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
 
     PrintedEnvelope envelope, sheet;
     QString error;
@@ -511,8 +460,8 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
 
 void TestCalibration::readingsMoveTheNextPrintByExactlyThem()
 {
-    const PrintLayout page = m_form->layout().page();
-    const QList<LayoutItem> items = m_form->layout().items();
+    const PrintLayout page = m_env.form->layout().page();
+    const QList<LayoutItem> items = m_env.form->layout().items();
     const QSizeF size(page.billWidth, page.billHeight);
     const QString beforePdf = printEnvelope("before.pdf");
 
@@ -538,7 +487,7 @@ void TestCalibration::readingsMoveTheNextPrintByExactlyThem()
         type(d, codeLast + 1, CalibrationReadings::Right, "2.5");
         d->findChild<QPushButton*>("CmdOk")->click();
     });
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::saveDone()); // saved as 保存设置 saves
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::saveDone()); // saved as 保存设置 saves
     QCOMPARE(queryValue("SELECT FBillLeft FROM Qel_ZuziZozoTypeList WHERE FPostID = 5").toDouble(),
              2.0);
     QCOMPARE(queryValue("SELECT FBillTop FROM Qel_ZuziZozoTypeList WHERE FPostID = 5").toDouble(),
@@ -546,7 +495,7 @@ void TestCalibration::readingsMoveTheNextPrintByExactlyThem()
     QCOMPARE(queryValue("SELECT FBillLeft FROM Qel_ZuziZozoTypeList WHERE FPostID = 1").toDouble(),
              0.0); // other types only when asked
     m_settings->findChild<QPushButton*>("CmdClose")->click();
-    m_form->LoadLayout("New"); // as the form does after the settings window
+    m_env.form->LoadLayout("New"); // as the form does after the settings window
 
     const QString afterPdf = printEnvelope("after.pdf");
     PrintedEnvelope before, after;
@@ -606,9 +555,9 @@ void TestCalibration::badReadingKeepsEverything()
     });
     QVERIFY(stayed);
     QCOMPARE(kept, QString("2|1.5a"));
-    QCOMPARE(m_boxes->last().text, QString("输入的数据不规范，请重新输入！"));
-    QCOMPARE(m_boxes->last().caption, QString("提示"));
-    QVERIFY(!m_form->layout().isPagePending() && !m_form->layout().areItemsPending());
+    QCOMPARE(m_env.boxes->last().text, QString("输入的数据不规范，请重新输入！"));
+    QCOMPARE(m_env.boxes->last().caption, QString("提示"));
+    QVERIFY(!m_env.form->layout().isPagePending() && !m_env.form->layout().areItemsPending());
     QCOMPARE(queryValue("SELECT FBillLeft FROM Qel_ZuziZozoTypeList WHERE FPostID = 5").toDouble(),
              0.0);
 }
@@ -653,8 +602,9 @@ void TestCalibration::wholePageOffsetForEveryTypeOfThePrinter()
     QCOMPARE(offset(4), QPointF(1.5, 0.1));
     QCOMPARE(offset(6), QPointF(1.5, 0.1));
     QCOMPARE(offset(2), QPointF(0.7, 0.2)); // another printer's feed
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::offsetSharedWith(
-                                       printer, {"B6号信封", "C5号信封", "C6号信封", "ZL号信封"}));
+    QCOMPARE(
+        m_env.boxes->last().text,
+        PrintSetTexts::offsetSharedWith(printer, {"B6号信封", "C5号信封", "C6号信封", "ZL号信封"}));
 }
 
 void TestCalibration::previewOfTheSheetPrintsIt()
@@ -676,8 +626,8 @@ void TestCalibration::previewOfTheSheetPrintsIt()
     QCOMPARE(title, QString("打印预览 – 校准页"));
     QCOMPARE(pages, 1);
     QVERIFY(QFileInfo(sheetPdf).size() > 0); // 打印校准页 in the preview printed the sheet
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::kCalibrationPrinted);
-    QVERIFY(!m_boxes->texts().contains("打印机连接错误"));
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
+    QVERIFY(!m_env.boxes->texts().contains("打印机连接错误"));
 }
 
 // 打印校准页 with nothing put in the printer's place: the sheet goes to the
@@ -695,14 +645,18 @@ void TestCalibration::sheetThroughTheTypesQueue()
     QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillLeft = ?, FBillTop = 0.5 "
                     "WHERE FPostID = 5",
                     {left}));
-    m_form->LoadLayout("New");
-    const PrintLayout page = m_form->layout().page();
+    m_env.form->LoadLayout("New");
+    const PrintLayout page = m_env.form->layout().page();
 
     openSettings();
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     m_settings->findChild<QPushButton*>("CmdCalibrate")->click();
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::kCalibrationPrinted);
-    const QString file = waitForSheet(start, QSizeF(page.billWidth, page.billHeight));
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
+    // cups-pdf names the file after the job ("校准页 – DL号信封", its bytes
+    // escaped). Its text is not read: cups-pdf turns the Chinese glyphs into
+    // unnamed ones.
+    const QString file =
+        waitForCupsPdf(start, QSizeF(page.billWidth, page.billHeight), QStringLiteral("_DL_"));
     QVERIFY2(!file.isEmpty(), "cups-pdf wrote no calibration sheet");
     QCOMPARE(QPrinterInfo::defaultPrinterName(), systemDefault);
 

@@ -1,6 +1,7 @@
 #include "addressbook/PinyinCode.h"
 #include "addressbook/RecipientLookup.h"
 #include "envelope/ui/FrmPost.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "widgets/DropDownList.h"
@@ -134,36 +135,29 @@ void TestFrmPostLookup::pick(DropDownList* list, const QString& text)
 }
 
 namespace {
-// Answers the chooser of several matching recipients when it opens: picks
-// row (or cancels for -1) and records the rows it offered.
+// Answers the chooser of several matching recipients if it opens: picks row
+// (or cancels for -1) and records the rows it offered.
 struct ChooserAnswer
 {
-    QTimer timer;
     QList<QStringList> offered;
-    bool opened = false;
+    IfModalOpens modal;
     explicit ChooserAnswer(int row)
+        : modal(QStringLiteral("RecipientChooser"), [this, row](QDialog* chooser) {
+              auto* list = chooser->findChild<QTreeWidget*>("LstMatches");
+              for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                  QTreeWidgetItem* item = list->topLevelItem(i);
+                  offered << QStringList{item->text(0), item->text(1), item->text(2)};
+              }
+              if (row < 0) {
+                  QTest::keyClick(list, Qt::Key_Escape);
+                  return;
+              }
+              list->setCurrentItem(list->topLevelItem(row));
+              QTest::keyClick(list, Qt::Key_Return);
+          })
     {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, row] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal->objectName() != "RecipientChooser")
-                return;
-            timer.stop();
-            opened = true;
-            auto* list = modal->findChild<QTreeWidget*>("LstMatches");
-            for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* item = list->topLevelItem(i);
-                offered << QStringList{item->text(0), item->text(1), item->text(2)};
-            }
-            if (row < 0) {
-                QTest::keyClick(list, Qt::Key_Escape);
-                return;
-            }
-            list->setCurrentItem(list->topLevelItem(row));
-            QTest::keyClick(list, Qt::Key_Return);
-        });
-        timer.start();
     }
+    bool opened() const { return modal.opened; }
 };
 
 // Types text into the box key by key, as a keyboard or an input method does
@@ -281,7 +275,7 @@ void TestFrmPostLookup::choosingFillsTheOtherFields()
     m_form->pickRecipient("某人", "某单位", "某地址", "999999");
     ChooserAnswer answer(1); // the second of 张三, 李四
     pick(list, entry);
-    QCOMPARE(answer.opened, entry == "鹭岛科技有限公司");
+    QCOMPARE(answer.opened(), entry == "鹭岛科技有限公司");
     QCOMPARE(list->currentText(), entry);
     QCOMPARE(otherList->currentText(), other);
     QCOMPARE(this->name(), name);
@@ -430,7 +424,7 @@ void TestFrmPostLookup::enterWithMatchesOfferedSearches()
     QVERIFY(popup->isVisible());
     ChooserAnswer answer(0);
     QTest::keyClick(popup, Qt::Key_Return); // no match highlighted: Enter searches
-    QVERIFY(answer.opened);
+    QVERIFY(answer.opened());
     QCOMPARE(answer.offered.size(), 2);
     QCOMPARE(name(), QString("赵六"));
     QVERIFY(!popup->isVisible());
@@ -498,7 +492,7 @@ void TestFrmPostLookup::severalMatchesOfferAChoice()
     {
         ChooserAnswer answer(1);
         pressEnter(m_org, "bjdx");
-        QVERIFY(answer.opened);
+        QVERIFY(answer.opened());
         QCOMPARE(answer.offered,
                  (QList<QStringList>{{"章三", "北京大学", "北京市海淀区颐和园路5号"},
                                      {"王五", "北京大学", "北京市海淀区燕园6号"}}));
@@ -534,7 +528,7 @@ void TestFrmPostLookup::cancellingTheChoiceChangesNothing()
     m_form->pickRecipient("某人", "", "某地址", "123456");
     ChooserAnswer answer(-1);
     pressEnter(m_org, "北京");
-    QVERIFY(answer.opened);
+    QVERIFY(answer.opened());
     QCOMPARE(m_org->currentText(), QString("北京"));
     QCOMPARE(m_add->currentText(), QString("某地址"));
     QCOMPARE(name(), QString("某人"));

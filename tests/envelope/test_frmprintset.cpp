@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/FontSubstitutes.h"
+#include "support/EnvelopeFormFixture.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -108,13 +109,11 @@ private:
     void focus(QWidget* w);
     void type(const char* name, const QString& text); // into a box, then leave it
     void select(int row);
-    int fid(int row) { return m_form->layout().itemValue(row, Col::FID).toInt(); }
+    int fid(int row) { return m_env.form->layout().itemValue(row, Col::FID).toInt(); }
     QVariant stored(int row, const char* column);
     QVariant storedPage(const char* column);
 
-    std::unique_ptr<TestAppFolder> m_app;
-    std::unique_ptr<RecordingMessageBoxes> m_boxes;
-    std::unique_ptr<FrmPost> m_form;
+    EnvelopeFormFixture m_env;
     FrmPrintSet* m_dialog = nullptr;
 };
 
@@ -125,30 +124,22 @@ void TestFrmPrintSet::initTestCase()
 
 void TestFrmPrintSet::init()
 {
-    m_app = std::make_unique<TestAppFolder>();
-    QVERIFY(m_app->openDatabase());
-    m_boxes = std::make_unique<RecordingMessageBoxes>();
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, FOwnAdd, "
-                    "FOwnZipCode) VALUES (5, 'DL号信封', 'Sender', 'Road', '361000')"));
-    m_form = std::make_unique<FrmPost>();
-    QVERIFY(!m_form->closedOnLoad());
-    QCOMPARE(m_form->layout().itemValue(0, Col::FFieldName).toString(), QString("ZuziZozoInput1"));
-    m_boxes->clear();
+    QVERIFY(m_env.open());
+    QCOMPARE(m_env.form->layout().itemValue(0, Col::FFieldName).toString(),
+             QString("ZuziZozoInput1"));
 }
 
 void TestFrmPrintSet::cleanup()
 {
     delete m_dialog;
     m_dialog = nullptr;
-    m_form.reset();
-    m_boxes.reset();
-    m_app.reset();
+    m_env.close();
 }
 
 FrmPrintSet* TestFrmPrintSet::openDialog()
 {
     delete m_dialog;
-    m_dialog = new FrmPrintSet(m_form.get());
+    m_dialog = new FrmPrintSet(m_env.form.get());
     m_dialog->show();
     if (!QTest::qWaitForWindowActive(m_dialog))
         qWarning("settings dialog not active");
@@ -196,11 +187,12 @@ void TestFrmPrintSet::opensOnTheFirstItem()
     openDialog();
     QCOMPARE(m_dialog->windowTitle(), QString("打印定位设置"));
     auto* list = find<QListWidget>("ListField");
-    QCOMPARE(list->count(), m_form->layout().itemCount());
+    QCOMPARE(list->count(), m_env.form->layout().itemCount());
     QCOMPARE(list->item(0)->text(), QString("收信人邮编"));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(find<QGroupBox>("FraItem")->title(), QString("收信人邮编-打印位置设置(毫米)"));
-    QCOMPARE(edit("TxtPrintOfX")->text(), m_form->layout().itemValue(0, Col::FPrintOfX).toString());
+    QCOMPARE(edit("TxtPrintOfX")->text(),
+             m_env.form->layout().itemValue(0, Col::FPrintOfX).toString());
     QCOMPARE(edit("TxtPageWidth")->text(), QString("220"));
     QCOMPARE(edit("TxtPageHeigth")->text(), QString("110"));
     QCOMPARE(find<QComboBox>("CboFontSize")->count(), 21);
@@ -214,29 +206,29 @@ void TestFrmPrintSet::opensOnTheFirstItem()
         QCOMPARE(edit(nudge)->placeholderText(), QString("0"));
     }
     QCOMPARE(find<QLabel>("LblMemo")->text(), PrintSetTexts::kMemoOpening);
-    QVERIFY(!m_form->layout().isPagePending()); // seeded feed direction is 1 already
-    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(!m_env.form->layout().isPagePending()); // seeded feed direction is 1 already
+    QVERIFY(m_env.boxes->shown.isEmpty());
 }
 
 void TestFrmPrintSet::oddFeedDirectionIsPendingUntilSaved()
 {
     QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = 7 WHERE FPostID = 5"));
-    m_form->LoadLayout("New");
+    m_env.form->LoadLayout("New");
     openDialog();
     QVERIFY(find<QRadioButton>("OptLandscape")->isChecked());
     QVERIFY(find<QLabel>("PicPage1")->isVisible());
     QVERIFY(!find<QLabel>("PicPage0")->isVisible());
-    QVERIFY(m_form->layout().isPagePending());
+    QVERIFY(m_env.form->layout().isPagePending());
     find<QPushButton>("CmdClose")->click();
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(storedPage("FBillFangXiang").toInt(), 7);
-    QCOMPARE(m_form->layout().pageValue(Col::FBillFangXiang).toInt(), 7);
+    QCOMPARE(m_env.form->layout().pageValue(Col::FBillFangXiang).toInt(), 7);
 
     openDialog();
     find<QPushButton>("CmdOk")->click();
     QCOMPARE(storedPage("FBillFangXiang").toInt(), 1);
-    QCOMPARE(m_boxes->last().caption, QString("鹭岚精简免费版提示"));
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::saveDone());
+    QCOMPARE(m_env.boxes->last().caption, QString("鹭岚精简免费版提示"));
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::saveDone());
     QVERIFY(m_dialog->isVisible()); // stays open after saving
 }
 
@@ -248,13 +240,13 @@ void TestFrmPrintSet::feedDirectionOptions()
     QVERIFY(portrait->isChecked());
     QVERIFY(find<QLabel>("PicPage0")->isVisible());
     QVERIFY(!find<QLabel>("PicPage1")->isVisible());
-    QCOMPARE(m_form->layout().pageValue(Col::FBillFangXiang).toInt(), 2);
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::kAdvicePortrait);
+    QCOMPARE(m_env.form->layout().pageValue(Col::FBillFangXiang).toInt(), 2);
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kAdvicePortrait);
     QCOMPARE(find<QLabel>("LblMemo")->text(), PrintSetTexts::kMemoDirection);
 
     focus(find<QRadioButton>("OptLandscape"));
-    QCOMPARE(m_boxes->last().text, PrintSetTexts::kAdviceLandscape);
-    QCOMPARE(m_form->layout().pageValue(Col::FBillFangXiang).toInt(), 1);
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kAdviceLandscape);
+    QCOMPARE(m_env.form->layout().pageValue(Col::FBillFangXiang).toInt(), 1);
     QVERIFY(find<QLabel>("PicPage1")->isVisible());
 
     find<QRadioButton>("OptPortrait")->click();
@@ -266,7 +258,7 @@ void TestFrmPrintSet::nudgeTypedOnceMovesOnce()
 {
     openDialog();
     select(1);
-    m_boxes->clear();
+    m_env.boxes->clear();
     type("TxtPrintOfX", "12.50");
     type("TxtPrintOfY", "30");
     type("TxtPrintOfXLeft", "3");
@@ -278,7 +270,7 @@ void TestFrmPrintSet::nudgeTypedOnceMovesOnce()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(edit("TxtPrintOfX")->text(), QString("9.5"));
-    QCOMPARE(m_form->layout().itemValue(1, Col::FPrintOfX).toDouble(), 9.5);
+    QCOMPARE(m_env.form->layout().itemValue(1, Col::FPrintOfX).toDouble(), 9.5);
 
     type("TxtPrintOfXRight", "-3"); // the sign is kept: moves left
     QCOMPARE(edit("TxtPrintOfX")->text(), QString("6.5"));
@@ -286,11 +278,11 @@ void TestFrmPrintSet::nudgeTypedOnceMovesOnce()
     type("TxtPrintOfYTop", "");
     QCOMPARE(edit("TxtPrintOfYTop")->text(), QString());
     QCOMPARE(edit("TxtPrintOfY")->text(), QString("30.25"));
-    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(m_env.boxes->shown.isEmpty());
 
     // Selecting an item empties the item nudges; nothing is written before Save.
     type("TxtPrintOfXRight", "1.5a"); // refused, and still there when the item changes
-    m_boxes->clear();
+    m_env.boxes->clear();
     select(2);
     QCOMPARE(edit("TxtPrintOfXRight")->text(), QString());
     QVERIFY(stored(1, "FPrintOfX").toDouble() != -0.5);
@@ -370,10 +362,10 @@ void TestFrmPrintSet::badNudgeIsRefused()
     openDialog();
     select(1);
     type("TxtPrintOfX", "20");
-    m_boxes->clear();
+    m_env.boxes->clear();
     type("TxtPrintOfXLeft", "1.5a");
-    QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::kBadNudge});
-    QCOMPARE(m_boxes->last().caption, QString("提示"));
+    QCOMPARE(m_env.boxes->texts(), QStringList{PrintSetTexts::kBadNudge});
+    QCOMPARE(m_env.boxes->last().caption, QString("提示"));
     QCOMPARE(edit("TxtPrintOfX")->text(), QString("20"));
     QTRY_COMPARE(QApplication::focusWidget(), edit("TxtPrintOfXLeft"));
 }
@@ -400,7 +392,7 @@ void TestFrmPrintSet::spacingBoxOnlyForPostalCodes()
     auto* list = find<QListWidget>("ListField");
     for (int row = list->count() - 1; row >= 0; --row) {
         select(row);
-        const QString name = m_form->layout().itemValue(row, Col::FFieldName).toString();
+        const QString name = m_env.form->layout().itemValue(row, Col::FFieldName).toString();
         const bool postal = name == "ZuziZozoInput1" || name == "ZuziZozoInput2";
         QCOMPARE(edit("TxtPrintOfJJ")->isVisible(), postal);
         QCOMPARE(find<QLabel>("LblJianJu")->isVisible(), postal);
@@ -418,27 +410,27 @@ void TestFrmPrintSet::selectionWarningOnlyWhenNothingIsChosen()
     // Row 0 (收信人邮编, chosen on opening) and row 1 are adjustable like any other.
     for (int row : {0, 1}) {
         select(row);
-        m_boxes->clear();
+        m_env.boxes->clear();
         for (const QString& name : warned) {
             focus(m_dialog->findChild<QWidget*>(name));
             focus(find<QListWidget>("ListField"));
         }
-        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QVERIFY2(m_env.boxes->shown.isEmpty(), qPrintable(m_env.boxes->texts().join('|')));
     }
 
     for (const QString& name : warned) {
         // The list chooses its first row again whenever it takes the focus.
         find<QListWidget>("ListField")->setCurrentRow(-1);
-        m_boxes->clear();
+        m_env.boxes->clear();
         focus(m_dialog->findChild<QWidget*>(name));
-        QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::kSelectFirst});
-        QCOMPARE(m_boxes->last().caption, QString("鹭岚软件提示"));
+        QCOMPARE(m_env.boxes->texts(), QStringList{PrintSetTexts::kSelectFirst});
+        QCOMPARE(m_env.boxes->last().caption, QString("鹭岚软件提示"));
         focus(find<QListWidget>("ListField"));
     }
-    m_boxes->clear();
+    m_env.boxes->clear();
     focus(find<QComboBox>("CboPrint"));
     focus(edit("TxtPageWidth"));
-    QVERIFY(m_boxes->shown.isEmpty());
+    QVERIFY(m_env.boxes->shown.isEmpty());
 }
 
 void TestFrmPrintSet::typedValuesArePendingUntilSave()
@@ -461,10 +453,10 @@ void TestFrmPrintSet::typedValuesArePendingUntilSave()
 
     // Exit throws away what was typed since.
     type("TxtPrintOfY", "77");
-    QCOMPARE(m_form->layout().itemValue(4, Col::FPrintOfY).toDouble(), 77.0);
+    QCOMPARE(m_env.form->layout().itemValue(4, Col::FPrintOfY).toDouble(), 77.0);
     find<QPushButton>("CmdClose")->click();
     QVERIFY(stored(4, "FPrintOfY").toDouble() != 77.0);
-    QCOMPARE(m_form->layout().itemValue(4, Col::FPrintOfY), stored(4, "FPrintOfY"));
+    QCOMPARE(m_env.form->layout().itemValue(4, Col::FPrintOfY), stored(4, "FPrintOfY"));
 }
 
 void TestFrmPrintSet::badPageValueRefusedAtSave()
@@ -473,14 +465,14 @@ void TestFrmPrintSet::badPageValueRefusedAtSave()
     select(2);
     type("TxtPrintOfX", "33");
     for (const QString& bad : {QString("abc"), QString()}) {
-        m_boxes->clear();
+        m_env.boxes->clear();
         type("TxtPageWidth", bad);
         find<QPushButton>("CmdOk")->click();
-        QCOMPARE(m_boxes->texts(), QStringList{"请检查是否存在空项！"});
-        QCOMPARE(m_boxes->last().caption, QString("提示"));
+        QCOMPARE(m_env.boxes->texts(), QStringList{"请检查是否存在空项！"});
+        QCOMPARE(m_env.boxes->last().caption, QString("提示"));
         QCOMPARE(storedPage("FBillWidth").toDouble(), 220.0);
         QVERIFY(stored(2, "FPrintOfX").toDouble() != 33.0); // the items were not reached
-        QVERIFY(m_form->layout().areItemsPending());
+        QVERIFY(m_env.form->layout().areItemsPending());
     }
     type("TxtPageWidth", "225");
     find<QPushButton>("CmdOk")->click();
@@ -496,11 +488,11 @@ void TestFrmPrintSet::badItemValueLeavesThePageWritten()
     type("TxtLen", "");
     type("TxtPrintOfY", "12");
     find<QPushButton>("CmdOk")->click();
-    QCOMPARE(m_boxes->last().text, QString("请检查是否存在空项！"));
+    QCOMPARE(m_env.boxes->last().text, QString("请检查是否存在空项！"));
     QCOMPARE(storedPage("FBillHeight").toDouble(), 115.0);
     QVERIFY(stored(3, "FPrintOfY").toDouble() != 12.0);
-    QVERIFY(m_form->layout().areItemsPending());
-    QVERIFY(!m_form->layout().isPagePending());
+    QVERIFY(m_env.form->layout().areItemsPending());
+    QVERIFY(!m_env.form->layout().isPagePending());
 }
 
 void TestFrmPrintSet::saveTwice()
@@ -510,9 +502,9 @@ void TestFrmPrintSet::saveTwice()
     type("TxtPrintOfXRight", "1");
     find<QPushButton>("CmdOk")->click();
     QCOMPARE(edit("TxtPrintOfXRight")->text(), QString()); // folded, then emptied
-    m_boxes->clear();
+    m_env.boxes->clear();
     find<QPushButton>("CmdOk")->click();
-    QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::saveDone()});
+    QCOMPARE(m_env.boxes->texts(), QStringList{PrintSetTexts::saveDone()});
 }
 
 void TestFrmPrintSet::tipsChoiceIsWrittenAtOnce()
@@ -527,7 +519,7 @@ void TestFrmPrintSet::tipsChoiceIsWrittenAtOnce()
              QString("1 "));
     find<QPushButton>("CmdClose")->click();
     QCOMPARE(storedPage("FSetting1").toString(), QString("1 "));
-    m_form->LoadLayout("New");
+    m_env.form->LoadLayout("New");
     openDialog();
     QVERIFY(find<QCheckBox>("ChkTips")->isChecked());
     find<QCheckBox>("ChkTips")->click();
@@ -543,7 +535,7 @@ void TestFrmPrintSet::savedMovesShowInPrint()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(name));
         PrinterAccess::setPrinterOverride(&printer);
-        m_form->printEnvelope();
+        m_env.form->printEnvelope();
         PrinterAccess::setPrinterOverride(nullptr);
         return dir.filePath(name);
     };
@@ -552,7 +544,8 @@ void TestFrmPrintSet::savedMovesShowInPrint()
 
     openDialog();
     const int row = 6; // TxtSelfName, the sender's organisation
-    QCOMPARE(m_form->layout().itemValue(row, Col::FFieldName).toString(), QString("TxtSelfName"));
+    QCOMPARE(m_env.form->layout().itemValue(row, Col::FFieldName).toString(),
+             QString("TxtSelfName"));
     select(row);
     type("TxtPrintOfXRight", "10");
     type("TxtPageLeft", "4");
@@ -570,7 +563,7 @@ void TestFrmPrintSet::savedMovesShowInPrint()
     type("TxtPageLeft", "4");
     find<QPushButton>("CmdOk")->click();
     find<QPushButton>("CmdClose")->click();
-    m_form->LoadLayout("New"); // what the form does after the dialog
+    m_env.form->LoadLayout("New"); // what the form does after the dialog
     const QList<double> after = wordXs(printTo("after.pdf"), "Sender");
     QCOMPARE(after.size(), 1);
     QVERIFY2(qAbs(after.first() - before.first() - 6) < 0.3,
@@ -586,12 +579,12 @@ void TestFrmPrintSet::printChoiceStoredAsTyped()
     find<QPushButton>("CmdOk")->click();
     find<QPushButton>("CmdClose")->click();
     QCOMPARE(stored(6, "FNotPrint").toString(), QString("打印 "));
-    m_form->LoadLayout("New");
+    m_env.form->LoadLayout("New");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("e.pdf"));
     PrinterAccess::setPrinterOverride(&printer);
-    m_form->printEnvelope();
+    m_env.form->printEnvelope();
     PrinterAccess::setPrinterOverride(nullptr);
     QVERIFY(wordXs(dir.filePath("e.pdf"), "Sender").isEmpty());
     QCOMPARE(wordXs(dir.filePath("e.pdf"), "Road").size(), 1);
@@ -604,8 +597,8 @@ void TestFrmPrintSet::closeBoxDiscards()
     type("TxtPrintOfY", "66");
     type("TxtPageSetTop", "9");
     m_dialog->close();
-    QVERIFY(!m_form->layout().isPagePending());
-    QVERIFY(!m_form->layout().areItemsPending());
+    QVERIFY(!m_env.form->layout().isPagePending());
+    QVERIFY(!m_env.form->layout().areItemsPending());
     QVERIFY(stored(2, "FPrintOfY").toDouble() != 66.0);
 }
 
@@ -617,8 +610,8 @@ void TestFrmPrintSet::printerChoice()
     find<QPushButton>("CmdPrintSel")->click(); // cancelled
     QCOMPARE(chooser.asked, 1);
     QVERIFY(defaults.names.isEmpty());
-    QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::printerWarning()});
-    QCOMPARE(m_boxes->last().caption, QString("鹭岚精简免费版提示"));
+    QCOMPARE(m_env.boxes->texts(), QStringList{PrintSetTexts::printerWarning()});
+    QCOMPARE(m_env.boxes->last().caption, QString("鹭岚精简免费版提示"));
     QVERIFY(PrintSetTexts::printerWarning().contains("\n\n　　因为"));
 
     // The choice is the program's, for this type, and outlives the program; the
@@ -672,8 +665,8 @@ void TestFrmPrintSet::adjustmentHelpAndTooltips()
 {
     openDialog();
     find<QPushButton>("Command2")->click();
-    QCOMPARE(m_boxes->last().caption, QString("提示"));
-    const QStringList lines = m_boxes->last().text.split('\n');
+    QCOMPARE(m_env.boxes->last().caption, QString("提示"));
+    const QStringList lines = m_env.boxes->last().text.split('\n');
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines[0], QString("（1）打印位置微调说明："));
     QVERIFY(lines[2].startsWith("    另外，对邮政编码的调整"));
@@ -765,7 +758,7 @@ void TestFrmPrintSet::illustrationWindows()
 void TestFrmPrintSet::openedFromTheEnvelopeForm()
 {
     Navigator navigator;
-    navigator.answerRequestsOf(m_form.get());
+    navigator.answerRequestsOf(m_env.form.get());
     PrinterAccess::setInstalledOverride(true);
     QString seen;
     WhenModal answer([&](QWidget* modal) {
@@ -774,7 +767,7 @@ void TestFrmPrintSet::openedFromTheEnvelopeForm()
         seen = modal->objectName();
         modal->findChild<QPushButton*>("CmdClose")->click();
     });
-    m_form->findChild<QAction*>("ToolBarSet")->trigger();
+    m_env.form->findChild<QAction*>("ToolBarSet")->trigger();
     PrinterAccess::setInstalledOverride(std::nullopt);
     QCOMPARE(seen, QString("FrmPrintSet"));
 }

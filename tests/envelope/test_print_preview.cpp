@@ -6,6 +6,7 @@
 #include "envelope/ui/FrmPrintPreview.h"
 #include "envelope/ui/PrinterAccess.h"
 #include "platform/FontSubstitutes.h"
+#include "support/EnvelopeFormFixture.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -34,9 +35,7 @@ private Q_SLOTS:
     void zoomAndPageText();
 
 private:
-    std::unique_ptr<TestAppFolder> m_app;
-    std::unique_ptr<RecordingMessageBoxes> m_boxes;
-    std::unique_ptr<FrmPost> m_form;
+    EnvelopeFormFixture m_env;
 };
 
 void TestPrintPreview::initTestCase()
@@ -46,32 +45,25 @@ void TestPrintPreview::initTestCase()
 
 void TestPrintPreview::init()
 {
-    m_app = std::make_unique<TestAppFolder>();
-    QVERIFY(m_app->openDatabase());
-    m_boxes = std::make_unique<RecordingMessageBoxes>();
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, FOwnAdd, "
-                    "FOwnZipCode) VALUES (5, 'DL号信封', 'Sender', 'Road', '361000')"));
-    m_form = std::make_unique<FrmPost>();
-    QVERIFY(!m_form->closedOnLoad());
-    m_form->findChild<QLineEdit*>(QStringLiteral("TxtClientName"))
+    QVERIFY(m_env.open());
+    m_env.form->findChild<QLineEdit*>(QStringLiteral("TxtClientName"))
         ->setText(QStringLiteral("Zhang"));
-    m_boxes->clear();
+    m_env.boxes->clear();
 }
 
 void TestPrintPreview::cleanup()
 {
-    m_form.reset();
-    m_boxes.reset();
-    m_app.reset();
+    m_env.close();
 }
 
 void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
 {
-    const EnvelopeContents contents = m_form->contents();
+    const EnvelopeContents contents = m_env.form->contents();
     RecordingPrintSurface recorded;
     EnvelopePrintEngine engine(recorded, nullptr, PaperForms::GetOsFamily());
-    QVERIFY(engine.layOut(m_form->layout().page(), m_form->layout().items(), contents, &recorded));
-    const PrintLayout page = m_form->layout().page();
+    QVERIFY(engine.layOut(m_env.form->layout().page(), m_env.form->layout().items(), contents,
+                          &recorded));
+    const PrintLayout page = m_env.form->layout().page();
     QHash<QString, QPointF> expected; // mm from the sheet's corner
     QStringList repeated; // postal-code digits come many times: the words said once are checked
     for (const auto& line : recorded.lines) {
@@ -87,7 +79,7 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
     QVERIFY(expected.contains(QStringLiteral("Sender")));
 
     QTemporaryDir dir;
-    FrmPrintPreview preview(m_form->layout(), contents, m_form->envelopePicture());
+    FrmPrintPreview preview(m_env.form->layout(), contents, m_env.form->envelopePicture());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCOMPARE(preview.view()->pageCount(), 1);
@@ -103,10 +95,10 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
     paper.setOutputFormat(QPrinter::PdfFormat);
     paper.setOutputFileName(printed);
     PrinterAccess::setPrinterOverride(&paper);
-    m_boxes->answers << MsgAnswer::Ok;
+    m_env.boxes->answers << MsgAnswer::Ok;
     preview.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
     QVERIFY(preview.printChosen());
-    m_form->printEnvelope();
+    m_env.form->printEnvelope();
     PrinterAccess::setPrinterOverride(nullptr);
 
     for (const QString& pdf : {shown, printed}) {
@@ -128,7 +120,8 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
 
 void TestPrintPreview::zoomAndPageText()
 {
-    FrmPrintPreview preview(m_form->layout(), m_form->contents(), m_form->envelopePicture());
+    FrmPrintPreview preview(m_env.form->layout(), m_env.form->contents(),
+                            m_env.form->envelopePicture());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const QString text = preview.findChild<QLabel*>(QStringLiteral("LblPageInfo"))->text();

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ui/QtBackends.h"
 #include "platform/ui/QtTranslations.h"
+#include "support/ModalDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -60,8 +61,7 @@ void TestQtTranslations::messageBoxLeavesRoomForItsCaption()
     QtBackends::install();
     int width = 0;
     QString caption;
-    QTimer::singleShot(100, [&] {
-        QWidget* box = QApplication::activeModalWidget();
+    WhenModal answer([&](QWidget* box) {
         QVERIFY(box);
         width = box->width();
         caption = box->windowTitle();

@@ -35,3 +35,19 @@ WhenModal::WhenModal(std::function<void(QWidget* modal)> work)
     QObject::connect(&timer, &QTimer::timeout, [work] { work(QApplication::activeModalWidget()); });
     timer.start(0);
 }
+
+IfModalOpens::IfModalOpens(const QString& name, std::function<void(QDialog*)> work)
+{
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [this, name, work] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || modal->objectName() != name || !modal->isVisible())
+            return;
+        timer.stop();
+        opened = true;
+        work(modal);
+        if (modal->isVisible())
+            modal->reject();
+    });
+    timer.start();
+}

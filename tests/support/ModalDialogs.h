@@ -7,7 +7,7 @@
 class QDialog;
 class QWidget;
 
-// The two ways a test answers a modal window from inside its exec().
+// The ways a test answers a modal window from inside its exec().
 
 // Works the modal window `name` once it is open, then closes it if the work
 // left it open. Polls, so it also waits for a window that opens after other
@@ -21,4 +21,14 @@ struct WhenModal
 {
     QTimer timer;
     explicit WhenModal(std::function<void(QWidget* modal)> work);
+};
+
+// Works the modal window `name` if it opens while this is in scope, then closes
+// it if the work left it open; `opened` tells whether it did (for a test that
+// checks whether the window opens at all).
+struct IfModalOpens
+{
+    QTimer timer;
+    bool opened = false;
+    IfModalOpens(const QString& name, std::function<void(QDialog*)> work);
 };
