@@ -67,10 +67,8 @@ void FrmBackUp::backUp()
         return;
     }
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
-        MessageBox::information(this, MaintenanceMessages::programRunning());
+    if (!MaintenanceMessages::acquire(lock, this))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
     QString error;

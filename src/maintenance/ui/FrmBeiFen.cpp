@@ -45,10 +45,8 @@ void FrmBeiFen::compact()
         return;
     }
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
-        MessageBox::information(this, MaintenanceMessages::programRunning());
+    if (!MaintenanceMessages::acquire(lock, this))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     const bool ok = DatabaseMaintenance::compact(&error);

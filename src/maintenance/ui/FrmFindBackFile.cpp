@@ -61,10 +61,8 @@ void FrmFindBackFile::restore()
         return;
     }
     DatabaseLocks::MaintenanceRunning lock;
-    if (!lock.acquire(MaintenanceMessages::askToClear(this))) {
-        MessageBox::information(this, MaintenanceMessages::programRunning());
+    if (!MaintenanceMessages::acquire(lock, this))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto result = DatabaseMaintenance::restore(QDir::fromNativeSeparators(name));
     QApplication::restoreOverrideCursor();
