@@ -1,15 +1,15 @@
 #include "components/CompoundFile.h"
 
-#include <QLibrary>
+#include "platform/OnDemandLibrary.h"
+
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
 namespace {
-// libgsf brings GIO and libxml2 with it: it is loaded when the first .xls file
-// is written, not at every start. The prototypes come from its headers, so a
-// call cannot go out with the wrong arguments.
+// libgsf brings GIO and libxml2 with it: loaded when the first .xls file is
+// written.
 struct GsfCalls
 {
     decltype(&::gsf_init) init = nullptr;
@@ -23,49 +23,31 @@ struct GsfCalls
     decltype(&::gsf_output_is_closed) isClosed = nullptr;
     decltype(&::gsf_output_size) size = nullptr;
     decltype(&::g_object_unref) unref = nullptr; // GObject, which libgsf loads
-
-    bool complete() const
-    {
-        return init && outputError && memoryNew && memoryBytes && msoleNew && newChild && write &&
-               close && isClosed && size && unref;
-    }
+    bool complete = false;
 };
 
-template <typename Call> void resolve(QLibrary& library, const char* name, Call& call)
-{
-    call = reinterpret_cast<Call>(library.resolve(name));
-}
-
-// Empty calls (complete() false) when libgsf cannot be loaded.
+// Incomplete calls, with the reason in loadError, when libgsf cannot be loaded.
 const GsfCalls& gsf(QString* loadError)
 {
-    static QString problem;
+    static OnDemandLibrary library(QStringLiteral("gsf-1"), 114);
     static const GsfCalls calls = [] {
-        QLibrary library(QStringLiteral("gsf-1"), 114);
         GsfCalls c;
-        if (!library.load()) {
-            problem = library.errorString();
-            return c;
-        }
-        resolve(library, "gsf_init", c.init);
-        resolve(library, "gsf_output_error", c.outputError);
-        resolve(library, "gsf_output_memory_new", c.memoryNew);
-        resolve(library, "gsf_output_memory_get_bytes", c.memoryBytes);
-        resolve(library, "gsf_outfile_msole_new", c.msoleNew);
-        resolve(library, "gsf_outfile_new_child", c.newChild);
-        resolve(library, "gsf_output_write", c.write);
-        resolve(library, "gsf_output_close", c.close);
-        resolve(library, "gsf_output_is_closed", c.isClosed);
-        resolve(library, "gsf_output_size", c.size);
-        resolve(library, "g_object_unref", c.unref);
-        if (!c.complete()) {
-            problem = library.errorString();
-            return GsfCalls{};
-        }
-        c.init();
-        return c; // the library stays loaded for the rest of the run
+        c.complete = library.load() && library.resolve("gsf_init", c.init) &&
+                     library.resolve("gsf_output_error", c.outputError) &&
+                     library.resolve("gsf_output_memory_new", c.memoryNew) &&
+                     library.resolve("gsf_output_memory_get_bytes", c.memoryBytes) &&
+                     library.resolve("gsf_outfile_msole_new", c.msoleNew) &&
+                     library.resolve("gsf_outfile_new_child", c.newChild) &&
+                     library.resolve("gsf_output_write", c.write) &&
+                     library.resolve("gsf_output_close", c.close) &&
+                     library.resolve("gsf_output_is_closed", c.isClosed) &&
+                     library.resolve("gsf_output_size", c.size) &&
+                     library.resolve("g_object_unref", c.unref);
+        if (c.complete)
+            c.init();
+        return c;
     }();
-    *loadError = problem;
+    *loadError = library.problem();
     return calls;
 }
 
@@ -88,7 +70,7 @@ QByteArray CompoundFile::withStream(const QString& streamName, const QByteArray&
 {
     QString loadError;
     const GsfCalls& gsf = ::gsf(&loadError);
-    if (!gsf.complete()) {
+    if (!gsf.complete) {
         if (error)
             *error = QStringLiteral("libgsf: ") + loadError;
         return {};

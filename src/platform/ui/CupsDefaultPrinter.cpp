@@ -1,12 +1,12 @@
 #include "platform/ui/CupsDefaultPrinter.h"
 
-#include <QLibrary>
+#include "platform/OnDemandLibrary.h"
+
 #include <cups/cups.h>
 
 namespace {
-// libcups brings Kerberos, TLS and Avahi with it: it is loaded the first time
-// a default printer is set, not at every start. The prototypes come from its
-// header, so a call cannot go out with the wrong arguments.
+// libcups brings Kerberos, TLS and Avahi with it: loaded the first time a
+// default printer is set.
 struct CupsCalls
 {
     decltype(&::cupsGetDests) getDests = nullptr;
@@ -15,40 +15,24 @@ struct CupsCalls
     decltype(&::cupsSetDefaultDest) setDefaultDest = nullptr;
     decltype(&::cupsSetDests2) setDests2 = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
-
-    bool complete() const
-    {
-        return getDests && getDest && addDest && setDefaultDest && setDests2 && freeDests;
-    }
+    bool complete = false;
 };
 
-template <typename Call> void resolve(QLibrary& library, const char* name, Call& call)
-{
-    call = reinterpret_cast<Call>(library.resolve(name));
-}
-
-// Empty calls (complete() false) when libcups cannot be loaded.
+// Incomplete calls, with the reason in loadError, when libcups cannot be loaded.
 const CupsCalls& cups(QString* loadError)
 {
-    static QString problem;
+    static OnDemandLibrary library(QStringLiteral("cups"), 2);
     static const CupsCalls calls = [] {
-        QLibrary library(QStringLiteral("cups"), 2);
         CupsCalls c;
-        if (!library.load()) {
-            problem = library.errorString();
-            return c;
-        }
-        resolve(library, "cupsGetDests", c.getDests);
-        resolve(library, "cupsGetDest", c.getDest);
-        resolve(library, "cupsAddDest", c.addDest);
-        resolve(library, "cupsSetDefaultDest", c.setDefaultDest);
-        resolve(library, "cupsSetDests2", c.setDests2);
-        resolve(library, "cupsFreeDests", c.freeDests);
-        if (!c.complete())
-            problem = library.errorString();
-        return c; // the library stays loaded for the rest of the run
+        c.complete = library.load() && library.resolve("cupsGetDests", c.getDests) &&
+                     library.resolve("cupsGetDest", c.getDest) &&
+                     library.resolve("cupsAddDest", c.addDest) &&
+                     library.resolve("cupsSetDefaultDest", c.setDefaultDest) &&
+                     library.resolve("cupsSetDests2", c.setDests2) &&
+                     library.resolve("cupsFreeDests", c.freeDests);
+        return c;
     }();
-    *loadError = problem;
+    *loadError = library.problem();
     return calls;
 }
 } // namespace
@@ -62,7 +46,7 @@ bool CupsDefaultPrinter::setDefault(const QString& printerName, QString* error)
     }
     QString loadError;
     const CupsCalls& c = cups(&loadError);
-    if (!c.complete()) {
+    if (!c.complete) {
         if (error)
             *error = QStringLiteral("无法把打印机设为默认打印机：") + printerName +
                      QStringLiteral("（无法载入 CUPS 库：") + loadError + QStringLiteral("）");
