@@ -1,8 +1,13 @@
 // Prints the time from process start to the first window shown, for the
 // program (started from a copy of its program folder with an existing
 // database) and, side by side, for a Qt program showing the same texts in the
-// same faces (same_text_window) and for an empty one.
+// same faces (same_text_window) and for an empty one. The three are started in
+// turn, run after run, so that a change in the machine's load falls on all
+// three; wall time and processor time (user + system of the child) are both
+// given, as wall time on a loaded machine says little.
 // Target: at most 1.2 times the same-text program.
+// The runs end themselves (the program gives up its lock first), and the
+// benchmark checks that they leave no lock file behind.
 #include "BenchReport.h"
 
 #include <QCoreApplication>
@@ -10,13 +15,27 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
-double timeToFirstWindow(const QString& program, const QString& workDir)
+struct Start
+{
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+Start timeToFirstWindow(const QString& program, const QString& workDir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,45 +44,67 @@ double timeToFirstWindow(const QString& program, const QString& workDir)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
+    const double cpuBefore = childrenCpuMs();
     QElapsedTimer t;
     t.start();
     p.start(program, {});
-    while (p.waitForReadyRead(10000)) {
-        if (p.readAll().contains("first-window-shown")) {
-            const double ms = t.nsecsElapsed() / 1e6;
-            p.waitForFinished(5000);
-            return ms;
-        }
+    Start start;
+    while (start.wallMs < 0 && p.waitForReadyRead(30000)) {
+        if (p.readAll().contains("first-window-shown"))
+            start.wallMs = t.nsecsElapsed() / 1e6;
     }
-    p.kill();
-    p.waitForFinished();
-    return -1;
+    // Ends by itself once the window is shown; processor time counts once it has.
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    if (start.wallMs >= 0)
+        start.cpuMs = childrenCpuMs() - cpuBefore;
+    return start;
 }
 
-double median(const QString& program, const QString& workDir, int runs)
+double median(std::vector<double> values)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = timeToFirstWindow(program, workDir);
-        if (ms < 0)
-            return -1;
-        times.push_back(ms);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
+
+struct Runs
+{
+    QString program;
+    std::vector<double> wall, cpu;
+    bool failed = false;
+
+    void startOnce(const QString& workDir)
+    {
+        const Start s = timeToFirstWindow(program, workDir);
+        failed = failed || s.wallMs < 0;
+        wall.push_back(s.wallMs);
+        cpu.push_back(s.cpuMs);
+    }
+    double wallMs() const { return median(wall); }
+    double cpuMs() const { return median(cpu); }
+};
 
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
     const QDir source(from);
-    for (const QFileInfo& info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = to + QLatin1Char('/') + info.fileName();
         if (info.isDir())
             copyFolder(info.filePath(), target);
         else
             QFile::copy(info.filePath(), target);
     }
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 } // namespace
 
@@ -73,38 +114,60 @@ int main(int argc, char* argv[])
     const QString benchDir = QCoreApplication::applicationDirPath();
     const QString appDir = QDir(benchDir + QStringLiteral("/../app")).absolutePath();
     QTemporaryDir dir;
-    copyFolder(appDir, dir.path());
-    QDir(dir.path()).removeRecursively(); // start from the shipped files only
-    copyFolder(appDir, dir.path());
+    copyFolder(appDir, dir.path()); // the shipped files only
     QDir(dir.path() + QStringLiteral("/QelData")).removeRecursively();
-    const QString program = dir.path() + QStringLiteral("/envelope-printer");
-    const QString empty = benchDir + QStringLiteral("/empty_window");
-    const QString sameText = benchDir + QStringLiteral("/same_text_window");
+    Runs program{dir.path() + QStringLiteral("/envelope-printer")};
+    Runs sameText{benchDir + QStringLiteral("/same_text_window")};
+    Runs empty{benchDir + QStringLiteral("/empty_window")};
 
     // The first start creates the database; the figure is for a normal start.
-    timeToFirstWindow(program, dir.path());
+    timeToFirstWindow(program.program, dir.path());
     const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 11;
-    const double programMs = median(program, dir.path(), runs);
-    const double emptyMs = median(empty, dir.path(), runs);
-    const double sameTextMs = median(sameText, dir.path(), runs);
-    if (programMs < 0 || emptyMs < 0 || sameTextMs < 0) {
-        std::printf("start-up: no window was shown (program %.1f ms, empty %.1f ms)\n", programMs,
-                    emptyMs);
+    const double loadBefore = loadAverage();
+    for (int i = 0; i < runs; ++i) {
+        program.startOnce(dir.path());
+        sameText.startOnce(dir.path());
+        empty.startOnce(dir.path());
+    }
+    const double loadAfter = loadAverage();
+    const QStringList locksLeft = QDir(dir.path() + QStringLiteral("/QelData"))
+                                      .entryList({QStringLiteral("inuse-*.lock")}, QDir::Files);
+    BenchReport::line(QStringLiteral("start-up benchmark: program locks left behind"),
+                      QStringLiteral("none"), QString::number(locksLeft.size()), QString(),
+                      locksLeft.isEmpty());
+
+    if (program.failed || sameText.failed || empty.failed) {
+        std::printf("start-up: no window was shown in some run (program %s, same-text %s, empty "
+                    "%s)\n",
+                    program.failed ? "failed" : "ok", sameText.failed ? "failed" : "ok",
+                    empty.failed ? "failed" : "ok");
         BenchReport::line(QStringLiteral("start-up to first window"),
-                          QStringLiteral("≤ 1.2× a same-text Qt program"), QStringLiteral("no window"),
-                          QString(), false);
+                          QStringLiteral("≤ 1.2× a same-text Qt program"),
+                          QStringLiteral("no window"), QString(), false);
         return 1;
     }
-    std::printf("start-up to first window: program %.1f ms, same-text Qt program %.1f ms "
-                "(ratio %.2f, target <= 1.20), empty Qt program %.1f ms (ratio %.2f)\n",
-                programMs, sameTextMs, programMs / sameTextMs, emptyMs, programMs / emptyMs);
-    BenchReport::line(QStringLiteral("start-up to first window"),
-                      QStringLiteral("≤ 1.2× a same-text Qt program"),
-                      QStringLiteral("%1 ms (same-text program %2 ms, empty program %3 ms)")
-                          .arg(programMs, 0, 'f', 1)
-                          .arg(sameTextMs, 0, 'f', 1)
-                          .arg(emptyMs, 0, 'f', 1),
-                      QStringLiteral("%1").arg(programMs / sameTextMs, 0, 'f', 2),
-                      programMs <= 1.2 * sameTextMs);
+    std::printf("start-up to first window, medians of %d interleaved runs (load average %.1f → "
+                "%.1f):\n"
+                "  program          %7.1f ms wall, %6.1f ms processor\n"
+                "  same-text window %7.1f ms wall, %6.1f ms processor\n"
+                "  empty window     %7.1f ms wall, %6.1f ms processor\n"
+                "  ratio to same-text: wall %.2f, processor %.2f (target <= 1.20)\n",
+                runs, loadBefore, loadAfter, program.wallMs(), program.cpuMs(), sameText.wallMs(),
+                sameText.cpuMs(), empty.wallMs(), empty.cpuMs(),
+                program.wallMs() / sameText.wallMs(), program.cpuMs() / sameText.cpuMs());
+    const double ratio = program.wallMs() / sameText.wallMs();
+    BenchReport::line(
+        QStringLiteral("start-up to first window"), QStringLiteral("≤ 1.2× a same-text Qt program"),
+        QStringLiteral("%1 ms, %2 ms processor (same-text program %3 ms, %4 ms processor; empty "
+                       "program %5 ms)")
+            .arg(program.wallMs(), 0, 'f', 1)
+            .arg(program.cpuMs(), 0, 'f', 1)
+            .arg(sameText.wallMs(), 0, 'f', 1)
+            .arg(sameText.cpuMs(), 0, 'f', 1)
+            .arg(empty.wallMs(), 0, 'f', 1),
+        QStringLiteral("%1 (processor %2)")
+            .arg(ratio, 0, 'f', 2)
+            .arg(program.cpuMs() / sameText.cpuMs(), 0, 'f', 2),
+        ratio <= 1.2);
     return 0;
 }

@@ -42,11 +42,16 @@ using AskToClear = std::function<bool(const QString& question)>;
 // or Doubtful.
 LockCheck examine(const QString& path);
 
+// Removes the program locks whose owner is confirmed dead on this machine
+// (killed, crashed); live and doubtful ones stay.
+void clearDeadProgramLocks();
+
 // Taken by each running main program for its whole run (one file per process,
 // so that nothing stops a second instance).
 class ProgramInUse
 {
 public:
+    // Clears the dead programs' locks first.
     bool acquire();
     void release();
 

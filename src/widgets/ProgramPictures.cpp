@@ -1,10 +1,12 @@
 #include "widgets/ProgramPictures.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace ProgramPictures {
 
@@ -130,16 +132,20 @@ QImage envelopeBadge(const QSize& size)
     return image;
 }
 
-QIcon programIcon()
+namespace {
+// Draws the program icon at the size asked for, when it is asked for: a window
+// system that never shows the icon (or shows one size) costs no drawing at start.
+class ProgramIconEngine : public QIconEngine
 {
-    // The same drawing as resources/desktop/envelope-printer.svg (64 x 64 units).
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QImage image(side, side, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        // The same drawing as resources/desktop/envelope-printer.svg (64 x 64 units).
+        QPainter& p = *painter;
+        p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(side / 64.0, side / 64.0);
+        p.translate(rect.topLeft());
+        p.scale(rect.width() / 64.0, rect.height() / 64.0);
         const QColor blue(0x2f, 0x4f, 0x8f);
         p.setPen(QPen(blue, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(QColor(0xfd, 0xfa, 0xf0));
@@ -152,10 +158,41 @@ QIcon programIcon()
         p.setPen(QPen(QColor(0xa0, 0x18, 0x18), 1));
         p.setBrush(QColor(0xe0, 0x48, 0x48));
         p.drawRect(QRectF(47, 18, 9, 11));
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(image));
+        p.restore();
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QString key =
+            QStringLiteral("qel-program-icon-%1x%2").arg(size.width()).arg(size.height());
+        QPixmap drawn;
+        if (QPixmapCache::find(key, &drawn))
+            return drawn;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paint(&p, image.rect(), mode, state);
+        p.end();
+        drawn = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, drawn);
+        return drawn;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            sizes.append(QSize(side, side));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+};
+} // namespace
+
+QIcon programIcon()
+{
+    return QIcon(new ProgramIconEngine);
 }
 
 } // namespace ProgramPictures

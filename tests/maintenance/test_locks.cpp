@@ -28,6 +28,7 @@ private Q_SLOTS:
     void doubtfulProgramLockIsPutToTheOperator();
     void lockOfAKilledProcessIsClearedSilently();
     void lockOfALiveProcessHolds();
+    void programStartClearsOnlyTheLocksOfDeadPrograms();
 };
 
 namespace {
@@ -183,6 +184,40 @@ void TestLocks::lockOfALiveProcessHolds()
     waitpid(holder, nullptr, 0);
     QVERIFY(maintenance.acquire(MaintenanceMessages::askToClear(nullptr)));
     QVERIFY(boxes.shown.isEmpty());
+}
+
+// A program killed on this machine leaves its mark; the next program start
+// removes it, and leaves a running program's and a doubtful one alone (without
+// a question: they do not stop a start).
+void TestLocks::programStartClearsOnlyTheLocksOfDeadPrograms()
+{
+    TestAppFolder app;
+    QVERIFY(QDir().mkpath(app.path() + "QelData"));
+    const QString killed = app.path() + "QelData/inuse-1.lock";
+    const QString running = app.path() + "QelData/inuse-2.lock";
+    const QString doubtful = app.path() + "QelData/inuse-999999.lock";
+    QVERIFY(childWithLock(killed, true) > 0);
+    const pid_t holder = childWithLock(running, false);
+    QVERIFY(holder > 0);
+    writeFile(doubtful, QByteArray());
+
+    RecordingMessageBoxes boxes;
+    Startup startup(app.path());
+    QCOMPARE(startup.run(), Startup::Outcome::Ended);
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QVERIFY(!QFile::exists(killed));
+    QVERIFY(QFile::exists(running));
+    QVERIFY(QFile::exists(doubtful));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    startup.releaseProgramLock();
+    Database::close();
+    // This run's own mark is gone with its release; the killed holder's on the next start.
+    QCOMPARE(QDir(app.path() + "QelData").entryList({"inuse-*.lock"}, QDir::Files),
+             QStringList({"inuse-2.lock", "inuse-999999.lock"}));
+    QCOMPARE(Startup(app.path()).run(), Startup::Outcome::Ended);
+    Database::close();
+    QVERIFY(!QFile::exists(running));
 }
 
 QTEST_MAIN(TestLocks)
