@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryRows.h"
+#include "history/HistoryTextIndex.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileDialog.h"
@@ -165,19 +166,15 @@ void FrmListPost::showEvent(QShowEvent* event)
 bool FrmListPost::showFullListOr(const QString& caption)
 {
     QString error;
-    if (!showStatement(HistoryQuery::fullListStatement(), &error)) {
+    GridRowSource source;
+    if (!HistoryQuery::listSource(HistoryQuery::Filter(), &source, &error) ||
+        !m_grid->showKeys(source, &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
     m_shown = HistoryQuery::fullListStatement();
     return true;
-}
-
-bool FrmListPost::showStatement(const HistoryQuery::Statement& statement, QString* error)
-{
-    GridRowSource source;
-    return HistoryQuery::listSource(statement, &source, error) && m_grid->showKeys(source, error);
 }
 
 void FrmListPost::showFullList()
@@ -188,8 +185,12 @@ void FrmListPost::showFullList()
 void FrmListPost::conditionChosen(const QString& text)
 {
     const QString column = HistoryQuery::columnForCondition(text);
-    if (!column.isEmpty())
-        m_column = column;
+    if (column.isEmpty())
+        return;
+    m_column = column;
+    // The column is read into memory now, before the first keystroke; a
+    // failure is told by the filter itself.
+    HistoryTextIndex::readColumn(column, nullptr);
 }
 
 void FrmListPost::filterTextChanged()

@@ -48,8 +48,6 @@ private:
     void dateQuery();
     void rowClicked(int column, int row);
     bool showFullListOr(const QString& caption);
-    // Shows the list of a history statement; false with *error on failure.
-    bool showStatement(const HistoryQuery::Statement& statement, QString* error);
     int currentFid() const;
     QList<int> selectedFids() const;
 
