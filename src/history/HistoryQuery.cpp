@@ -154,6 +154,17 @@ bool listSource(const Filter& filter, GridRowSource* source, QString* error)
            listSource(statement, source, error);
 }
 
+bool firstRows(int count, GridRowSource* source, QString* error)
+{
+    // The type index gives the first rows in order without visiting the rest.
+    if (!KeyedRowReads::readKeys(
+            QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID LIMIT ?"),
+            {count}, &source->keys, error))
+        return false;
+    describeRows(source);
+    return true;
+}
+
 bool runFullList(QSqlQuery& query, QString* error)
 {
     const Statement s = fullListStatement();

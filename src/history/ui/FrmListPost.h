@@ -41,6 +41,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void filterTextChanged();
@@ -48,6 +49,10 @@ private:
     void dateQuery();
     void rowClicked(int column, int row);
     bool showFullListOr(const QString& caption);
+    // A long history opens with its first rows; every row follows right after
+    // the first screen has been painted.
+    bool showFirstScreen();
+    void showEveryRowAfterFirstScreen();
     int currentFid() const;
     QList<int> selectedFids() const;
 
@@ -61,5 +66,6 @@ private:
     QGroupBox* m_filterGroup;
     QGroupBox* m_listGroup;
     QString m_column;
+    bool m_firstScreenOnly = false;  // the grid shows the first rows of the full list
     HistoryQuery::Statement m_shown; // the statement of the rows the grid shows
 };
