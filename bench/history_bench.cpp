@@ -202,6 +202,13 @@ int main(int argc, char** argv)
     window.show();
     waitForPaint(watcher, viewport);
     const Timing open{timer.elapsed(), cpuMs() - cpuStart};
+    const int firstScreen = grid->rows();
+    // A long history reads the order of every row after the first screen.
+    const Timing everyRow = timed([&] {
+        while (grid->rows() < saved)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForPaint(watcher, viewport);
+    });
     const int listed = grid->rows();
     const QString residentAfterOpen = residentNow();
 
@@ -250,9 +257,11 @@ int main(int argc, char** argv)
 
     std::printf("history of %d saved envelopes (%s)\n", saved, qPrintable(source));
     report("open (constructed, first screen shown, painted)", open, 200);
-    std::printf("    constructed with the list %lld ms, then shown and painted %lld ms; %d rows\n",
-                static_cast<long long>(constructed),
-                static_cast<long long>(open.wall - constructed), listed);
+    std::printf("    constructed with the first %d rows %lld ms, then shown and painted %lld ms\n",
+                firstScreen, static_cast<long long>(constructed),
+                static_cast<long long>(open.wall - constructed));
+    report("every row listed after the first screen (once)", everyRow, 1000);
+    std::printf("    %d rows\n", listed);
     std::printf("    resident after opening: %s\n", qPrintable(residentAfterOpen));
     report("filter column read into memory (once)", columnRead, 1000);
     report("filter keystroke (slower of two)", slower(key1, key2), 50);
