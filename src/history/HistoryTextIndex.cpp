@@ -26,6 +26,20 @@ namespace {
 constexpr qint32 kNoDate = INT_MIN;       // Null, or no such envelope: never in a range
 constexpr qint32 kTextDate = INT_MIN + 1; // not an ISO date: compared as its text
 
+// A filter column, its texts in the order of the column's own index (read
+// straight through, no sorting): the text index's keys are those row numbers.
+struct Column
+{
+    TextColumnIndex texts;
+    std::vector<int> fidOfRow;
+    std::vector<int> rowOfFid; // -1: none
+
+    int rowOf(int fid) const
+    {
+        return fid > 0 && size_t(fid) < rowOfFid.size() ? rowOfFid[size_t(fid)] : -1;
+    }
+};
+
 struct State
 {
     int opening = -1;
@@ -35,7 +49,7 @@ struct State
     bool haveDates = false;
     std::vector<qint32> dates;        // by FID
     QHash<int, QByteArray> textDates; // the few kTextDate ones, as stored (UTF-8)
-    QHash<QString, std::shared_ptr<TextColumnIndex>> columns;
+    QHash<QString, std::shared_ptr<Column>> columns;
 };
 
 qint64 storedLastFid()
@@ -226,42 +240,37 @@ bool ensureDates(State& s, QString* error)
     return true;
 }
 
-bool ensureColumn(State& s, const QString& column, std::shared_ptr<TextColumnIndex>* found,
-                  QString* error)
+bool ensureColumn(State& s, const QString& column, std::shared_ptr<Column>* found, QString* error)
 {
     *found = s.columns.value(column);
     if (*found)
         return true;
-    // The column's own index (text, FID) is read rather than the table, in
-    // its order; the texts are then put in FID order for the index.
+    // The column's own index (text, FID) is read rather than the table, and
+    // kept in its order.
+    auto c = std::make_shared<Column>();
     const size_t fidCount = size_t(std::max<qint64>(s.lastFid, 0)) + 1;
-    std::vector<char> texts;
-    std::vector<quint32> start(fidCount, UINT_MAX), length(fidCount, 0);
+    c->rowOfFid.assign(fidCount, -1);
+    c->fidOfRow.reserve(fidCount);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<QChar> wide;
     const FileUnmapped unmapped;
     if (!readPairs(
             QStringLiteral("SELECT FID, %1 FROM Qel_ZuziZozoSave").arg(column),
             [&](int fid, const char* text, int bytes) {
                 if (fid <= 0 || size_t(fid) >= fidCount)
                     return;
-                start[size_t(fid)] = quint32(texts.size());
-                length[size_t(fid)] = quint32(bytes);
-                texts.insert(texts.end(), text, text + bytes);
+                const int row = int(c->fidOfRow.size());
+                c->fidOfRow.push_back(fid);
+                c->rowOfFid[size_t(fid)] = row;
+                wide.resize(std::max<size_t>(wide.size(), size_t(bytes) + 1));
+                const QChar* end =
+                    decoder.appendToBuffer(wide.data(), QByteArrayView(text, qsizetype(bytes)));
+                c->texts.append(row, QStringView(wide.data(), end - wide.data()));
             },
             error))
         return false;
-    auto index = std::make_shared<TextColumnIndex>();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    std::vector<QChar> wide;
-    for (size_t fid = 1; fid < fidCount; ++fid) {
-        if (start[fid] == UINT_MAX)
-            continue;
-        wide.resize(std::max<size_t>(wide.size(), length[fid] + 1));
-        const QChar* end = decoder.appendToBuffer(
-            wide.data(), QByteArrayView(texts.data() + start[fid], qsizetype(length[fid])));
-        index->append(int(fid), QStringView(wide.data(), end - wide.data()));
-    }
-    s.columns.insert(column, index);
-    *found = index;
+    s.columns.insert(column, c);
+    *found = c;
     return true;
 }
 
@@ -323,18 +332,20 @@ bool find(const QString& column, const QString& text, const Dates* dates, QList<
         return false;
     }
     State& s = current();
-    std::shared_ptr<TextColumnIndex> index;
+    std::shared_ptr<Column> index;
     if (!ensureOrder(s, error) || (!column.isEmpty() && !ensureColumn(s, column, &index, error)) ||
         (dates && !ensureDates(s, error)))
         return false;
     std::vector<char> isMatch;
     if (index) {
         std::vector<int> matched;
-        index->findInto(text, &matched);
+        index->texts.findInto(text, &matched);
         isMatch.assign(size_t(std::max<qint64>(s.lastFid, 0)) + 1, 0);
-        for (int k : matched)
+        for (int row : matched) {
+            const int k = index->fidOfRow[size_t(row)];
             if (k > 0 && size_t(k) < isMatch.size())
                 isMatch[size_t(k)] = 1;
+        }
     }
     const std::optional<DateTest> inRange =
         dates ? std::optional<DateTest>(DateTest(s, *dates)) : std::nullopt;
@@ -354,7 +365,7 @@ bool readColumn(const QString& column, QString* error)
 {
     if (Database::isShared() || !knownColumn(column))
         return true;
-    std::shared_ptr<TextColumnIndex> index;
+    std::shared_ptr<Column> index;
     return ensureColumn(current(), column, &index, error);
 }
 
@@ -389,15 +400,22 @@ void envelopeChanged(int fid)
         const QByteArray text = date.toString().toUtf8();
         setDate(s, fid, date.isNull() ? nullptr : text.constData(), int(text.size()));
     }
-    for (int i = 0; i < names.size(); ++i)
-        s.columns.value(names.at(i))->set(fid, q.value(i + 1).toString());
+    for (int i = 0; i < names.size(); ++i) {
+        Column& c = *s.columns.value(names.at(i));
+        const int row = c.rowOf(fid);
+        if (row >= 0)
+            c.texts.set(row, q.value(i + 1).toString());
+        else // not read with the column: read it afresh when next needed
+            s.columns.remove(names.at(i));
+    }
 }
 
 void envelopeRemoved(int fid)
 {
     State& s = state();
-    for (const auto& index : std::as_const(s.columns))
-        index->remove(fid);
+    for (const auto& c : std::as_const(s.columns))
+        if (const int row = c->rowOf(fid); row >= 0)
+            c->texts.remove(row);
     if (fid > 0 && size_t(fid) < s.dates.size()) {
         s.dates[size_t(fid)] = kNoDate;
         s.textDates.remove(fid);
