@@ -9,6 +9,7 @@
 #include "BenchReport.h"
 #include "SampleRows.h"
 #include "db/Database.h"
+#include "history/HistoryTextIndex.h"
 #include "history/ui/FrmListPost.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
@@ -116,6 +117,32 @@ Timing slower(Timing a, Timing b)
 {
     return a.wall >= b.wall ? a : b;
 }
+
+template <typename Action> Timing timed(Action action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 cpu = cpuMs();
+    action();
+    return {timer.elapsed(), cpuMs() - cpu};
+}
+
+// Resident memory now by kind (MiB): the process's own, and the pages of the
+// database file mapped into it (SQLite's mmap) that the kernel may drop.
+QString residentNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return QString();
+    QString out;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:") || line.startsWith("RssFile:"))
+            out +=
+                QStringLiteral(" %1 %2 MiB")
+                    .arg(QString::fromLatin1(line.left(7)))
+                    .arg(line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024.0, 0, 'f', 1);
+    return out.trimmed();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,13 +202,23 @@ int main(int argc, char** argv)
     window.show();
     waitForPaint(watcher, viewport);
     const Timing open{timer.elapsed(), cpuMs() - cpuStart};
+    const int firstScreen = grid->rows();
+    // A long history reads the order of every row after the first screen.
+    const Timing everyRow = timed([&] {
+        while (grid->rows() < saved)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForPaint(watcher, viewport);
+    });
     const int listed = grid->rows();
+    const QString residentAfterOpen = residentNow();
 
     auto* conditions = window.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
     auto* text = window.findChild<QLineEdit*>(QStringLiteral("TxtConditions"));
     auto* useDates = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
     auto* start = window.findChild<QDateEdit*>(QStringLiteral("DTPStartDate"));
-    conditions->setCurrentText(QStringLiteral("按收信人姓名过滤"));
+    // Choosing the condition reads its column into memory (once a run).
+    const Timing columnRead =
+        timed([&] { conditions->setCurrentText(QStringLiteral("按收信人姓名过滤")); });
     // The first keystroke narrows 200,000 rows down, the second narrows further.
     const QString first = QStringLiteral("王");
     const QString second = QStringLiteral("强");
@@ -192,6 +229,9 @@ int main(int argc, char** argv)
     // Deleting the text shows the full list again.
     const Timing cleared = timeUntilPainted(watcher, viewport, [&] { text->clear(); });
 
+    // The first date query reads every date into memory (once a run): timed
+    // on its own here, so that the changes below show the filter alone.
+    const Timing datesRead = timed([] { HistoryTextIndex::readDates(nullptr); });
     // The date range from the start of this year to today, then a month more.
     const Timing dates1 = timeUntilPainted(watcher, viewport, [&] { useDates->setChecked(true); });
     const int afterDates1 = grid->rows();
@@ -213,16 +253,22 @@ int main(int argc, char** argv)
     const Timing toEnd =
         timeUntilPainted(watcher, viewport, [&] { bar->setValue(bar->maximum()); });
     const double memory = SampleRows::peakMemoryMiB();
+    const QString residentAtEnd = residentNow();
 
     std::printf("history of %d saved envelopes (%s)\n", saved, qPrintable(source));
     report("open (constructed, first screen shown, painted)", open, 200);
-    std::printf("    constructed with the list %lld ms, then shown and painted %lld ms; %d rows\n",
-                static_cast<long long>(constructed),
-                static_cast<long long>(open.wall - constructed), listed);
+    std::printf("    constructed with the first %d rows %lld ms, then shown and painted %lld ms\n",
+                firstScreen, static_cast<long long>(constructed),
+                static_cast<long long>(open.wall - constructed));
+    report("every row listed after the first screen (once)", everyRow, 1000);
+    std::printf("    %d rows\n", listed);
+    std::printf("    resident after opening: %s\n", qPrintable(residentAfterOpen));
+    report("filter column read into memory (once)", columnRead, 1000);
     report("filter keystroke (slower of two)", slower(key1, key2), 50);
     std::printf("    \"%s\": %lld ms, %d rows; \"%s%s\": %lld ms, %d rows\n", qPrintable(first),
                 static_cast<long long>(key1.wall), afterKey1, qPrintable(first), qPrintable(second),
                 static_cast<long long>(key2.wall), afterKey2);
+    report("dates read into memory (once)", datesRead, 1000);
     report("date-range change (slower of two)", slower(dates1, dates2), 100);
     std::printf("    range switched on: %lld ms, %d rows; a month earlier: %lld ms, %d rows\n",
                 static_cast<long long>(dates1.wall), afterDates1,
@@ -232,6 +278,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(cleared.wall), static_cast<long long>(cleared.cpu));
     std::printf("%-46s %5.1f MiB             target <= 150 MB%s (%.1f MiB before the window)\n",
                 "peak memory", memory, memory <= 150 ? "" : "   NOT MET", memoryBefore);
+    std::printf("    resident at the end: %s\n", qPrintable(residentAtEnd));
     BenchReport::memoryAtMost(QStringLiteral("history of %1: peak memory").arg(sizeLabel), memory,
                               150);
     if (boxes.shown)

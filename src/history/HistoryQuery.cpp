@@ -131,16 +131,38 @@ bool listSource(const Statement& statement, GridRowSource* source, QString* erro
 
 bool listSource(const Filter& filter, GridRowSource* source, QString* error)
 {
-    if (filter.useText && !filter.useDates) {
-        // The text alone: a scan of the column in memory (HistoryTextIndex).
-        if (!HistoryTextIndex::find(filter.column, filter.text.trimmed(), &source->keys, error))
+    Statement statement = fullListStatement();
+    if (filter.useText && !filteredStatement(filter, &statement, error))
+        return false; // no known column
+    if (!Database::isShared()) {
+        // The desk's own file: the order, the dates and the columns in memory
+        // (HistoryTextIndex) answer as the statement would.
+        HistoryTextIndex::Dates dates;
+        if (filter.useDates)
+            dates = {filter.start.toString(Qt::ISODate), filter.end.toString(Qt::ISODate)};
+        const bool ok = filter.useText || filter.useDates
+                            ? HistoryTextIndex::find(
+                                  filter.useText ? filter.column : QString(), filter.text.trimmed(),
+                                  filter.useDates ? &dates : nullptr, &source->keys, error)
+                            : HistoryTextIndex::listOrder(&source->keys, error);
+        if (!ok)
             return false;
         describeRows(source);
         return true;
     }
-    Statement statement = fullListStatement();
     return (!(filter.useText || filter.useDates) || filteredStatement(filter, &statement, error)) &&
            listSource(statement, source, error);
+}
+
+bool firstRows(int count, GridRowSource* source, QString* error)
+{
+    // The type index gives the first rows in order without visiting the rest.
+    if (!KeyedRowReads::readKeys(
+            QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID LIMIT ?"),
+            {count}, &source->keys, error))
+        return false;
+    describeRows(source);
+    return true;
 }
 
 bool runFullList(QSqlQuery& query, QString* error)

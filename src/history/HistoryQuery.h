@@ -50,6 +50,10 @@ bool listSource(const Statement& statement, GridRowSource* source, QString* erro
 // condition alone is answered from the columns in memory (HistoryTextIndex).
 bool listSource(const Filter& filter, GridRowSource* source, QString* error);
 
+// The first `count` rows of the full list, read without reading the rest: a
+// long history shows its first screen at once.
+bool firstRows(int count, GridRowSource* source, QString* error);
+
 // Runs the full list (no filter) or a filtered list on the shared
 // connection; false with *error on failure.
 bool runFullList(QSqlQuery& query, QString* error);

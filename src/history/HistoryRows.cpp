@@ -16,13 +16,11 @@ constexpr int kFidColumn = 12;
 
 bool fids(const HistoryQuery::Statement& list, QList<int>* fids, QString* error)
 {
-    fids->clear();
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
-    if (!Sql::exec(q, list.sql, list.values, error))
+    // The statement's keys alone: a million rows to reprint need no columns.
+    GridRowSource source;
+    if (!HistoryQuery::listSource(list, &source, error))
         return false;
-    while (q.next())
-        fids->append(q.value(kFidColumn - 1).toInt());
+    *fids = source.keys;
     return true;
 }
 

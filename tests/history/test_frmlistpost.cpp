@@ -1,10 +1,10 @@
 #include "components/GridModel.h"
-#include "widgets/DataGrid.h"
 #include "db/Database.h"
 #include "history/ui/FrmListPost.h"
 #include "platform/Clock.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,6 +34,7 @@ private Q_SLOTS:
     void deleteOneKeepsTheFilterControls();
     void deleteAllUnderAFilterDeletesEverything();
     void emptyGridCommands();
+    void aLongHistoryShowsItsFirstScreenThenEveryRow();
 
 private:
     void addEnvelope(const QString& name, const QString& date, const QString& posted = {});
@@ -208,9 +209,9 @@ void TestFrmListPost::markingFlipsTheRowInPlace()
     QCOMPARE(w.grid()->text(3, row), QString("信件未寄出"));
     QCOMPARE(w.grid()->text(4, row), QString("李四"));
     QCOMPARE(mark->text(), QString("确认寄出"));
-    QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FClientName = '李四'")
-                 .toString(),
-             QString("信件未寄出"));
+    QCOMPARE(
+        queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FClientName = '李四'").toString(),
+        QString("信件未寄出"));
     mark->trigger();
     QCOMPARE(m_boxes->last().text, QString("确认当前记录的信件已寄出吗?"));
     QCOMPARE(w.grid()->text(3, row), QString("信件已寄出"));
@@ -285,6 +286,37 @@ void TestFrmListPost::emptyGridCommands()
     QCOMPARE(m_boxes->texts(),
              (QStringList{"没有可确认寄出的记录！", "没有可删除的记录！", "没有可删除的记录！",
                           "点击历史信封数据信息列表中各列标题即可按点击的标题进行升降序排列！"}));
+}
+
+void TestFrmListPost::aLongHistoryShowsItsFirstScreenThenEveryRow()
+{
+    // More rows than are read whole at opening, in two types given out of order.
+    QVERIFY(execSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                    "WHERE i < 20050) INSERT INTO Qel_ZuziZozoSave (FPostType, FClientName, "
+                    "FPostPrintDate) SELECT CASE WHEN i % 2 THEN 'DL号信封' ELSE 'B6号信封' END, "
+                    "'收信人' || i, '2026-03-01' FROM n"));
+    {
+        FrmListPost w;
+        QCOMPARE(w.grid()->rows(), 200);
+        QCOMPARE(w.grid()->text(1, 1), QString("B6号信封"));
+        QCOMPARE(w.grid()->text(4, 1), QString("收信人2"));
+        w.show();
+        QTRY_COMPARE(w.grid()->rows(), 20050);
+        QCOMPARE(w.grid()->text(4, 1), QString("收信人2"));
+        QCOMPARE(w.grid()->text(4, 10025), QString("收信人20050"));
+        QCOMPARE(w.grid()->text(4, 10026), QString("收信人1"));
+        QCOMPARE(w.grid()->text(4, 20050), QString("收信人20049"));
+    }
+    // A filter typed before the first screen is painted is not replaced.
+    FrmListPost w;
+    w.findChild<QComboBox*>("CmbConditions")->setCurrentText("按收信人姓名过滤");
+    w.findChild<QLineEdit*>("TxtConditions")->setText("收信人2005");
+    QCOMPARE(w.grid()->rows(), 2); // 收信人2005 and 收信人20050
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(50);
+    QCOMPARE(w.grid()->rows(), 2);
+    QVERIFY(m_boxes->shown.isEmpty());
 }
 
 QTEST_MAIN(TestFrmListPost)

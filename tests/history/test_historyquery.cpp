@@ -1,10 +1,9 @@
+#include "db/Database.h"
 #include "history/HistoryQuery.h"
 #include "support/TestAppFolder.h"
 
 #include <QSqlQuery>
 #include <QtTest>
-
-#include "db/Database.h"
 
 class TestHistoryQuery : public QObject
 {
@@ -42,6 +41,8 @@ void TestHistoryQuery::init()
         {"B6号信封", "2026-06-30", "信件未寄出", "李四", "A_B厂", "上海"},
         {"C5号信封", "2026-12-15", QVariant(), "张小明", "O'Neil", "广州"},
         {"DL号信封", "2025-12-31", "信件未寄出", "王五", "ABC", "深圳"},
+        {"dl号信封", QVariant(), "信件未寄出", "赵六", "无日期", "杭州"},
+        {"B6号信封", "2024-02-29", "信件已寄出", "钱七", "闰日", "南京"},
     };
     for (const QVariantList& r : rows) {
         if (r[2].isNull())
@@ -65,25 +66,51 @@ void TestHistoryQuery::filters_data()
     QTest::addColumn<QStringList>("expected");
     const QDate jan1(2026, 1, 1), today(2026, 12, 15);
     QTest::newRow("name contains 张")
-        << "按收信人姓名过滤" << " 张 " << false << QDate() << QDate()
-        << QStringList{"张三", "张小明"};
-    QTest::newRow("posted 已") << "按信件是否寄出过滤" << "已" << false << QDate() << QDate()
-                              << QStringList{"张三"};
-    QTest::newRow("not posted 未") << "按信件是否寄出过滤" << "未" << false << QDate() << QDate()
-                                  << QStringList{"李四", "张小明", "王五"};
-    QTest::newRow("percent is plain") << "按收信人单位过滤" << "%" << false << QDate() << QDate()
-                                      << QStringList{"张三"};
-    QTest::newRow("underscore is plain") << "按收信人单位过滤" << "_" << false << QDate()
-                                         << QDate() << QStringList{"李四"};
-    QTest::newRow("quote") << "按收信人单位过滤" << "'" << false << QDate() << QDate()
-                           << QStringList{"张小明"};
-    QTest::newRow("case-insensitive") << "按收信人单位过滤" << "abc" << false << QDate()
-                                      << QDate() << QStringList{"王五"};
-    QTest::newRow("both bounds included") << "" << "" << true << jan1 << today
-                                          << QStringList{"李四", "张三", "张小明"};
-    QTest::newRow("start after end") << "" << "" << true << today << jan1 << QStringList{};
-    QTest::newRow("text and dates") << "信封类型过滤" << "DL" << true << jan1 << today
-                                    << QStringList{"张三"};
+        << "按收信人姓名过滤"
+        << " 张 " << false << QDate() << QDate() << QStringList{"张三", "张小明"};
+    QTest::newRow("posted 已") << "按信件是否寄出过滤"
+                               << "已" << false << QDate() << QDate()
+                               << QStringList{"张三", "钱七"};
+    QTest::newRow("not posted 未")
+        << "按信件是否寄出过滤"
+        << "未" << false << QDate() << QDate() << QStringList{"李四", "张小明", "王五", "赵六"};
+    QTest::newRow("percent is plain") << "按收信人单位过滤"
+                                      << "%" << false << QDate() << QDate() << QStringList{"张三"};
+    QTest::newRow("underscore is plain")
+        << "按收信人单位过滤"
+        << "_" << false << QDate() << QDate() << QStringList{"李四"};
+    QTest::newRow("quote") << "按收信人单位过滤"
+                           << "'" << false << QDate() << QDate() << QStringList{"张小明"};
+    QTest::newRow("case-insensitive")
+        << "按收信人单位过滤"
+        << "abc" << false << QDate() << QDate() << QStringList{"王五"};
+    QTest::newRow("both bounds included")
+        << ""
+        << "" << true << jan1 << today << QStringList{"李四", "张三", "张小明"};
+    QTest::newRow("start after end") << ""
+                                     << "" << true << today << jan1 << QStringList{};
+    QTest::newRow("text and dates") << "信封类型过滤"
+                                    << "DL" << true << jan1 << today << QStringList{"张三"};
+    // The dates in memory against the statement's text comparison.
+    QTest::newRow("one day") << ""
+                             << "" << true << QDate(2026, 6, 30) << QDate(2026, 6, 30)
+                             << QStringList{"李四"};
+    QTest::newRow("leap day to a year's end")
+        << ""
+        << "" << true << QDate(2024, 2, 29) << QDate(2025, 12, 31) << QStringList{"王五", "钱七"};
+    QTest::newRow("a day after the leap day")
+        << ""
+        << "" << true << QDate(2024, 3, 1) << QDate(2025, 12, 30) << QStringList{};
+    QTest::newRow("every date, never a missing one")
+        << ""
+        << "" << true << QDate(1752, 9, 14) << QDate(9999, 12, 31)
+        << QStringList{"张三", "李四", "张小明", "王五", "钱七"};
+    QTest::newRow("a type in any case, without dates")
+        << "信封类型过滤"
+        << "DL" << false << QDate() << QDate() << QStringList{"张三", "王五", "赵六"};
+    QTest::newRow("no condition") << ""
+                                  << "" << false << QDate() << QDate()
+                                  << QStringList{"张三", "李四", "张小明", "王五", "赵六", "钱七"};
 }
 
 void TestHistoryQuery::filters()
@@ -143,13 +170,27 @@ QList<int> postedFids(const QString& text)
         qWarning() << error;
     return source.keys;
 }
+
+// The list of the last day of 2025, or the full list for no date.
+QList<int> listedFids(const QDate& day = QDate())
+{
+    HistoryQuery::Filter f;
+    f.useDates = day.isValid();
+    f.start = f.end = day;
+    GridRowSource source;
+    QString error;
+    if (!HistoryQuery::listSource(f, &source, &error))
+        qWarning() << error;
+    return source.keys;
+}
 } // namespace
 
 void TestHistoryQuery::markAndDelete()
 {
     QString error;
-    QCOMPARE(postedFids("已").size(), 1); // the column is held in memory from here on
-    const int fid = queryValue("SELECT FID FROM Qel_ZuziZozoSave WHERE FClientName = '王五'").toInt();
+    QCOMPARE(postedFids("已").size(), 2); // the column is held in memory from here on
+    const int fid =
+        queryValue("SELECT FID FROM Qel_ZuziZozoSave WHERE FClientName = '王五'").toInt();
     QVERIFY(HistoryQuery::setPosted(fid, true, &error));
     QVERIFY(postedFids("已").contains(fid));
     QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
@@ -158,12 +199,18 @@ void TestHistoryQuery::markAndDelete()
     QCOMPARE(queryValue("SELECT FQianShou FROM Qel_ZuziZozoSave WHERE FID = ?", {fid}).toString(),
              QString("信件未寄出"));
     QVERIFY(!postedFids("已").contains(fid));
+    const QDate saved(2025, 12, 31);
+    QVERIFY(listedFids(saved).contains(fid)); // the dates in memory from here on
+    QVERIFY(listedFids().contains(fid));
     QVERIFY(HistoryQuery::deleteOne(fid, &error));
     QVERIFY(!postedFids("未").contains(fid));
+    QVERIFY(listedFids(saved).isEmpty());
+    QVERIFY(!listedFids().contains(fid));
     // An envelope saved meanwhile (the form saves it) is found too.
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FQianShou) VALUES ('DL', '信件已寄出')"));
-    QCOMPARE(postedFids("已").size(), 2);
-    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 4);
+    QVERIFY(
+        execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FQianShou) VALUES ('DL', '信件已寄出')"));
+    QCOMPARE(postedFids("已").size(), 3);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 6);
     QVERIFY(HistoryQuery::deleteAll(&error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 0);
     QVERIFY(postedFids("寄").isEmpty());

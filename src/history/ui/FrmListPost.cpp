@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryRows.h"
+#include "history/HistoryTextIndex.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolBar>
@@ -37,6 +40,10 @@ const QString kUnmark = QStringLiteral("取消寄出");
 const QString kChooseCondition = QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
 constexpr int kPostedColumn = 3;
 constexpr int kFidColumn = 12;
+// A history up to this long is read whole when the window opens (a few
+// milliseconds); a longer one shows this many rows first, then every row.
+constexpr int kReadWholeAtOpen = 20000;
+constexpr int kFirstScreenRows = 200;
 
 } // namespace
 
@@ -126,7 +133,8 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
         size = size.boundedTo(s->availableGeometry().size());
     resize(size);
 
-    showFullList();
+    if (showFirstScreen())
+        m_grid->view()->viewport()->installEventFilter(this);
 
     connect(m_conditions, &QComboBox::currentTextChanged, this, &FrmListPost::conditionChosen);
     connect(m_text, &QLineEdit::textChanged, this, &FrmListPost::filterTextChanged);
@@ -162,22 +170,66 @@ void FrmListPost::showEvent(QShowEvent* event)
         m_grid->setFocus();
 }
 
+bool FrmListPost::showFirstScreen()
+{
+    GridRowSource source;
+    QString error;
+    if (Database::isShared() || !HistoryQuery::firstRows(kReadWholeAtOpen + 1, &source, &error)) {
+        showFullList();
+        return false;
+    }
+    const bool whole = source.keys.size() <= kReadWholeAtOpen;
+    if (!whole)
+        source.keys.resize(kFirstScreenRows);
+    if (!m_grid->showKeys(source, &error)) {
+        MessageBox::error(this, error, kCaption);
+        return false;
+    }
+    m_grid->setColumnHidden(kFidColumn, true);
+    m_shown = HistoryQuery::fullListStatement();
+    m_firstScreenOnly = !whole;
+    return m_firstScreenOnly;
+}
+
+bool FrmListPost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_grid->view()->viewport()) {
+        // Once painted, the rest is read on the next turn of the event loop.
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &FrmListPost::showEveryRowAfterFirstScreen,
+                                  Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmListPost::showEveryRowAfterFirstScreen()
+{
+    if (!m_firstScreenOnly) // a filter or a refresh has shown other rows since
+        return;
+    // The current row and the scrolled place stay where they were.
+    QTableView* view = m_grid->view();
+    const QModelIndex current = view->currentIndex();
+    const int scrolled = view->verticalScrollBar()->value();
+    if (!showFullListOr(kCaption))
+        return;
+    if (current.isValid())
+        view->setCurrentIndex(m_grid->model()->index(current.row(), current.column()));
+    view->verticalScrollBar()->setValue(scrolled);
+}
+
 bool FrmListPost::showFullListOr(const QString& caption)
 {
+    m_firstScreenOnly = false;
     QString error;
-    if (!showStatement(HistoryQuery::fullListStatement(), &error)) {
+    GridRowSource source;
+    if (!HistoryQuery::listSource(HistoryQuery::Filter(), &source, &error) ||
+        !m_grid->showKeys(source, &error)) {
         MessageBox::error(this, error, caption);
         return false;
     }
     m_grid->setColumnHidden(kFidColumn, true);
     m_shown = HistoryQuery::fullListStatement();
     return true;
-}
-
-bool FrmListPost::showStatement(const HistoryQuery::Statement& statement, QString* error)
-{
-    GridRowSource source;
-    return HistoryQuery::listSource(statement, &source, error) && m_grid->showKeys(source, error);
 }
 
 void FrmListPost::showFullList()
@@ -188,8 +240,12 @@ void FrmListPost::showFullList()
 void FrmListPost::conditionChosen(const QString& text)
 {
     const QString column = HistoryQuery::columnForCondition(text);
-    if (!column.isEmpty())
-        m_column = column;
+    if (column.isEmpty())
+        return;
+    m_column = column;
+    // The column is read into memory now, before the first keystroke; a
+    // failure is told by the filter itself.
+    HistoryTextIndex::readColumn(column, nullptr);
 }
 
 void FrmListPost::filterTextChanged()
@@ -225,6 +281,7 @@ void FrmListPost::filterTextChanged()
         MessageBox::error(this, QStringLiteral("查询失败！\n") + error);
         return;
     }
+    m_firstScreenOnly = false;
     m_shown = statement;
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {
@@ -258,6 +315,7 @@ void FrmListPost::dateQuery()
         MessageBox::error(this, error, kCaption);
         return;
     }
+    m_firstScreenOnly = false;
     m_shown = statement;
     m_grid->setColumnHidden(kFidColumn, true);
     if (m_grid->rows() == 0) {

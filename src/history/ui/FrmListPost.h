@@ -41,6 +41,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void filterTextChanged();
@@ -48,8 +49,10 @@ private:
     void dateQuery();
     void rowClicked(int column, int row);
     bool showFullListOr(const QString& caption);
-    // Shows the list of a history statement; false with *error on failure.
-    bool showStatement(const HistoryQuery::Statement& statement, QString* error);
+    // A long history opens with its first rows; every row follows right after
+    // the first screen has been painted.
+    bool showFirstScreen();
+    void showEveryRowAfterFirstScreen();
     int currentFid() const;
     QList<int> selectedFids() const;
 
@@ -63,5 +66,6 @@ private:
     QGroupBox* m_filterGroup;
     QGroupBox* m_listGroup;
     QString m_column;
+    bool m_firstScreenOnly = false;  // the grid shows the first rows of the full list
     HistoryQuery::Statement m_shown; // the statement of the rows the grid shows
 };
