@@ -586,10 +586,7 @@ bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
 {
     int index = 0;
     if (found.size() > 1) {
-        QList<int> fids;
-        for (const RecipientLookup::Match& m : found)
-            fids.append(m.fid);
-        index = RecipientChooser::choose(fids, this);
+        index = RecipientChooser::choose(found, this);
         if (index < 0)
             return false;
     }

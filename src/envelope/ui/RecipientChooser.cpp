@@ -1,7 +1,5 @@
 #include "envelope/ui/RecipientChooser.h"
 
-#include "addressbook/RecipientLookup.h"
-
 #include <QAbstractTableModel>
 #include <QDialogButtonBox>
 #include <QHash>
@@ -18,6 +16,15 @@ class MatchRows : public QAbstractTableModel
 public:
     MatchRows(const QList<int>& fids, QObject* parent) : QAbstractTableModel(parent), m_fids(fids)
     {
+    }
+    // Rows already read.
+    MatchRows(const QList<RecipientLookup::Match>& matches, QObject* parent)
+        : QAbstractTableModel(parent)
+    {
+        for (const RecipientLookup::Match& m : matches) {
+            m_fids.append(m.fid);
+            m_read.insert(m.fid, m);
+        }
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -78,7 +85,17 @@ private:
 };
 } // namespace
 
-RecipientChooser::RecipientChooser(const QList<int>& fids, QWidget* parent) : QDialog(parent)
+RecipientChooser::RecipientChooser(const QList<int>& fids, QWidget* parent)
+    : RecipientChooser(new MatchRows(fids, nullptr), parent)
+{
+}
+
+RecipientChooser::RecipientChooser(const QList<RecipientLookup::Match>& matches, QWidget* parent)
+    : RecipientChooser(new MatchRows(matches, nullptr), parent)
+{
+}
+
+RecipientChooser::RecipientChooser(QAbstractItemModel* rows, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecipientChooser"));
     setWindowTitle(QStringLiteral("选择收信人"));
@@ -88,7 +105,8 @@ RecipientChooser::RecipientChooser(const QList<int>& fids, QWidget* parent) : QD
     m_list->setObjectName(QStringLiteral("LstMatches"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setModel(new MatchRows(fids, m_list));
+    rows->setParent(m_list);
+    m_list->setModel(rows);
     // Widths from the first rows: measuring hundreds of rows of Chinese text
     // would cost more than the search, and would read every row.
     m_list->header()->setResizeContentsPrecision(50);
@@ -118,5 +136,11 @@ int RecipientChooser::chosen() const
 int RecipientChooser::choose(const QList<int>& fids, QWidget* parent)
 {
     RecipientChooser chooser(fids, parent);
+    return chooser.exec() == QDialog::Accepted ? chooser.chosen() : -1;
+}
+
+int RecipientChooser::choose(const QList<RecipientLookup::Match>& matches, QWidget* parent)
+{
+    RecipientChooser chooser(matches, parent);
     return chooser.exec() == QDialog::Accepted ? chooser.chosen() : -1;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "addressbook/RecipientLookup.h"
+
 #include <QDialog>
 #include <QList>
 
+class QAbstractItemModel;
 class QTreeView;
 
 // "选择收信人": the recipients that one lookup found, each with name,
@@ -13,11 +16,18 @@ class RecipientChooser : public QDialog
     Q_OBJECT
 public:
     explicit RecipientChooser(const QList<int>& fids, QWidget* parent = nullptr);
+    // Matches already read: nothing more is read.
+    explicit RecipientChooser(const QList<RecipientLookup::Match>& matches,
+                              QWidget* parent = nullptr);
 
-    // Index in fids of the chosen recipient, or -1 when the operator cancelled.
+    // Index in fids (or matches) of the chosen recipient, or -1 when the
+    // operator cancelled.
     static int choose(const QList<int>& fids, QWidget* parent);
+    static int choose(const QList<RecipientLookup::Match>& matches, QWidget* parent);
     int chosen() const;
 
 private:
+    RecipientChooser(QAbstractItemModel* rows, QWidget* parent);
+
     QTreeView* m_list;
 };
