@@ -159,8 +159,9 @@ int main(int argc, char** argv)
         std::printf("open list: %.0f ms median of 3 (target 200 ms); peak RSS %.0f MB "
                     "(target 150 MB), RSS before opening %.0f MB\n",
                     median(times), statusMb("VmHWM:"), rssBefore);
-        BenchReport::timeAtMost(QStringLiteral("recipient list of %1: first screen (fastest of 3)").arg(size),
-                                fastest(times), 200);
+        BenchReport::timeAtMost(
+            QStringLiteral("recipient list of %1: first screen (fastest of 3)").arg(size),
+            fastest(times), 200);
         BenchReport::memoryAtMost(QStringLiteral("recipient list of %1: peak memory").arg(size),
                                   statusMb("VmHWM:"), 150);
     }
@@ -250,8 +251,12 @@ int main(int argc, char** argv)
             // The column is read into memory once, by the first search of it.
             QElapsedTimer once;
             once.start();
+            const double readCpu0 = cpuMs();
             RecipientTextIndex::prepare({c.column}, nullptr);
             const double readMs = once.nsecsElapsed() / 1e6;
+            if (readMs > 1)
+                std::printf("column %s read into memory: %.0f ms, cpu %.0f ms\n",
+                            qPrintable(c.column), readMs, cpuMs() - readCpu0);
             if (readMs > 1)
                 BenchReport::line(
                     QStringLiteral("recipient filter of %1: column %2 read into memory (once)")
@@ -280,14 +285,15 @@ int main(int argc, char** argv)
                         "(target 20 ms); sqlite3 tool fastest %.1f ms; ratio %.2f\n",
                         qPrintable(c.column), qPrintable(c.typed), rows, a, median(ours),
                         median(cpu), b, b > 0 ? a / b : 0);
-            BenchReport::line(QStringLiteral("recipient filter keystroke at %1: %2 '%3' (fastest of 5)")
-                                  .arg(size, c.column, c.typed),
-                              QStringLiteral("≤ 20 ms (sqlite3 LIKE beside)"),
-                              QStringLiteral("%1 ms, %2 rows (sqlite3 %3 ms)")
-                                  .arg(a, 0, 'f', 1)
-                                  .arg(rows)
-                                  .arg(b, 0, 'f', 1),
-                              QStringLiteral("%1").arg(b > 0 ? a / b : 0, 0, 'f', 2), a <= 20);
+            BenchReport::line(
+                QStringLiteral("recipient filter keystroke at %1: %2 '%3' (fastest of 5)")
+                    .arg(size, c.column, c.typed),
+                QStringLiteral("≤ 20 ms (sqlite3 LIKE beside)"),
+                QStringLiteral("%1 ms, %2 rows (sqlite3 %3 ms)")
+                    .arg(a, 0, 'f', 1)
+                    .arg(rows)
+                    .arg(b, 0, 'f', 1),
+                QStringLiteral("%1").arg(b > 0 ? a / b : 0, 0, 'f', 2), a <= 20);
         }
     }
 
@@ -313,12 +319,16 @@ int main(int argc, char** argv)
             SampleNames::organisation(31337).left(6), QStringLiteral("无此单位")};
         QElapsedTimer once;
         once.start();
+        const double readCpu0 = cpuMs();
         RecipientTextIndex::prepare(
             {QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
              QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF"),
              QStringLiteral("FClientAdd")},
             nullptr);
         const double readMs = once.nsecsElapsed() / 1e6;
+        if (readMs > 1)
+            std::printf("Enter: columns read into memory in one pass: %.0f ms, cpu %.0f ms\n",
+                        readMs, cpuMs() - readCpu0);
         if (readMs > 1)
             BenchReport::line(
                 QStringLiteral("Enter at %1: name, organisation and codes read into memory (once)")
@@ -345,17 +355,19 @@ int main(int argc, char** argv)
                 times << t.nsecsElapsed() / 1e6;
                 cpu << cpuMs() - cpu0;
             }
-            // The look-up alone (the search and reading the matches), apart
-            // from showing them in the chooser.
+            // The look-up alone (the search, and reading the matches the
+            // chooser shows at first), apart from showing them.
+            QList<int> fids;
             QList<RecipientLookup::Match> matches;
             QList<double> search;
             for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
                 t.start();
-                RecipientLookup::searchRecipients(typed, &matches, nullptr);
+                RecipientLookup::findRecipients(typed, &fids, nullptr);
+                RecipientLookup::readMatches(fids.mid(0, 50), &matches, nullptr);
                 search << t.nsecsElapsed() / 1e6;
             }
-            found = int(matches.size());
+            found = int(fids.size());
             std::printf("look-up '%s': fastest %.1f ms, median %.1f ms\n", qPrintable(typed),
                         fastest(search), median(search));
             BenchReport::timeAtMost(
@@ -366,7 +378,8 @@ int main(int argc, char** argv)
                         "cpu %.1f ms (target 5 ms)\n",
                         qPrintable(typed), found, fastest(times), median(times), median(cpu));
             BenchReport::timeAtMost(
-                QStringLiteral("Enter in the organisation list at %1 '%2', chooser shown (fastest of 5)")
+                QStringLiteral(
+                    "Enter in the organisation list at %1 '%2', chooser shown (fastest of 5)")
                     .arg(size, typed),
                 fastest(times), 50);
         }

@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <limits>
+#include <numeric>
 
 namespace RecipientListQuery {
 
@@ -140,6 +142,30 @@ GridRowSource listSource(const QList<int>& fids)
 
 bool allFids(QList<int>* fids, QString* error)
 {
+    // An address book nobody has deleted from holds every FID from the
+    // lowest to the highest: then the keys are known from three look-ups
+    // (a count and the two ends, each off an index) without reading a
+    // million of them.
+    QSqlQuery q(Database::SharedConnection());
+    if (!Sql::exec(q,
+                   "SELECT (SELECT COUNT(*) FROM Qel_ZuziZozoClientList), "
+                   "(SELECT MIN(FID) FROM Qel_ZuziZozoClientList), "
+                   "(SELECT MAX(FID) FROM Qel_ZuziZozoClientList)",
+                   {}, error) ||
+        !q.next())
+        return false;
+    const qint64 count = q.value(0).toLongLong();
+    const qint64 lowest = q.value(1).toLongLong(), highest = q.value(2).toLongLong();
+    q.finish();
+    if (count == 0) {
+        fids->clear();
+        return true;
+    }
+    if (highest - lowest + 1 == count && highest <= std::numeric_limits<int>::max()) {
+        fids->resize(count);
+        std::iota(fids->begin(), fids->end(), int(lowest));
+        return true;
+    }
     return KeyedRowReads::readKeys(
         QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID"), {}, fids, error);
 }

@@ -83,7 +83,7 @@ QString nonNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool readMatches(const char* where, const QVariantList& values, QList<Match>* found, QString* error)
+bool readWhere(const char* where, const QVariantList& values, QList<Match>* found, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
@@ -106,14 +106,14 @@ bool withOrganisation(const QString& value, QList<Match>* found, QString* error)
 {
     // A Null column counts as an empty text, so an empty entry finds it. The
     // entry's text may itself be a null string, which would bind as Null.
-    return readMatches("FClientCorpName = ? OR (FClientCorpName IS NULL AND ? = '')",
-                       {nonNull(value), nonNull(value)}, found, error);
+    return readWhere("FClientCorpName = ? OR (FClientCorpName IS NULL AND ? = '')",
+                     {nonNull(value), nonNull(value)}, found, error);
 }
 
 bool withAddress(const QString& value, QList<Match>* found, QString* error)
 {
-    return readMatches("FClientAdd = ? OR (FClientAdd IS NULL AND ? = '')",
-                       {nonNull(value), nonNull(value)}, found, error);
+    return readWhere("FClientAdd = ? OR (FClientAdd IS NULL AND ? = '')",
+                     {nonNull(value), nonNull(value)}, found, error);
 }
 
 namespace {
@@ -124,9 +124,9 @@ bool holdsChinese(const QString& text)
             return true;
     return false;
 }
+} // namespace
 
-// The recipients of fids, in that order, read by key.
-bool readFids(const QList<int>& fids, QList<Match>* found, QString* error)
+bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error)
 {
     QList<QStringList> rows;
     if (!KeyedRowReads::readRowsByKey(
@@ -140,9 +140,8 @@ bool readFids(const QList<int>& fids, QList<Match>* found, QString* error)
             found->append({r.at(0).toInt(), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)});
     return true;
 }
-} // namespace
 
-bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
+bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
 {
     // One pass over the columns in memory (RecipientTextIndex). A mnemonic
     // code holds only letters: text with a Chinese character can match a
@@ -150,16 +149,30 @@ bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
     QStringList columns{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")};
     if (!holdsChinese(typed))
         columns << QStringLiteral("FClientNameZJF") << QStringLiteral("FClientCorpZJF");
+    if (!RecipientTextIndex::findAny(columns, typed, fids, error))
+        return false;
+    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
+    return true;
+}
+
+bool findByAddress(const QString& typed, QList<int>* fids, QString* error)
+{
+    if (!RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, fids, error))
+        return false;
+    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
+    return true;
+}
+
+bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)
+{
     QList<int> fids;
-    return RecipientTextIndex::findAny(columns, typed, &fids, error) &&
-           readFids(fids.mid(0, kListLimit), found, error);
+    return findRecipients(typed, &fids, error) && readMatches(fids, found, error);
 }
 
 bool searchByAddress(const QString& typed, QList<Match>* found, QString* error)
 {
     QList<int> fids;
-    return RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, &fids, error) &&
-           readFids(fids.mid(0, kListLimit), found, error);
+    return findByAddress(typed, &fids, error) && readMatches(fids, found, error);
 }
 
 } // namespace RecipientLookup

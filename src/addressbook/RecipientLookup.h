@@ -51,11 +51,18 @@ struct Match
 bool withOrganisation(const QString& value, QList<Match>* found, QString* error);
 bool withAddress(const QString& value, QList<Match>* found, QString* error);
 
-// Recipients whose name code, organisation code, name or organisation
-// contains typed, in the order they were stored (the first kListLimit).
+// The FIDs, ascending, of the recipients whose name code, organisation code,
+// name or organisation contains typed (the first kListLimit): found in the
+// columns held in memory, nothing read from the rows yet.
+bool findRecipients(const QString& typed, QList<int>* fids, QString* error);
+// The same for the recipients whose address contains typed.
+bool findByAddress(const QString& typed, QList<int>* fids, QString* error);
+// The recipients of fids, in that order, read by key (a recipient no longer
+// stored is left out): a chooser reads the rows it shows, not every match.
+bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error);
+
+// findRecipients, or findByAddress, with every match read.
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error);
-// Recipients whose address contains typed, in the order they were stored
-// (the first kListLimit).
 bool searchByAddress(const QString& typed, QList<Match>* found, QString* error);
 
 } // namespace RecipientLookup

@@ -60,22 +60,40 @@ bool knownColumn(const QString& column)
     return known.contains(column);
 }
 
+// Reads the columns not yet in memory, all in one pass over the table.
+bool load(const QStringList& names, QString* error)
+{
+    for (const QString& name : names)
+        if (!knownColumn(name)) {
+            if (error)
+                *error = QStringLiteral("没有选择查询条件。");
+            return false;
+        }
+    State& s = checkedState();
+    QStringList missing;
+    QList<std::shared_ptr<TextColumnIndex>> read;
+    QList<TextColumnIndex*> into;
+    for (const QString& name : names)
+        if (!s.columns.contains(name) && !missing.contains(name)) {
+            missing << name;
+            read << std::make_shared<TextColumnIndex>();
+            into << read.last().get();
+        }
+    if (missing.isEmpty())
+        return true;
+    if (!TextColumnIndex::readColumnsFrom(QStringLiteral("Qel_ZuziZozoClientList"), missing, into,
+                                          error))
+        return false;
+    for (qsizetype i = 0; i < missing.size(); ++i)
+        s.columns.insert(missing.at(i), read.at(i));
+    return true;
+}
+
 std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
 {
-    if (!knownColumn(name)) {
-        if (error)
-            *error = QStringLiteral("没有选择查询条件。");
+    if (!load({name}, error))
         return nullptr;
-    }
-    State& s = checkedState();
-    if (auto found = s.columns.value(name))
-        return found;
-    auto index = std::make_shared<TextColumnIndex>();
-    if (!TextColumnIndex::readFrom(QStringLiteral("Qel_ZuziZozoClientList"), name, index.get(),
-                                   error))
-        return nullptr;
-    s.columns.insert(name, index);
-    return index;
+    return state().columns.value(name);
 }
 
 // On a shared database other desks write too, and nothing tells this desk:
@@ -109,10 +127,7 @@ bool findOnServer(const QStringList& columns, const QString& text, QList<int>* f
 
 bool prepare(const QStringList& columns, QString* error)
 {
-    for (const QString& name : columns)
-        if (!column(name, error))
-            return false;
-    return true;
+    return load(columns, error);
 }
 
 bool find(const QString& name, const QString& text, QList<int>* fids, QString* error)
@@ -130,14 +145,19 @@ bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, 
 {
     if (Database::isShared())
         return findOnServer(columns, text, fids, error);
+    if (!load(columns, error))
+        return false;
+    // Each column's keys ascend (unless rows changed since reading): merged
+    // as they come rather than sorted.
     std::vector<int> keys;
     for (const QString& name : columns) {
-        const auto index = column(name, error);
-        if (!index)
-            return false;
-        index->findInto(text, &keys);
+        const size_t before = keys.size();
+        state().columns.value(name)->findInto(text, &keys);
+        const auto middle = keys.begin() + qsizetype(before);
+        if (!std::is_sorted(middle, keys.end()))
+            std::sort(middle, keys.end());
+        std::inplace_merge(keys.begin(), middle, keys.end());
     }
-    std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     *fids = QList<int>(keys.begin(), keys.end());
     return true;

@@ -4,6 +4,7 @@
 #include "db/Sql.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -69,36 +70,101 @@ bool readKeys(const QString& statement, const QVariantList& values, QList<int>* 
     return true;
 }
 
+namespace {
+// The same read straight from SQLite: a page of a long list costs no
+// QVariant per cell.
+bool readGroupsNatively(sqlite3* native, const QString& select, const QString& keyName,
+                        int keyColumn, const QList<int>& keys, QHash<int, QStringList>* byKey,
+                        QString* error)
+{
+    for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {
+        const QList<int> group = keys.mid(from, kKeysPerRead);
+        const QString statement =
+            select + QStringLiteral(" WHERE ") + keyName + QStringLiteral(" IN (") +
+            QStringList(group.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+            QLatin1Char(')');
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare16_v2(native, statement.utf16(), int(statement.size() * sizeof(QChar)),
+                                 &s, nullptr) != SQLITE_OK) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(native));
+            sqlite3_finalize(s);
+            return false;
+        }
+        for (qsizetype i = 0; i < group.size(); ++i)
+            sqlite3_bind_int64(s, int(i + 1), group.at(i));
+        const int count = sqlite3_column_count(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            QStringList row;
+            row.reserve(count);
+            for (int c = 0; c < count; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL:
+                    row.append(QString());
+                    break;
+                case SQLITE_FLOAT: // as QVariant writes a double
+                    row.append(QString::number(sqlite3_column_double(s, c), 'g',
+                                               QLocale::FloatingPointShortest));
+                    break;
+                default: {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                    row.append(QString::fromUtf8(text, sqlite3_column_bytes(s, c)));
+                    break;
+                }
+                }
+            }
+            byKey->insert(sqlite3_column_int(s, keyColumn), row);
+        }
+        if (rc != SQLITE_DONE) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(native));
+            sqlite3_finalize(s);
+            return false;
+        }
+        sqlite3_finalize(s);
+    }
+    return true;
+}
+} // namespace
+
 bool readRowsByKey(const QString& select, const QString& keyName, int keyColumn,
                    const QList<int>& keys, QList<QStringList>* rows, QString* error)
 {
     rows->clear();
     QHash<int, QStringList> byKey;
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
-    for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {
-        const QList<int> group = keys.mid(from, kKeysPerRead);
-        QStringList marks(group.size(), QStringLiteral("?"));
-        QVariantList values;
-        values.reserve(group.size());
-        for (int k : group)
-            values.append(k);
-        if (!Sql::exec(q,
-                       select + QStringLiteral(" WHERE ") + keyName + QStringLiteral(" IN (") +
-                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                       values, error))
+    byKey.reserve(keys.size());
+    const QSqlDatabase db = Database::SharedConnection();
+    if (sqlite3* native = nativeHandle(db)) {
+        if (!readGroupsNatively(native, select, keyName, keyColumn, keys, &byKey, error))
             return false;
-        const int count = q.record().count();
-        while (q.next()) {
-            QStringList row;
-            row.reserve(count);
-            for (int c = 0; c < count; ++c) {
-                const QVariant v = q.value(c);
-                row.append(v.isNull() ? QString() : v.toString());
+    } else {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        for (qsizetype from = 0; from < keys.size(); from += kKeysPerRead) {
+            const QList<int> group = keys.mid(from, kKeysPerRead);
+            QStringList marks(group.size(), QStringLiteral("?"));
+            QVariantList values;
+            values.reserve(group.size());
+            for (int k : group)
+                values.append(k);
+            if (!Sql::exec(q,
+                           select + QStringLiteral(" WHERE ") + keyName + QStringLiteral(" IN (") +
+                               marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                           values, error))
+                return false;
+            const int count = q.record().count();
+            while (q.next()) {
+                QStringList row;
+                row.reserve(count);
+                for (int c = 0; c < count; ++c) {
+                    const QVariant v = q.value(c);
+                    row.append(v.isNull() ? QString() : v.toString());
+                }
+                byKey.insert(row.value(keyColumn).toInt(), row);
             }
-            byKey.insert(row.value(keyColumn).toInt(), row);
+            q.finish();
         }
-        q.finish();
     }
     rows->reserve(keys.size());
     for (int k : keys)

@@ -146,6 +146,23 @@ bool SqliteRowReader::readAll(CellStore& cells, QString* error)
     return ok;
 }
 
+bool SqliteRowReader::stepRows(const std::function<void(sqlite3_stmt*)>& row, QString* error)
+{
+    if (!m_statement) {
+        if (error)
+            *error = QStringLiteral("没有要执行的语句");
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(m_statement)) == SQLITE_ROW)
+        row(m_statement);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = messageOf(m_db);
+    sqlite3_reset(m_statement);
+    return ok;
+}
+
 bool SqliteRowReader::readRest(QSqlQuery& query, CellStore& cells, QString* error)
 {
     sqlite3_stmt* statement = statementHandle(query);

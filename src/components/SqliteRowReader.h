@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class CellStore;
 class QSqlQuery;
@@ -37,6 +38,10 @@ public:
     // must be columnNames().size()). False with *error when a step fails;
     // the rows read until then stay.
     bool readAll(CellStore& cells, QString* error);
+    // Steps through every row, handing the statement, on that row, to `row`
+    // (which reads its columns with sqlite3_column_*): for readers that keep
+    // the values in their own form. False with *error when a step fails.
+    bool stepRows(const std::function<void(sqlite3_stmt*)>& row, QString* error);
 
     // Appends the rest of an active query's rows: every row after the one
     // it is on, as a loop of next() would. Call only when canContinue(query).

@@ -3,7 +3,12 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 // One text column of a table held in memory for contains-searches: a LIKE
@@ -19,9 +24,18 @@ public:
     // order (the native SQLite reader where it can, else Qt's driver).
     static bool readFrom(const QString& table, const QString& column, TextColumnIndex* into,
                          QString* error);
+    // The same for several columns in one pass over the table: into[i]
+    // receives columns[i]. A table read whole costs about the same for one
+    // column as for several.
+    static bool readColumnsFrom(const QString& table, const QStringList& columns,
+                                const QList<TextColumnIndex*>& into, QString* error);
+
+    TextColumnIndex() { m_starts.push_back(0); }
 
     // Appends a row as read from the table; keys must ascend.
     void append(int key, QStringView text);
+    // The same from the UTF-8 bytes the database holds.
+    void appendUtf8(int key, const char* utf8, size_t length);
     // A row stored or changed after the index was read, or one removed.
     void set(int key, QStringView text);
     void remove(int key);
@@ -29,7 +43,8 @@ public:
     // The keys, ascending, of the rows whose text contains `pattern`; every
     // row for an empty pattern.
     QList<int> find(QStringView pattern) const;
-    // The keys of the rows whose text contains `pattern`, added to *keys.
+    // The keys of the rows whose text contains `pattern`, added to *keys
+    // (ascending unless rows were set after reading).
     void findInto(QStringView pattern, std::vector<int>* keys) const;
 
     int rowCount() const { return int(m_keys.size()) - m_deadCount + int(m_changed.size()); }
@@ -37,21 +52,74 @@ public:
     size_t bytes() const;
 
 private:
+    // A growing array of plain values that moves with realloc (the pages of
+    // a large block are remapped, not copied) and leaves new room unwritten:
+    // reading a column of a million rows neither copies nor clears it.
+    template <typename T> class Buffer
+    {
+    public:
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        ~Buffer() { std::free(m_data); }
+        // Room for n more values at the end, unwritten; returns where it starts.
+        T* grow(size_t n)
+        {
+            if (m_size + n > m_capacity) {
+                m_capacity = std::max(m_size + n, m_capacity * 2 + 1024);
+                m_data = static_cast<T*>(std::realloc(m_data, m_capacity * sizeof(T)));
+                if (!m_data)
+                    throw std::bad_alloc();
+            }
+            T* at = m_data + m_size;
+            m_size += n;
+            return at;
+        }
+        void push_back(T value) { *grow(1) = value; }
+        void shrinkTo(size_t size) { m_size = size; }
+        void release()
+        {
+            std::free(m_data);
+            m_data = nullptr;
+            m_size = m_capacity = 0;
+        }
+        size_t size() const { return m_size; }
+        size_t capacity() const { return m_capacity; }
+        T* data() { return m_data; }
+        const T* data() const { return m_data; }
+        const T& operator[](size_t i) const { return m_data[i]; }
+        const T* begin() const { return m_data; }
+        const T* end() const { return m_data + m_size; }
+
+    private:
+        T* m_data = nullptr;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+
     qsizetype rowOf(int key) const;
+    size_t rowAt(size_t position, size_t fromRow) const;
+    bool mayHold(QStringView pattern) const;
     void scanWide(const QString& pattern, std::vector<int>* keys) const;
     void scanNarrow(const QString& pattern, std::vector<int>* keys) const;
+    void keep(size_t row, std::vector<int>* keys) const;
     void markDead(int key);
+    void becomeWide();
+    void appendWide(const char16_t* folded, size_t length);
 
     // Rows in key order, each text followed by a 0 so that no match spans two
     // rows; ASCII letters are kept in lower case. While every character fits
     // in a byte the texts are kept one byte a character.
     bool m_narrow = true;
-    std::vector<char> m_bytes;
-    std::vector<char16_t> m_chars;
-    std::vector<quint32> m_starts{0}; // row i from m_starts[i]; one more at the end
-    std::vector<int> m_keys;
+    Buffer<char> m_bytes;
+    Buffer<char16_t> m_chars;
+    Buffer<quint32> m_starts; // row i from m_starts[i]; one more at the end
+    Buffer<int> m_keys;
     std::vector<bool> m_dead;
     int m_deadCount = 0;
+    // Which characters occur in the rows read (one bit per UTF-16 unit): a
+    // pattern with a character the column never holds needs no scan.
+    std::vector<std::uint64_t> m_present = std::vector<std::uint64_t>(1024, 0);
     // Rows set after reading, folded, by key.
     QHash<int, QString> m_changed;
 };

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void findsAsLike_data();
     void findsAsLike();
     void followsChanges();
+    void findsAsPlainSearchOverManyRows_data();
+    void findsAsPlainSearchOverManyRows();
 };
 
 void TestTextColumnIndex::findsAsLike_data()
@@ -25,8 +27,7 @@ void TestTextColumnIndex::findsAsLike_data()
         QTest::addRow("%s: one letter", tag) << wide << "c" << QList<int>{1, 5};
         QTest::addRow("%s: Latin-1 kept apart from ASCII", tag) << wide << "é" << QList<int>{2};
         QTest::addRow("%s: only ASCII folds", tag) << wide << "É" << QList<int>{};
-        QTest::addRow("%s: percent and underscore are plain", tag)
-            << wide << "%_" << QList<int>{3};
+        QTest::addRow("%s: percent and underscore are plain", tag) << wide << "%_" << QList<int>{3};
         QTest::addRow("%s: backslash is plain", tag) << wide << "\\" << QList<int>{3};
         QTest::addRow("%s: not across two rows", tag) << wide << "cé" << QList<int>{};
         QTest::addRow("%s: no row holds it", tag) << wide << "z" << QList<int>{};
@@ -55,12 +56,61 @@ void TestTextColumnIndex::followsChanges()
     TextColumnIndex index;
     index.append(1, u"张三");
     index.append(2, u"李四");
-    index.set(2, u"张四");  // edited
-    index.set(3, u"王张");  // added
+    index.set(2, u"张四"); // edited
+    index.set(3, u"王张"); // added
     index.remove(1);
     QCOMPARE(index.find(u"张"), (QList<int>{2, 3}));
     QCOMPARE(index.find(u"李"), QList<int>{});
     QCOMPARE(index.rowCount(), 2);
+}
+
+void TestTextColumnIndex::findsAsPlainSearchOverManyRows_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("utf8"); // read as the database's bytes
+    for (const bool wide : {false, true})
+        for (const bool utf8 : {false, true})
+            QTest::addRow("%s, %s", wide ? "wide" : "narrow", utf8 ? "UTF-8" : "UTF-16")
+                << wide << utf8;
+}
+
+// Rows of every length (matches at the start and end of a row, across the
+// blocks a scan compares at once, in neighbouring rows and far apart), found
+// as a plain search of the folded texts finds them.
+void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
+{
+    QFETCH(bool, wide);
+    QFETCH(bool, utf8);
+    const QString letters = wide ? QStringLiteral("aB路张xyZ1é") : QStringLiteral("aBcxyZ1é%");
+    TextColumnIndex index;
+    QStringList texts;
+    quint32 seed = 7;
+    for (int key = 1; key <= 3000; ++key) {
+        QString text;
+        seed = seed * 1103515245 + 12345;
+        const int length = int(seed >> 16) % 40;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245 + 12345;
+            text += letters.at(int(seed >> 16) % letters.size());
+        }
+        texts << text;
+        if (utf8) {
+            const QByteArray bytes = text.toUtf8();
+            index.appendUtf8(key, bytes.constData(), size_t(bytes.size()));
+        } else {
+            index.append(key, text);
+        }
+    }
+    const QStringList patterns =
+        wide ? QStringList{"路", "张x", "ab", "Z1路", "é", "xyzxy", "张张张"}
+             : QStringList{"a", "Cx", "ab", "z1é", "é%", "xyzxy", "q"};
+    for (const QString& pattern : patterns) {
+        QList<int> expected;
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts.at(i).toLower().contains(pattern.toLower()))
+                expected << i + 1;
+        QCOMPARE(index.find(pattern), expected);
+    }
 }
 
 QTEST_MAIN(TestTextColumnIndex)

@@ -12,7 +12,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 // Looking up recipients while an envelope is filled in: the organisation and
@@ -143,16 +143,17 @@ struct ChooserAnswer
     IfModalOpens modal;
     explicit ChooserAnswer(int row)
         : modal(QStringLiteral("RecipientChooser"), [this, row](QDialog* chooser) {
-              auto* list = chooser->findChild<QTreeWidget*>("LstMatches");
-              for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                  QTreeWidgetItem* item = list->topLevelItem(i);
-                  offered << QStringList{item->text(0), item->text(1), item->text(2)};
-              }
+              auto* list = chooser->findChild<QTreeView*>("LstMatches");
+              const QAbstractItemModel* rows = list->model();
+              for (int i = 0; i < rows->rowCount(); ++i)
+                  offered << QStringList{rows->index(i, 0).data().toString(),
+                                         rows->index(i, 1).data().toString(),
+                                         rows->index(i, 2).data().toString()};
               if (row < 0) {
                   QTest::keyClick(list, Qt::Key_Escape);
                   return;
               }
-              list->setCurrentItem(list->topLevelItem(row));
+              list->setCurrentIndex(rows->index(row, 0));
               QTest::keyClick(list, Qt::Key_Return);
           })
     {

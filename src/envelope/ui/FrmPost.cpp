@@ -123,9 +123,8 @@ void FrmPost::buildControls()
     connect(addToolAction(m_toolBar, "ToolBarHelp", QStringLiteral("操作教程")),
             &QAction::triggered, this, &FrmPost::helpRequested);
     connect(addToolAction(m_toolBar, "ToolBarwww", QStringLiteral("公司网站")), &QAction::triggered,
-            this, [this] {
-                SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
-            });
+            this,
+            [this] { SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl())); });
     m_toolBar->addSeparator();
     connect(addToolAction(m_toolBar, "ToolBarClose", QStringLiteral("关  闭")), &QAction::triggered,
             this, &QDialog::close);
@@ -203,9 +202,8 @@ void FrmPost::buildControls()
     m_picAd->setOpenLinks(false);
     m_picAd->setFrameShape(QFrame::NoFrame);
     m_picAd->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(m_picAd, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        SettingsNotices::openWebPage(this, url);
-    });
+    connect(m_picAd, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { SettingsNotices::openWebPage(this, url); });
     connect(m_command2, &QPushButton::clicked, this, &FrmPost::recipientPickRequested);
     connect(m_command3, &QPushButton::clicked, this, &FrmPost::senderProfilesRequested);
 
@@ -532,9 +530,9 @@ void FrmPost::organisationEnter(bool* consumed)
         return;
     }
     if (!m_clientName->entryChosen()) {
-        QList<RecipientLookup::Match> found;
+        QList<int> found;
         QString error;
-        if (!RecipientLookup::searchRecipients(typed, &found, &error)) {
+        if (!RecipientLookup::findRecipients(typed, &found, &error)) {
             MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
                               QStringLiteral("错误提示"));
             return;
@@ -543,7 +541,7 @@ void FrmPost::organisationEnter(bool* consumed)
             MessageBox::information(this, noMatchText(typed));
             return; // the operator corrects the text where it stands
         }
-        if (!showMatch(found)) {
+        if (!showFound(found)) {
             m_clientName->setFocus(); // back where the operator was typing
             return;
         }
@@ -560,9 +558,9 @@ void FrmPost::addressEnter(bool* consumed)
         return;
     }
     if (!m_clientAdd->entryChosen()) {
-        QList<RecipientLookup::Match> found;
+        QList<int> found;
         QString error;
-        if (!RecipientLookup::searchByAddress(typed, &found, &error)) {
+        if (!RecipientLookup::findByAddress(typed, &found, &error)) {
             MessageBox::error(this, QStringLiteral("搜索客户信息表时出错!"));
             return;
         }
@@ -571,7 +569,7 @@ void FrmPost::addressEnter(bool* consumed)
                 this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
             return;
         }
-        if (!showMatch(found)) {
+        if (!showFound(found)) {
             m_clientAdd->setFocus();
             return;
         }
@@ -593,6 +591,28 @@ bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
             return false;
     }
     const RecipientLookup::Match& m = found.at(index);
+    pickRecipient(m.name, m.organisation, m.address, m.postalCode, m.phone);
+    return true;
+}
+
+bool FrmPost::showFound(const QList<int>& fids)
+{
+    int index = 0;
+    if (fids.size() > 1) {
+        index = RecipientChooser::choose(fids, this);
+        if (index < 0)
+            return false;
+    }
+    QList<RecipientLookup::Match> chosen;
+    QString error;
+    if (!RecipientLookup::readMatches({fids.at(index)}, &chosen, &error)) {
+        MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
+                          QStringLiteral("错误提示"));
+        return false;
+    }
+    if (chosen.isEmpty()) // deleted since the search
+        return false;
+    const RecipientLookup::Match& m = chosen.first();
     pickRecipient(m.name, m.organisation, m.address, m.postalCode, m.phone);
     return true;
 }

@@ -93,6 +93,8 @@ private:
     // Fills the recipient fields from the one match, or from the one the
     // operator chooses among several; false when the operator cancelled.
     bool showMatch(const QList<RecipientLookup::Match>& found);
+    // The same for the FIDs a search found: only the rows shown are read.
+    bool showFound(const QList<int>& fids);
     void fitWindowToPicture();
     void keepTextBoxesApart();
     void placeButtons();
