@@ -14,7 +14,8 @@ const QString kSong = QStringLiteral("宋体");
 // Chinese face loaded beside the one 宋体 already needs.
 void chineseOfTheDefaultFontIsSong()
 {
-    if (!qGuiApp)
+    // Not in a program without windows (QCoreApplication), nor before the application.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     QFont font = QGuiApplication::font();
     const QString systemFace = QFontInfo(font).family();
