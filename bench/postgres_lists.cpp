@@ -157,7 +157,9 @@ int main(int argc, char* argv[])
                   "'寄件地址', '收', 'Admin', CASE WHEN x % 3 = 0 THEN '信件已寄出' "
                   "ELSE '信件未寄出' END FROM generate_series(1, 200000) x",
                   {}, &error) &&
-        Sql::exec(q, "ANALYZE", {}, &error);
+        // What the server's autovacuum does within a minute of such an insert:
+        // the visibility map lets the key lists read their indexes alone.
+        Sql::exec(q, "VACUUM ANALYZE", {}, &error);
     if (!filled) {
         std::printf("%s\n", qPrintable(error));
         return 1;
