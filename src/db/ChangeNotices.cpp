@@ -72,8 +72,8 @@ PGconn* nativeHandle(const QSqlDatabase& db)
         return nullptr;
     const QVariant handle = db.driver()->handle();
     // Qt names the type by its struct: "pg_conn*".
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -99,7 +99,9 @@ bool addTriggers(QSqlDatabase& db, QString* error)
         [&db](QString* failure) {
             QSqlQuery q(db);
             // Two desks starting together add them once.
-            if (!Sql::exec(q, "SELECT pg_advisory_xact_lock(20772)", {}, failure) ||
+            // DROP … IF EXISTS would tell of each trigger it does not find.
+            if (!Sql::exec(q, "SET LOCAL client_min_messages = warning", {}, failure) ||
+                !Sql::exec(q, "SELECT pg_advisory_xact_lock(20773)", {}, failure) ||
                 !Sql::exec(q, kFunction, {}, failure))
                 return false;
             for (const QString& table : toldTables())
