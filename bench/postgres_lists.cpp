@@ -1,7 +1,8 @@
-// The recipient filter and the history list on a shared PostgreSQL database
-// of 100,000 recipients and 200,000 saved envelopes, against psql running the
-// same statement on the same server. Needs the cluster scripts/test-env.sh
-// starts (QEL_PG_SOCKET, QEL_PG_USER); run through it:
+// The recipient filter and the history list's first screen on a shared
+// PostgreSQL database of 100,000 recipients and 200,000 saved envelopes, as
+// the windows show them, against psql running the search (the first screen
+// of the list) on the same server and against the targets on SQLite. Needs the cluster
+// scripts/test-env.sh starts (QEL_PG_SOCKET, QEL_PG_USER); run through it:
 //   bash scripts/test-env.sh build/bench/postgres_lists
 #include "BenchReport.h"
 #include "addressbook/RecipientListQuery.h"
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 const QString kSocket = qEnvironmentVariable("QEL_PG_SOCKET");
@@ -39,16 +41,40 @@ bool admin(const QString& sql)
     return ok;
 }
 
-// Best of three, in milliseconds.
-double best(const std::function<bool()>& run)
+struct Timed
 {
-    double fastest = 1e12;
+    double wall = -1; // ms
+    double cpu = -1;  // ms of this process's processor time
+};
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+Timed timed(const std::function<bool()>& run)
+{
+    QElapsedTimer t;
+    const double cpu = cpuMs();
+    t.start();
+    if (!run())
+        return {};
+    return {t.nsecsElapsed() / 1e6, cpuMs() - cpu};
+}
+
+// Best of three.
+Timed best(const std::function<bool()>& run)
+{
+    Timed fastest{1e12, 1e12};
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!run())
-            return -1;
-        fastest = std::min(fastest, t.nsecsElapsed() / 1e6);
+        const Timed t = timed(run);
+        if (t.wall < 0)
+            return t;
+        if (t.wall < fastest.wall)
+            fastest = t;
     }
     return fastest;
 }
@@ -81,13 +107,18 @@ double psqlBest(const QString& database, QString sql, const QVariantList& values
     return fastest;
 }
 
-void report(const QString& figure, double program, double psql)
+// Against psql on the same server and against the target the same window
+// meets on SQLite.
+void report(const QString& figure, const Timed& program, double psql, double limitMs)
 {
-    const double ratio = psql > 0 ? program / psql : 0;
-    BenchReport::line(
-        figure, QStringLiteral("≤ 1.5× psql"),
-        QStringLiteral("%1 ms (psql %2 ms)").arg(program, 0, 'f', 1).arg(psql, 0, 'f', 1),
-        QStringLiteral("%1×").arg(ratio, 0, 'f', 2), program >= 0 && ratio <= 1.5);
+    const double ratio = psql > 0 ? program.wall / psql : 0;
+    BenchReport::line(figure, QStringLiteral("≤ %1 ms, ≤ 1.5× psql").arg(limitMs),
+                      QStringLiteral("%1 ms, cpu %2 ms (psql %3 ms)")
+                          .arg(program.wall, 0, 'f', 1)
+                          .arg(program.cpu, 0, 'f', 1)
+                          .arg(psql, 0, 'f', 1),
+                      QStringLiteral("%1×").arg(ratio, 0, 'f', 2),
+                      program.wall >= 0 && program.wall <= limitMs && ratio <= 1.5);
 }
 } // namespace
 
@@ -126,52 +157,77 @@ int main(int argc, char* argv[])
                   "'寄件地址', '收', 'Admin', CASE WHEN x % 3 = 0 THEN '信件已寄出' "
                   "ELSE '信件未寄出' END FROM generate_series(1, 200000) x",
                   {}, &error) &&
-        Sql::exec(q, "ANALYZE", {}, &error);
+        // What the server's autovacuum does within a minute of such an insert:
+        // the visibility map lets the key lists read their indexes alone.
+        Sql::exec(q, "VACUUM ANALYZE", {}, &error);
     if (!filled) {
         std::printf("%s\n", qPrintable(error));
         return 1;
     }
 
+    // What the windows do: FrmCorp's filter (the matching FIDs, then the
+    // rows of the first screen by key) and FrmListPost's list (every FID in
+    // the list's order, then the first screen), as a first screen is shown.
     GridModel grid;
-    const auto programRun = [&](const std::function<bool(QSqlQuery&)>& exec) {
-        return [&grid, exec]() {
-            QSqlQuery query(Database::SharedConnection());
-            query.setForwardOnly(true);
-            QString e;
-            return exec(query) && grid.showQuery(query, &e);
-        };
+    const auto firstScreen = [&grid]() {
+        for (int row = 1; row <= std::min(grid.rows(), 30); ++row)
+            (void)grid.text(1, row);
     };
     struct Filter
     {
         const char* column;
         const char* typed;
     };
+    bool firstSearch = true;
     for (const Filter& f : {Filter{"FClientName", "收信人1234"}, Filter{"FClientName", "收信人1"},
                             Filter{"FClientCorpName", "单位42"}}) {
         const QString column = QString::fromUtf8(f.column);
         const QString typed = QString::fromUtf8(f.typed);
-        const double program = best(programRun([&](QSqlQuery& query) {
+        const auto filter = [&]() {
+            QList<int> fids;
             QString e;
-            return RecipientListQuery::runFiltered(query, column, typed, &e);
-        }));
+            if (!RecipientListQuery::filteredFids(column, typed, &fids, &e) ||
+                !grid.showKeys(RecipientListQuery::listSource(fids), &e))
+                return false;
+            firstScreen();
+            return true;
+        };
+        if (firstSearch) {
+            // The column is read from the server the first time it is searched.
+            const Timed first = timed(filter);
+            std::printf("first search (the column read): %.1f ms (cpu %.1f ms)\n", first.wall,
+                        first.cpu);
+            firstSearch = false;
+        }
+        const Timed program = best(filter);
         const int rows = grid.rows();
-        // The statement the filter runs, with its bound value.
-        QSqlQuery probe(Database::SharedConnection());
-        QString e;
-        RecipientListQuery::runFiltered(probe, column, typed, &e);
-        const double psql = psqlBest(name, probe.lastQuery(), {Sql::containsPattern(typed)});
+        // The server's own search with the same pattern, for comparison.
+        const double psql = psqlBest(
+            name,
+            QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE %1 LIKE ? ESCAPE '\\' "
+                           "ORDER BY FID")
+                .arg(column),
+            {Sql::containsPattern(typed)});
         report(QStringLiteral("PostgreSQL recipient filter %1 '%2' (%3 of 100,000 rows)")
                    .arg(column, typed)
                    .arg(rows),
-               program, psql);
+               program, psql, 20);
     }
-    const double history = best(programRun([](QSqlQuery& query) {
+    const Timed history = best([&]() {
+        GridRowSource source;
         QString e;
-        return HistoryQuery::runFullList(query, &e);
-    }));
-    const HistoryQuery::Statement full = HistoryQuery::fullListStatement();
-    report(QStringLiteral("PostgreSQL history list of %1 rows").arg(grid.rows()), history,
-           psqlBest(name, full.sql, full.values));
+        if (!HistoryQuery::listSource(HistoryQuery::fullListStatement(), &source, &e) ||
+            !grid.showKeys(source, &e))
+            return false;
+        firstScreen();
+        return true;
+    });
+    // psql reads the list's keys in its order, as the window does.
+    report(QStringLiteral("PostgreSQL history list first screen of %1 rows").arg(grid.rows()),
+           history,
+           psqlBest(name,
+                    QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"), {}),
+           200);
 
     Database::close();
     QSqlDatabase::removeDatabase(QStringLiteral("SharedConnection"));

@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   fcitx5-frontend-qt6
   sqlite3 libsqlite3-dev
-  postgresql-client
+  postgresql-client libpq-dev
 )
 test_packages=(
   poppler-utils python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui

@@ -98,19 +98,42 @@ std::optional<QString> loggedInLoginName(QString* error)
     return q.value(0).toString();
 }
 
+namespace {
+// The login code this desk marked, for as long as the mark is its own.
+std::optional<QString>& ownMark()
+{
+    static std::optional<QString> code;
+    return code;
+}
+} // namespace
+
 bool clearLoggedInMarks(QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return run(q, QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0"), {}, error);
+    if (!Database::isShared())
+        return run(q, QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0"), {},
+                   error);
+    if (!ownMark())
+        return true;
+    if (!run(q,
+             QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 0 "
+                            "WHERE FLoginCode = ?"),
+             {*ownMark()}, error))
+        return false;
+    ownMark().reset();
+    return true;
 }
 
 bool markLoggedIn(const QString& code, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
-    return run(q,
-               QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 "
-                              "WHERE FLoginCode = ?"),
-               {code}, error);
+    if (!run(q,
+             QStringLiteral("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 "
+                            "WHERE FLoginCode = ?"),
+             {code}, error))
+        return false;
+    ownMark() = code;
+    return true;
 }
 
 bool storePassword(int fid, const QString& verifier, QString* error)

@@ -29,6 +29,8 @@ bool codeTaken(const QString& code, int exceptFid, bool* taken, QString* error);
 // The login name of the first account marked as logged in, if any.
 std::optional<QString> loggedInLoginName(QString* error);
 
+// Takes the logged-in mark off every account; on a shared database only off
+// the account this desk marked (other desks' logins keep theirs).
 bool clearLoggedInMarks(QString* error);
 bool markLoggedIn(const QString& code, QString* error);
 bool storePassword(int fid, const QString& verifier, QString* error);

@@ -1,10 +1,12 @@
 #include "addressbook/RecipientTextIndex.h"
 
 #include "components/TextColumnIndex.h"
+#include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/Sql.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <memory>
@@ -12,6 +14,8 @@
 namespace RecipientTextIndex {
 
 namespace {
+const QString kTable = QStringLiteral("Qel_ZuziZozoClientList");
+
 struct State
 {
     int opening = -1;
@@ -37,10 +41,27 @@ State& state()
     return s;
 }
 
+void reread(State& s, const QList<int>& fids);
+
+// On a shared database the server tells which rows other desks wrote
+// (ChangeNotices); they are read again before the search.
+State& sharedState()
+{
+    State& s = state();
+    ChangeNotices::Changes changes;
+    if (!ChangeNotices::take(kTable, &changes, nullptr) || changes.many)
+        s.columns.clear();
+    else if (!s.columns.isEmpty() && !changes.fids.isEmpty())
+        reread(s, changes.fids);
+    return s;
+}
+
 // Before a search: a recipient added by a way that did not tell the index
 // (another program on the file) starts the columns afresh.
 State& checkedState()
 {
+    if (Database::isShared())
+        return sharedState();
     State& s = state();
     if (!s.columns.isEmpty() && storedLastFid() != s.lastFid)
         s.columns.clear();
@@ -96,8 +117,41 @@ std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
     return state().columns.value(name);
 }
 
-// On a shared database other desks write too, and nothing tells this desk:
-// the database answers, so every search sees their latest rows.
+// Rows written since the columns were read, read again (gone ones removed).
+void reread(State& s, const QList<int>& fids)
+{
+    const QStringList names = s.columns.keys();
+    QSet<int> gone(fids.begin(), fids.end());
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    const QList<int> keys = gone.values();
+    for (qsizetype from = 0; from < keys.size(); from += 500) {
+        const QList<int> group = keys.mid(from, 500);
+        QVariantList values(group.begin(), group.end());
+        if (!Sql::exec(q,
+                       QStringLiteral("SELECT FID, ") + names.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Qel_ZuziZozoClientList WHERE FID IN (") +
+                           QStringList(group.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                           QLatin1Char(')'),
+                       values)) {
+            s.columns.clear(); // read afresh at this search
+            return;
+        }
+        while (q.next()) {
+            const int fid = q.value(0).toInt();
+            gone.remove(fid);
+            for (int i = 0; i < names.size(); ++i)
+                s.columns.value(names.at(i))->set(fid, q.value(i + 1).toString());
+        }
+        q.finish();
+    }
+    for (int fid : std::as_const(gone))
+        for (const auto& index : std::as_const(s.columns))
+            index->remove(fid);
+}
+
+// On a shared database whose changes are not told (see ChangeNotices) the
+// database answers, so every search sees the other desks' latest rows.
 bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
 {
     QStringList conditions;
@@ -132,7 +186,7 @@ bool prepare(const QStringList& columns, QString* error)
 
 bool find(const QString& name, const QString& text, QList<int>* fids, QString* error)
 {
-    if (Database::isShared())
+    if (Database::isShared() && !ChangeNotices::isListening(kTable))
         return findOnServer({name}, text, fids, error);
     const auto index = column(name, error);
     if (!index)
@@ -143,7 +197,7 @@ bool find(const QString& name, const QString& text, QList<int>* fids, QString* e
 
 bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
 {
-    if (Database::isShared())
+    if (Database::isShared() && !ChangeNotices::isListening(kTable))
         return findOnServer(columns, text, fids, error);
     if (!load(columns, error))
         return false;

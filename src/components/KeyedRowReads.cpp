@@ -24,6 +24,28 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
 }
 
 constexpr int kKeysPerRead = 500;
+
+// On a server the keys come back as one text: a row per key costs a message
+// and a result each, a long list a few hundred milliseconds more. The
+// aggregate takes the statement's rows in the order the statement gives them.
+bool readServerKeys(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
+                    QList<int>* keys, QString* error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT string_agg(CAST(k AS text), ',') FROM (") + statement +
+                       QStringLiteral(") AS ordered (k)"),
+                   values, error))
+        return false;
+    if (!q.next())
+        return true;
+    const QString text = q.value(0).toString();
+    keys->reserve(text.size() / 6);
+    for (QStringView key : QStringView(text).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        keys->append(key.toInt());
+    return true;
+}
 } // namespace
 
 bool readKeys(const QString& statement, const QVariantList& values, QList<int>* keys,
@@ -32,6 +54,8 @@ bool readKeys(const QString& statement, const QVariantList& values, QList<int>* 
     keys->clear();
     const QSqlDatabase db = Database::SharedConnection();
     sqlite3* native = nativeHandle(db);
+    if (!native && db.driverName() == QLatin1String("QPSQL"))
+        return readServerKeys(db, statement, values, keys, error);
     if (!native) {
         QSqlQuery q(db);
         q.setForwardOnly(true);

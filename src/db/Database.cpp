@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/ChangeNotices.h"
 #include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/Seed.h"
@@ -399,12 +400,37 @@ bool setUpServer(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
         },
         error);
 }
+// A database set up by an earlier version gets the indexes it lacks.
+void addMissingServerIndexes(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList have;
+    if (Sql::exec(q, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"))
+        while (q.next())
+            have << q.value(0).toString().toLower();
+    q.finish();
+    QStringList missing;
+    for (const QString& statement : Schema::createStatements(DatabaseChoice::Engine::Postgres))
+        if (statement.startsWith(QStringLiteral("CREATE INDEX")) &&
+            !have.contains(statement.section(QLatin1Char(' '), 5, 5).toLower()))
+            missing << statement;
+    if (missing.isEmpty())
+        return;
+    Transaction::run(db, [&](QString* error) {
+        for (const QString& statement : missing)
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+        return true;
+    });
+}
 } // namespace
 
 bool openServer(const DatabaseChoice& choice, QString* error)
 {
     close();
     opened() = choice;
+    ++openings;
     QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Postgres);
     db.setHostName(choice.host);
     db.setPort(choice.port == 0 ? -1 : choice.port);
@@ -426,6 +452,10 @@ bool openServer(const DatabaseChoice& choice, QString* error)
             *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);
         return false;
     }
+    addMissingServerIndexes(db);
+    // Without the notices (a user who may not add triggers) the searches ask
+    // the server each time instead of the columns in memory.
+    ChangeNotices::listen(db, &reason);
     return true;
 }
 

@@ -18,8 +18,7 @@ const char* const statements[] = {
     "FQelPostID" T ","
     "FPrintCount" T ","
     "FIsConnectNet" BOOL("FIsConnectNet") ","
-    "FProgramPath" T
-    ") STRICT",
+                                          "FProgramPath" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoLoginUsers ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -28,8 +27,7 @@ const char* const statements[] = {
     "FLoginPwd TEXT,"
     "FUserName" T ","
     "FMemo" T ","
-    "FIsManager" BOOL("FIsManager")
-    ") STRICT",
+    "FIsManager" BOOL("FIsManager") ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoClientList ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -41,8 +39,7 @@ const char* const statements[] = {
     "FClientCorpZJF" T ","
     "FClientAdd" T ","
     "FClientPhone" T ","
-    "FClientYouBian" T
-    ") STRICT",
+    "FClientYouBian" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoNoIDList ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -52,8 +49,7 @@ const char* const statements[] = {
     "FOwnAdd" T ","
     "FOwnZipCode" T ","
     "FOwnName" T ","
-    "FOwnTel" T
-    ") STRICT",
+    "FOwnTel" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoSave ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -75,8 +71,7 @@ const char* const statements[] = {
 
     "CREATE TABLE Qel_ZuziZozoList ("
     "FPostID INTEGER PRIMARY KEY,"
-    "FPostTemplateName" T
-    ") STRICT",
+    "FPostTemplateName" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoTypeList ("
     "FPostID INTEGER,"
@@ -88,8 +83,7 @@ const char* const statements[] = {
     "FBillTop REAL,"
     // A 16-bit integer, as the printer's orientation field is.
     "FBillFangXiang INTEGER CHECK (FBillFangXiang BETWEEN -32768 AND 32767),"
-    "FSetting1" T
-    ") STRICT",
+    "FSetting1" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoTypeListEntry ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -97,22 +91,22 @@ const char* const statements[] = {
     "FFieldName" T ","
     "FFieldCaption" T ","
     "FNotVisible" BOOL("FNotVisible") ","
-    "FNotPrint" T ","
-    "FFieldLenSize INTEGER,"
-    "FFieldOfX REAL,"
-    "FFieldOFY REAL,"
-    "FFieldOFW REAL,"
-    "FFieldOFH REAL,"
-    "FFieldForeColor INTEGER,"
-    "FFieldBackColor INTEGER,"
-    "FFieldStyleColor INTEGER,"
-    "FFieldFontName" T ","
-    "FFieldFontSize REAL,"
-    "FPrintOfX REAL,"
-    "FPrintOfY REAL,"
-    "FPrintOfJJ REAL,"
-    "FPrintOfSize REAL"
-    ") STRICT",
+                                      "FNotPrint" T ","
+                                      "FFieldLenSize INTEGER,"
+                                      "FFieldOfX REAL,"
+                                      "FFieldOFY REAL,"
+                                      "FFieldOFW REAL,"
+                                      "FFieldOFH REAL,"
+                                      "FFieldForeColor INTEGER,"
+                                      "FFieldBackColor INTEGER,"
+                                      "FFieldStyleColor INTEGER,"
+                                      "FFieldFontName" T ","
+                                      "FFieldFontSize REAL,"
+                                      "FPrintOfX REAL,"
+                                      "FPrintOfY REAL,"
+                                      "FPrintOfJJ REAL,"
+                                      "FPrintOfSize REAL"
+                                      ") STRICT",
 
     "CREATE TABLE Qel_MorvastelAll ("
     "FClientID" T ","
@@ -121,8 +115,7 @@ const char* const statements[] = {
     "FClientCorpName" T ","
     "FClientAdd" T ","
     "FClientPhone" T ","
-    "FClientYouBian" T
-    ") STRICT",
+    "FClientYouBian" T ") STRICT",
 
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoTypeListEntry_Item ON Qel_ZuziZozoTypeListEntry "
     "(FPostItemID, FID)",
@@ -180,6 +173,14 @@ QString postgresStatement(QString s)
     s.replace(QStringLiteral("CHECK (FPostPrintDate IS date(FPostPrintDate))"),
               QStringLiteral("CHECK (FPostPrintDate ~ "
                              "'^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$')"));
+    // An SQLite index ends in the rowid (FID) unseen, so a list ordered by a
+    // column and then FID walks it without sorting; here FID is spelled out.
+    // Without it PostgreSQL sorts every row of a long list (citext compares
+    // slowly): a second and more for 200,000 saved envelopes.
+    static const QRegularExpression oneColumnIndex(
+        QStringLiteral("^(CREATE INDEX .* ON (Qel_ZuziZozoSave|Qel_ZuziZozoClientList) "
+                       "\\((?!FID\\))[A-Za-z]+)\\)$"));
+    s.replace(oneColumnIndex, QStringLiteral("\\1, FID)"));
     if (s.startsWith(QStringLiteral("CREATE TABLE Qel_MorvastelAll (")))
         s.replace(QStringLiteral("CREATE TABLE Qel_MorvastelAll ("),
                   QStringLiteral("CREATE TABLE Qel_MorvastelAll ("
@@ -192,8 +193,9 @@ QStringList Schema::createStatements(DatabaseChoice::Engine engine)
 {
     QStringList list;
     for (const char* s : statements)
-        list << (engine == DatabaseChoice::Engine::Postgres ? postgresStatement(QString::fromUtf8(s))
-                                                            : QString::fromUtf8(s));
+        list << (engine == DatabaseChoice::Engine::Postgres
+                     ? postgresStatement(QString::fromUtf8(s))
+                     : QString::fromUtf8(s));
     return list;
 }
 

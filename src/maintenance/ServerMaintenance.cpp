@@ -174,6 +174,18 @@ RestoreResult restore(const DatabaseChoice& server, const QString& source,
         result.error = QStringLiteral("文件未找到");
         return result;
     }
+    // A desk's own database file (or its backup) holds the same rows but is
+    // no server backup: its rows move over with the copy command, into an
+    // empty database, checked by row counts.
+    if (Database::isProgramDatabase(source, &reason)) {
+        result.error =
+            QStringLiteral("所选文件是单机数据库文件（或它的备份），不能恢复到共享数据库，"
+                           "数据没有恢复，原有数据保持不变。\n要把其中的数据搬到共享数据库，"
+                           "请数据库管理员新建一个空数据库并写入 settings.ini 的 [database]，"
+                           "然后执行：\nenvelope-maintenance --copy-to-server \"%1\"")
+                .arg(QDir::toNativeSeparators(source));
+        return result;
+    }
     if (!isProgramArchive(source, &reason)) {
         result.error =
             QStringLiteral("所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。\n") +

@@ -5,6 +5,7 @@
 //   desk_child <program folder> add <name> <organisation>
 //   desk_child <program folder> lookup <typed text>       prints the number of matches
 //   desk_child <program folder> set-address <FID> <address>
+//   desk_child <program folder> delete <FID>
 #include "accounts/LoginCheck.h"
 #include "accounts/OperatorAccounts.h"
 #include "addressbook/RecipientLookup.h"
@@ -33,7 +34,7 @@ int main(int argc, char* argv[])
     }
     const QString command = args[2];
     if (command == "save" && args.size() == 5) {
-        // As the login window does: every mark cleared, then this login's.
+        // As the login window does: this desk's mark cleared, then this login's.
         OperatorAccounts::clearLoggedInMarks(&error);
         const LoginCheck::Result login = LoginCheck::attempt(args[3], QString());
         if (login.outcome != LoginCheck::Outcome::Accepted)
@@ -79,6 +80,12 @@ int main(int argc, char* argv[])
                        outcome == RecipientStore::UpdateOutcome::Saved
                    ? 0
                    : 1;
+    }
+    if (command == "delete") {
+        QSqlQuery q(Database::SharedConnection());
+        q.prepare("DELETE FROM Qel_ZuziZozoClientList WHERE FID = ?");
+        q.addBindValue(args[3].toInt());
+        return q.exec() && q.numRowsAffected() == 1 ? 0 : 1;
     }
     return 2;
 }

@@ -5,6 +5,7 @@
 #include "addressbook/BatchQueue.h"
 #include "addressbook/RecipientLookup.h"
 #include "addressbook/RecipientStore.h"
+#include "addressbook/RecipientTextIndex.h"
 #include "addressbook/ui/FrmCorpInput.h"
 #include "app/ui/FrmMain.h"
 #include "app/ui/Navigator.h"
@@ -93,8 +94,16 @@ void TestSharedDesks::eachDeskSavesItsOwnOperator()
     QString error;
     QVERIFY(OperatorAccounts::insert("Clerk", "职员", "", &error));
     logIn("Admin");
-    // The other desk logs in later (clearing every mark, Admin's too) and saves.
+    // The other desk logs in later and saves; its login window takes no
+    // mark but its own, so this desk's login stays marked.
     QCOMPARE(otherDesk({"save", "Clerk", "李四"}), QString("保存成功"));
+    const auto marked = [](const char* login) {
+        return queryValue("SELECT FIsManager FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?",
+                          {QString::fromUtf8(login)})
+            .toInt();
+    };
+    QCOMPARE(marked("Admin"), 1);
+    QCOMPARE(marked("Clerk"), 1);
     EnvelopeFields f;
     f.postType =
         queryValue("SELECT FPostTemplateName FROM Qel_ZuziZozoList ORDER BY FPostID").toString();
@@ -107,6 +116,10 @@ void TestSharedDesks::eachDeskSavesItsOwnOperator()
     QCOMPARE(
         queryValue("SELECT FCreat FROM Qel_ZuziZozoSave WHERE FClientName = '张三'").toString(),
         QString("Admin"));
+    // This desk's login window again: its own mark goes, the other desk's stays.
+    QVERIFY(OperatorAccounts::clearLoggedInMarks(&error));
+    QCOMPARE(marked("Admin"), 0);
+    QCOMPARE(marked("Clerk"), 1);
 }
 
 void TestSharedDesks::recipientAddedOnOneDeskIsFoundOnTheOther()
@@ -121,6 +134,39 @@ void TestSharedDesks::recipientAddedOnOneDeskIsFoundOnTheOther()
     QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
     QCOMPARE(found.size(), 1);
     QCOMPARE(found[0].organisation, QString("某厂"));
+    // The other desk changes him, then deletes him: each next look-up here
+    // follows, though this desk holds the searched columns in memory.
+    const QString fid = QString::number(found[0].fid);
+    QVERIFY(RecipientLookup::searchByAddress("某地", &found, &error));
+    QCOMPARE(found.size(), 1);
+    otherDesk({"set-address", fid, "新地址"}, &ok);
+    QVERIFY(ok);
+    QVERIFY(RecipientLookup::searchByAddress("某地", &found, &error));
+    QCOMPARE(found.size(), 0);
+    QVERIFY(RecipientLookup::searchByAddress("新地址", &found, &error));
+    QCOMPARE(found.size(), 1);
+    otherDesk({"delete", fid}, &ok);
+    QVERIFY(ok);
+    QVERIFY(RecipientLookup::searchRecipients("王五", &found, &error));
+    QCOMPARE(found.size(), 0);
+    {
+        // Many rows in one statement (an import at the other desk).
+        const DatabaseChoice c = m_db->choice();
+        QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", "importing-desk");
+        other.setHostName(c.host);
+        other.setPort(c.port);
+        other.setDatabaseName(c.name);
+        other.setUserName(c.user);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) "
+                       "SELECT '导入' || x, '某地' FROM generate_series(1, 450) x"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("importing-desk");
+    QList<int> fids;
+    QVERIFY(RecipientTextIndex::find("FClientName", "导入", &fids, &error));
+    QCOMPARE(fids.size(), 450);
 
     Recipient r;
     r.name = "赵六";

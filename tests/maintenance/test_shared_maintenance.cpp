@@ -12,8 +12,11 @@
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void compactionIsTheServersJob();
     void copyAnOfficeOverAndBack();
     void copyOnlyIntoAnEmptyTarget();
+    void copyCommandLine();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -164,6 +168,20 @@ void TestSharedMaintenance::restoreRefusesWhatIsNoBackupOfTheProgram()
         "所选文件不是本程序完好的数据备份，数据没有恢复，原有数据保持不变。"));
     QVERIFY(Database::isOpen());
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1);
+
+    // A desk's own database file is no server backup: the copy command is named.
+    const QString file = m_app->path() + "desk.mdb";
+    QVERIFY(Database::createFile(file, nullptr));
+    const auto fromFile = DatabaseMaintenance::restore(file);
+    QVERIFY(!fromFile.restored);
+    QCOMPARE(fromFile.error,
+             QString("所选文件是单机数据库文件（或它的备份），不能恢复到共享数据库，数据没有恢复，"
+                     "原有数据保持不变。\n要把其中的数据搬到共享数据库，请数据库管理员新建一个"
+                     "空数据库并写入 settings.ini 的 [database]，然后执行：\n"
+                     "envelope-maintenance --copy-to-server \"%1\"")
+                 .arg(QDir::toNativeSeparators(file)));
+    QVERIFY(fromFile.safetyCopy.isEmpty());
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1);
 }
 
 void TestSharedMaintenance::compactionIsTheServersJob()
@@ -254,6 +272,99 @@ void TestSharedMaintenance::copyOnlyIntoAnEmptyTarget()
     QVERIFY(!DatabaseCopy::copy(m_db->choice(), DatabaseChoice::sqliteFile(desk.databaseFile()),
                                 &counts, &error));
     QVERIFY2(error.contains("已经存在"), qPrintable(error));
+}
+
+namespace {
+struct Run
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The maintenance program itself, put into a desk's program folder (its data
+// beside it) and started with the arguments.
+Run maintenanceProgram(const TestAppFolder& desk, const QStringList& arguments)
+{
+    const QString program = desk.path() + "envelope-maintenance";
+    if (!QFile::exists(program))
+        QFile::copy(MAINTENANCE_PROGRAM, program);
+    QProcess p;
+    p.start(program, arguments);
+    Run run;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    // What the program says, without Qt's own notes about the test machine.
+    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split('\n'))
+        if (!line.startsWith("QStandardPaths:"))
+            run.err += line + '\n';
+    return run;
+}
+
+void nameServerDatabase(const DatabaseChoice& c)
+{
+    QSettings ini(AppPaths::settingsFile(), QSettings::IniFormat);
+    ini.setValue("database/driver", "postgresql");
+    ini.setValue("database/host", c.host);
+    ini.setValue("database/port", c.port);
+    ini.setValue("database/name", c.name);
+    ini.setValue("database/user", c.user);
+}
+} // namespace
+
+void TestSharedMaintenance::copyCommandLine()
+{
+    Database::close();
+    TestAppFolder desk;
+    QVERIFY(desk.openDatabase());
+    fillFile(1000, 2000);
+    Database::close();
+
+    // Without a server named there is nothing to copy to.
+    Run run = maintenanceProgram(desk, {"--copy-to-server"});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(
+        run.err.trimmed(),
+        QString("设置文件“%1”中没有 [database] driver=postgresql，不知道要复制到哪个共享数据库。")
+            .arg(QDir::toNativeSeparators(AppPaths::settingsFile())));
+
+    ScratchServerDatabase empty;
+    QVERIFY(empty.created());
+    nameServerDatabase(empty.choice());
+    run = maintenanceProgram(desk, {"--copy-to-server"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(
+        run.out.startsWith(QString("已从数据库文件“%1”复制到共享数据库 %2")
+                               .arg(QDir::toNativeSeparators(desk.databaseFile()), empty.name())),
+        qPrintable(run.out));
+    QVERIFY2(run.out.contains("  Qel_ZuziZozoClientList：1000 行\n"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("  Qel_ZuziZozoSave：2000 行\n"), qPrintable(run.out));
+    QString error;
+    QVERIFY(Database::open(empty.choice(), &error));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1000);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2000);
+    addRecipient("新人");
+    Database::close();
+
+    // Once more: the server database is no longer empty, and stays as it is.
+    run = maintenanceProgram(desk, {"--copy-to-server"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("复制没有完成：目标数据库中已经有本程序的表"), qPrintable(run.err));
+
+    // A desk that leaves: into a file it names, never over its own.
+    run = maintenanceProgram(desk, {"--copy-from-server"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("已经存在"), qPrintable(run.err));
+    const QString leaving = desk.path() + "leaving.mdb";
+    run = maintenanceProgram(desk, {"--copy-from-server", leaving});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QDir::toNativeSeparators(leaving)), qPrintable(run.out));
+    QVERIFY2(run.out.contains("  Qel_ZuziZozoClientList：1001 行\n"), qPrintable(run.out));
+    QVERIFY(Database::open(leaving, &error));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1001);
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2000);
+    Database::close();
 }
 
 QTEST_MAIN(TestSharedMaintenance)

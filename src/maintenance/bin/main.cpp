@@ -3,7 +3,8 @@
 //
 // Two commands move an office between a desk's own file and a shared
 // PostgreSQL database (the one settings.ini names in [database]):
-//   envelope-maintenance --copy-to-server          this desk's file → the empty server database
+//   envelope-maintenance --copy-to-server [FILE]    a database file → the empty server database
+//                                                   (default: this desk's database file)
 //   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
 //                                                   (default: this desk's database file)
 #include "db/DatabaseChoice.h"
@@ -36,8 +37,7 @@ int copyCommand(const QStringList& arguments)
     }
     const bool toServer = arguments.at(1) == QLatin1String("--copy-to-server");
     const DatabaseChoice file = DatabaseChoice::sqliteFile(
-        !toServer && arguments.size() > 2 ? QDir().absoluteFilePath(arguments.at(2))
-                                          : AppPaths::databaseFile());
+        arguments.size() > 2 ? QDir().absoluteFilePath(arguments.at(2)) : AppPaths::databaseFile());
     QList<DatabaseCopy::TableCount> counts;
     QString error;
     if (!DatabaseCopy::copy(toServer ? file : server, toServer ? server : file, &counts, &error)) {
@@ -45,7 +45,9 @@ int copyCommand(const QStringList& arguments)
         return 1;
     }
     out << QStringLiteral("已从%1复制到%2：")
-               .arg(toServer ? QStringLiteral("本机数据库文件") : server.description(),
+               .arg(toServer
+                        ? QStringLiteral("数据库文件“%1”").arg(QDir::toNativeSeparators(file.file))
+                        : server.description(),
                     toServer ? server.description() : QDir::toNativeSeparators(file.file))
         << Qt::endl;
     for (const auto& c : counts)
