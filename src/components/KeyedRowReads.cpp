@@ -26,16 +26,17 @@ sqlite3* nativeHandle(const QSqlDatabase& db)
 constexpr int kKeysPerRead = 500;
 
 // On a server the keys come back as one text: a row per key costs a message
-// and a result each, a long list a few hundred milliseconds more. The
-// aggregate takes the statement's rows in the order the statement gives them.
+// and a result each, a long list a few hundred milliseconds more. An array
+// built from a sub-select keeps that sub-select's ORDER BY (an aggregate over
+// a sorted sub-select is not promised to).
 bool readServerKeys(const QSqlDatabase& db, const QString& statement, const QVariantList& values,
                     QList<int>* keys, QString* error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("SELECT string_agg(CAST(k AS text), ',') FROM (") + statement +
-                       QStringLiteral(") AS ordered (k)"),
+                   QStringLiteral("SELECT array_to_string(ARRAY(") + statement +
+                       QStringLiteral("), ',')"),
                    values, error))
         return false;
     if (!q.next())
