@@ -82,10 +82,14 @@ void TestInstall::installedProgramStartsForAnOrdinaryUser()
           "lib/envelope-printer/Picture/DL.png", "bin/envelope-printer", "bin/envelope-maintenance",
           "share/icons/hicolor/scalable/apps/envelope-printer.svg"})
         QVERIFY2(QFile::exists(prefix + '/' + QString::fromUtf8(file)), file);
-    // Stripped: the program alone, without the debugging sections of the build.
-    const qint64 size = QFileInfo(folder + "/envelope-printer").size();
-    QVERIFY2(size < QFileInfo(QEL_APP_DIR "/envelope-printer").size() / 3,
-             qPrintable(QString::number(size)));
+    // Stripped: the program alone, without the symbol table and debugging
+    // sections of the build (whatever the build type).
+    QProcess sections;
+    sections.start("readelf", {"--section-headers", "--wide", folder + "/envelope-printer"});
+    QVERIFY(sections.waitForFinished(30000));
+    const QByteArray headers = sections.readAllStandardOutput();
+    QVERIFY(headers.contains(".text"));
+    QVERIFY2(!headers.contains(".symtab") && !headers.contains(".debug_"), headers.constData());
     for (const char* entry : {"envelope-printer", "envelope-maintenance"}) {
         QFile desktop(prefix + "/share/applications/" + entry + ".desktop");
         QVERIFY(desktop.open(QIODevice::ReadOnly));
