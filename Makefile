@@ -1,5 +1,8 @@
 # Two entry points: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+# Benchmarks measure what an installed program does: a Release build of its own.
+BENCH_DIR ?= build-release
 JOBS ?= 2
 PREFIX ?= $(HOME)/.local
 
@@ -12,7 +15,7 @@ test-deps:
 	bash scripts/install-deps.sh --test
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -24,8 +27,9 @@ test: test-deps build
 	bash scripts/test-env.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 # Every benchmark, one table; `make bench RESULTS=1` also writes bench/RESULTS.md.
-bench: test-deps build
-	bash bench/run_all.sh $(BUILD_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
+bench: test-deps
+	$(MAKE) build BUILD_DIR=$(BENCH_DIR) BUILD_TYPE=Release
+	bash bench/run_all.sh $(BENCH_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
 
 # Builds only the two programs and their pictures (after `make deps` on a
 # fresh machine), then copies them, stripped, with the desktop entries and
