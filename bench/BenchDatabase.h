@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Database.h"
-#include "db/Sql.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -4,7 +4,6 @@
 // results table:
 //   RESULT|figure|target|measured|ratio to its baseline (or -)|PASS or FALL SHORT
 #include <QString>
-
 #include <cstdio>
 
 namespace BenchReport {

@@ -1,16 +1,15 @@
 // Prints the time to back up and to restore a database of about 100 MB
 // (targets: at most 2 s each).
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "6-maintenance/DatabaseMaintenance.h"
 #include "BenchReport.h"
-#include "db/Database.h"
-#include "maintenance/DatabaseMaintenance.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -63,8 +62,8 @@ int main(int argc, char* argv[])
     std::printf("restore of a %.0f MB database (check, safety copy, copy, reopen): %.0f ms "
                 "(target <= 2000 ms)\n",
                 mb, restoreMs);
-    BenchReport::timeAtMost(QStringLiteral("backup of a %1 MB database").arg(mb, 0, 'f', 0), backupMs,
-                            2000);
+    BenchReport::timeAtMost(QStringLiteral("backup of a %1 MB database").arg(mb, 0, 'f', 0),
+                            backupMs, 2000);
     BenchReport::timeAtMost(QStringLiteral("restore of a %1 MB database").arg(mb, 0, 'f', 0),
                             restoreMs, 2000);
     return 0;

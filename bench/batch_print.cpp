@@ -5,17 +5,17 @@
 // The database needs recipients (bench/make_recipients_db makes them); a type
 // without a sender profile prints with an empty sender.
 
+#include "1-platform/AppPaths.h"
+#include "1-platform/FontSubstitutes.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "6-addressbook/BatchQueue.h"
+#include "6-addressbook/SenderProfiles.h"
+#include "6-envelope/LayoutLoader.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/ui/BatchPrintRun.h"
 #include "BenchDatabase.h"
 #include "BenchReport.h"
-#include "addressbook/BatchQueue.h"
-#include "addressbook/SenderProfiles.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "envelope/LayoutLoader.h"
-#include "envelope/LayoutWorkingCopy.h"
-#include "envelope/ui/BatchPrintRun.h"
-#include "platform/AppPaths.h"
-#include "platform/FontSubstitutes.h"
 
 #include <QApplication>
 #include <QDir>

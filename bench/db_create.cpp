@@ -1,13 +1,12 @@
 // Prints how long creating a new database with its seed rows takes
 // (target: under 200 ms).
+#include "2-db/Database.h"
 #include "BenchReport.h"
-#include "db/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

@@ -1,6 +1,6 @@
 // The baseline of the start-up benchmark: an empty Qt Widgets program showing
 // one window.
-#include "app/ui/FirstWindowReporter.h"
+#include "7-app/ui/FirstWindowReporter.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -5,13 +5,13 @@
 // PICTURE-FOLDER defaults to the built program folder's Picture/. The form
 // runs on a fresh database in a temporary program folder.
 
+#include "1-platform/AppPaths.h"
+#include "1-platform/FontSubstitutes.h"
+#include "1-platform/MessageBox.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "6-envelope/ui/FrmPost.h"
 #include "BenchReport.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "envelope/ui/FrmPost.h"
-#include "platform/AppPaths.h"
-#include "platform/FontSubstitutes.h"
-#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // organisation list's matches. Runs alternate between the two files.
 //   QT_QPA_PLATFORM=offscreen envelope_form_open LARGE SMALL [--times N]
 // Both files are made by make_recipients_db.
+#include "1-platform/AppPaths.h"
+#include "1-platform/MessageBox.h"
+#include "2-db/Database.h"
+#include "4-widgets/DropDownList.h"
+#include "6-envelope/ui/FrmPost.h"
 #include "BenchReport.h"
-#include "db/Database.h"
-#include "envelope/ui/FrmPost.h"
-#include "platform/AppPaths.h"
-#include "platform/MessageBox.h"
-#include "widgets/DropDownList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // export_sheet ROWS PATH [CSV]: exports ROWS rows x 10 columns (last column
 // hidden) to an .xls file and prints the time taken and the peak memory. With
 // CSV the same rows are also written there (untimed), for comparisons.
+#include "3-components/GridModel.h"
+#include "3-components/SheetExport.h"
 #include "BenchReport.h"
 #include "SampleRows.h"
-#include "components/GridModel.h"
-#include "components/SheetExport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,8 +51,9 @@ int main(int argc, char** argv)
     std::printf("export of %d rows x %d columns: %lld ms\n", rows, grid.columns(),
                 static_cast<long long>(ms));
     std::printf("peak memory: %.1f MiB\n", SampleRows::peakMemoryMiB());
-    BenchReport::timeAtMost(QStringLiteral("export of %1 rows × %2 columns to .xls").arg(rows).arg(grid.columns()),
-                            double(ms), 2000);
+    BenchReport::timeAtMost(
+        QStringLiteral("export of %1 rows × %2 columns to .xls").arg(rows).arg(grid.columns()),
+        double(ms), 2000);
     if (!exported) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(reason));
         return 1;

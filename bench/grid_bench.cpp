@@ -1,12 +1,11 @@
 // grid_bench [ROWS] [--query]: how long the grid takes to show ROWS rows x 10
 // columns (offscreen, until painted) and to sort them by a caption click, and
 // the peak memory. With --query the rows come from an SQLite query.
+#include "3-components/GridModel.h"
+#include "4-widgets/DataGrid.h"
 #include "BenchReport.h"
 #include "SampleRows.h"
-#include "components/GridModel.h"
-#include "widgets/DataGrid.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -157,13 +157,21 @@ int main(int argc, char** argv)
                 static_cast<long long>(sortNameDesc));
     std::printf("sort by caption click, numbers: %lld ms\n", static_cast<long long>(sortNumber));
     std::printf("sort by caption click, addresses: %lld ms\n", static_cast<long long>(sortAddress));
-    const QString source = fromQuery ? QStringLiteral("from a query") : QStringLiteral("from memory");
-    BenchReport::timeAtMost(QStringLiteral("grid of %1 × %2 %3: shown").arg(grid.rows()).arg(grid.columns()).arg(source),
+    const QString source =
+        fromQuery ? QStringLiteral("from a query") : QStringLiteral("from memory");
+    BenchReport::timeAtMost(QStringLiteral("grid of %1 × %2 %3: shown")
+                                .arg(grid.rows())
+                                .arg(grid.columns())
+                                .arg(source),
                             double(showMs), 300);
-    BenchReport::memoryAtMost(QStringLiteral("grid of %1 × %2 %3: peak memory").arg(grid.rows()).arg(grid.columns()).arg(source),
+    BenchReport::memoryAtMost(QStringLiteral("grid of %1 × %2 %3: peak memory")
+                                  .arg(grid.rows())
+                                  .arg(grid.columns())
+                                  .arg(source),
                               memoryShown * 1.048576, 150);
-    BenchReport::timeAtMost(QStringLiteral("grid of %1 rows %2: slowest caption sort").arg(grid.rows()).arg(source),
-                            double(std::max({sortName, sortNameDesc, sortNumber, sortAddress})), 500);
+    BenchReport::timeAtMost(
+        QStringLiteral("grid of %1 rows %2: slowest caption sort").arg(grid.rows()).arg(source),
+        double(std::max({sortName, sortNameDesc, sortNumber, sortAddress})), 500);
     std::printf("first row after the last sort: %s\n",
                 qPrintable(grid.model()->rowTexts(1).join(QStringLiteral(" | "))));
     delete query;

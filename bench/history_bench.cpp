@@ -6,14 +6,14 @@
 //   one change of the date range, until painted               target <= 100 ms
 //   scrolling a page, until painted                           target <= 50 ms
 //   peak memory                                               target <= 150 MB
+#include "1-platform/AppPaths.h"
+#include "1-platform/MessageBox.h"
+#include "2-db/Database.h"
+#include "4-widgets/DataGrid.h"
+#include "6-history/HistoryTextIndex.h"
+#include "6-history/ui/FrmListPost.h"
 #include "BenchReport.h"
 #include "SampleRows.h"
-#include "db/Database.h"
-#include "history/HistoryTextIndex.h"
-#include "history/ui/FrmListPost.h"
-#include "platform/AppPaths.h"
-#include "platform/MessageBox.h"
-#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,14 +6,14 @@
 // UTF-8 CSV or, for a FILE ending in .xlsx, as the program's own .xlsx export
 // writes them (for the 100,000-row figures).
 
+#include "2-db/Database.h"
+#include "3-components/CsvText.h"
+#include "3-components/GridModel.h"
+#include "3-components/WorkbookReader.h"
+#include "3-components/XlsxWorkbookWriter.h"
+#include "6-addressbook/RecipientImport.h"
 #include "BenchDatabase.h"
 #include "BenchReport.h"
-#include "addressbook/RecipientImport.h"
-#include "components/CsvText.h"
-#include "components/GridModel.h"
-#include "components/WorkbookReader.h"
-#include "components/XlsxWorkbookWriter.h"
-#include "db/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

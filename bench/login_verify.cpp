@@ -1,12 +1,12 @@
 // Times a login against an account whose password is stored as a hash: the
 // lookup by login code, the password verification and the logged-in mark.
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "6-accounts/GetAsc.h"
+#include "6-accounts/LoginCheck.h"
+#include "6-accounts/PasswordVerifier.h"
 #include "BenchReport.h"
-#include "accounts/GetAsc.h"
-#include "accounts/LoginCheck.h"
-#include "accounts/PasswordVerifier.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,16 +1,15 @@
 // Makes a program database holding ROWS saved envelopes (default 200,000):
 //   make_history_db PATH [ROWS]
+#include "2-db/Database.h"
+#include "2-db/Schema.h"
+#include "2-db/StandardEnvelopes.h"
 #include "SampleNames.h"
-#include "db/Database.h"
-#include "db/Schema.h"
-#include "db/StandardEnvelopes.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])

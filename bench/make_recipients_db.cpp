@@ -1,10 +1,10 @@
 // Makes a program database holding ROWS recipients (default 100,000) with
 // their mnemonic codes, and one sender profile so the envelope form opens:
 //   make_recipients_db PATH [ROWS]
+#include "2-db/Database.h"
+#include "2-db/Schema.h"
+#include "6-addressbook/PinyinCode.h"
 #include "SampleNames.h"
-#include "addressbook/PinyinCode.h"
-#include "db/Database.h"
-#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 //   pinyin --bench    prints the throughput of GetPYCode beside a plain
 //                     per-character iconv conversion of the same texts
 
+#include "3-components/GbkEncoder.h"
+#include "6-addressbook/PinyinCode.h"
 #include "BenchReport.h"
-#include "components/GbkEncoder.h"
-#include "addressbook/PinyinCode.h"
 
 #include <QElapsedTimer>
 #include <QString>

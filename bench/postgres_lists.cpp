@@ -4,12 +4,12 @@
 // of the list) on the same server and against the targets on SQLite. Needs the cluster
 // scripts/test-env.sh starts (QEL_PG_SOCKET, QEL_PG_USER); run through it:
 //   bash scripts/test-env.sh build/bench/postgres_lists
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "3-components/GridModel.h"
+#include "6-addressbook/RecipientListQuery.h"
+#include "6-history/HistoryQuery.h"
 #include "BenchReport.h"
-#include "addressbook/RecipientListQuery.h"
-#include "components/GridModel.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "history/HistoryQuery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

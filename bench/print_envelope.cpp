@@ -7,15 +7,15 @@
 //   print_envelope DATABASE TYPE-NAME OUTPUT.pdf [--times N] [--feed 1|2] [--calibration]
 // A missing DATABASE is created with the seed of a fresh installation.
 
+#include "1-platform/AppPaths.h"
+#include "1-platform/FontSubstitutes.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "6-envelope/LayoutLoader.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
 #include "BenchDatabase.h"
 #include "BenchReport.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "envelope/LayoutLoader.h"
-#include "envelope/LayoutWorkingCopy.h"
-#include "envelope/ui/EnvelopePrintJob.h"
-#include "platform/AppPaths.h"
-#include "platform/FontSubstitutes.h"
 
 #include <QApplication>
 #include <QDir>

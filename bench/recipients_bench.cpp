@@ -4,21 +4,21 @@
 // form's organisation list, and the export.
 //   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE
 // DATABASE is made by make_recipients_db (100,000 recipients by default).
+#include "1-platform/AppPaths.h"
+#include "1-platform/FileDialog.h"
+#include "1-platform/MessageBox.h"
+#include "2-db/Database.h"
+#include "3-components/GridModel.h"
+#include "4-widgets/DataGrid.h"
+#include "4-widgets/DropDownList.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
+#include "6-addressbook/ui/FrmCorp.h"
+#include "6-envelope/ui/FrmPost.h"
 #include "BenchReport.h"
 #include "SampleNames.h"
-#include "addressbook/PinyinCode.h"
-#include "addressbook/RecipientLookup.h"
-#include "addressbook/RecipientTextIndex.h"
-#include "addressbook/ui/FrmCorp.h"
-#include "components/GridModel.h"
-#include "db/Database.h"
-#include "envelope/ui/FrmPost.h"
-#include "platform/AppPaths.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
-#include "settings/CommonVar.h"
-#include "widgets/DataGrid.h"
-#include "widgets/DropDownList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 // an empty window never does; only what the program adds beyond that is its
 // own start-up cost. Prints "first-window-shown" when the window is exposed,
 // as the program does under QEL_REPORT_FIRST_WINDOW.
-#include "platform/FontSubstitutes.h"
+#include "1-platform/FontSubstitutes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 

@@ -2,14 +2,13 @@
 // geometry as the seed layout rows: the recipient's six red postal-code boxes
 // at the top left, the stamp box at the top right and the sender's code boxes
 // with "邮政编码" at the bottom right.
-#include "db/StandardEnvelopes.h"
-#include "platform/FontSubstitutes.h"
+#include "1-platform/FontSubstitutes.h"
+#include "2-db/StandardEnvelopes.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 
 namespace {

@@ -3,45 +3,44 @@
 // checking that nothing is cut (run it at 1366×768, and with
 // QT_SCALE_FACTOR=1.5):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
-#include "accounts/ui/FrmChgPwd.h"
-#include "accounts/ui/FrmUserManager.h"
-#include "addressbook/ui/FrmBankIDManager.h"
-#include "addressbook/ui/FrmCorp.h"
-#include "addressbook/ui/FrmCorpInput.h"
-#include "app/ui/FrmLogin.h"
-#include "app/ui/FrmMain.h"
-#include "app/ui/Navigator.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "addressbook/BatchQueue.h"
-#include "envelope/ui/EnvelopePrintJob.h"
-#include "envelope/ui/FrmCalibrationReadings.h"
-#include "envelope/ui/FrmBatchPrint.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/ui/FrmPrintChoice.h"
-#include "envelope/ui/FrmPrintPreview.h"
-#include "envelope/ui/PrinterAccess.h"
-#include "envelope/ui/ProgramPrinter.h"
-#include "envelope/ui/FrmPostDZB.h"
-#include "envelope/ui/FrmPrintPreview.h"
-#include "envelope/ui/FrmPrintSet.h"
-#include "envelope/ui/FrmPrintSetShow.h"
-#include "envelope/ui/RecipientChooser.h"
-#include "help/ui/FrmGuide.h"
-#include "help/ui/FrmHelp.h"
-#include "help/ui/FrmTips.h"
-#include "help/ui/frmAbout.h"
-#include "history/ui/FrmListPost.h"
-#include "maintenance/ui/FrmBackUp.h"
-#include "maintenance/ui/FrmBeiFen.h"
-#include "maintenance/ui/FrmFindBackFile.h"
-#include "platform/AppPaths.h"
-#include "platform/FileDialog.h"
-#include "platform/FontSubstitutes.h"
-#include "platform/MessageBox.h"
-#include "platform/ui/QtBackends.h"
-#include "platform/ui/QtTranslations.h"
-#include "settings/CommonVar.h"
+#include "1-platform/AppPaths.h"
+#include "1-platform/FileDialog.h"
+#include "1-platform/FontSubstitutes.h"
+#include "1-platform/MessageBox.h"
+#include "1-platform/ui/QtBackends.h"
+#include "1-platform/ui/QtTranslations.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "5-settings/CommonVar.h"
+#include "6-accounts/ui/FrmChgPwd.h"
+#include "6-accounts/ui/FrmUserManager.h"
+#include "6-addressbook/BatchQueue.h"
+#include "6-addressbook/ui/FrmBankIDManager.h"
+#include "6-addressbook/ui/FrmCorp.h"
+#include "6-addressbook/ui/FrmCorpInput.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
+#include "6-envelope/ui/FrmBatchPrint.h"
+#include "6-envelope/ui/FrmCalibrationReadings.h"
+#include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/FrmPostDZB.h"
+#include "6-envelope/ui/FrmPrintChoice.h"
+#include "6-envelope/ui/FrmPrintPreview.h"
+#include "6-envelope/ui/FrmPrintSet.h"
+#include "6-envelope/ui/FrmPrintSetShow.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "6-envelope/ui/ProgramPrinter.h"
+#include "6-envelope/ui/RecipientChooser.h"
+#include "6-help/ui/FrmGuide.h"
+#include "6-help/ui/FrmHelp.h"
+#include "6-help/ui/FrmTips.h"
+#include "6-help/ui/frmAbout.h"
+#include "6-history/ui/FrmListPost.h"
+#include "6-maintenance/ui/FrmBackUp.h"
+#include "6-maintenance/ui/FrmBeiFen.h"
+#include "6-maintenance/ui/FrmFindBackFile.h"
+#include "7-app/ui/FrmLogin.h"
+#include "7-app/ui/FrmMain.h"
+#include "7-app/ui/Navigator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,7 +63,8 @@ public:
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
-    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& info :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (info.isDir())
             copyFolder(info.filePath(), to + QLatin1Char('/') + info.fileName());
         else
@@ -243,8 +243,11 @@ int main(int argc, char* argv[])
     {
         FrmListPost history;
         ok &= save(&history, out + QStringLiteral("/history.png"));
-        ok &= saveModal([&] { navigator.openHistoryReprint(&history, {1, 2}); },
-                        out + QStringLiteral("/history-reprint-preview.png"));
+        ok &= saveModal(
+            [&] {
+                navigator.openHistoryReprint(&history, {1, 2});
+            },
+            out + QStringLiteral("/history-reprint-preview.png"));
     }
     {
         FrmUserManager users;

@@ -1,8 +1,8 @@
-#include "settings/CommonVar.h"
-#include "accounts/GetAsc.h"
-#include "accounts/LoginCheck.h"
-#include "accounts/PasswordVerifier.h"
-#include "accounts/ui/FrmChgPwd.h"
+#include "5-settings/CommonVar.h"
+#include "6-accounts/GetAsc.h"
+#include "6-accounts/LoginCheck.h"
+#include "6-accounts/PasswordVerifier.h"
+#include "6-accounts/ui/FrmChgPwd.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

@@ -1,5 +1,5 @@
-#include "accounts/GetAsc.h"
-#include "accounts/ui/FrmUserManager.h"
+#include "6-accounts/GetAsc.h"
+#include "6-accounts/ui/FrmUserManager.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

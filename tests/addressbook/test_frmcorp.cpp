@@ -1,14 +1,14 @@
-#include "addressbook/PinyinCode.h"
-#include "addressbook/ui/FrmCorp.h"
-#include "addressbook/ui/FrmCorpInput.h"
-#include "components/GridModel.h"
-#include "components/SheetExport.h"
-#include "db/Database.h"
-#include "settings/CommonVar.h"
+#include "2-db/Database.h"
+#include "3-components/GridModel.h"
+#include "3-components/SheetExport.h"
+#include "4-widgets/DataGrid.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/ui/FrmCorp.h"
+#include "6-addressbook/ui/FrmCorpInput.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "addressbook/PinyinCode.h"
+#include "6-addressbook/PinyinCode.h"
 
 #include <QtTest>
 #include <clocale>

@@ -1,9 +1,9 @@
 // A database file damaged on disk while the program runs: the lists say that
 // what they show is incomplete instead of showing a shortened list silently.
-#include "addressbook/ui/FrmCorp.h"
-#include "settings/CommonVar.h"
-#include "widgets/DataGrid.h"
-#include "db/Database.h"
+#include "2-db/Database.h"
+#include "4-widgets/DataGrid.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/ui/FrmCorp.h"
 #include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"

@@ -1,10 +1,10 @@
-#include "addressbook/PinyinCode.h"
-#include "addressbook/Recipient.h"
-#include "addressbook/RecipientListQuery.h"
-#include "addressbook/RecipientLookup.h"
-#include "addressbook/RecipientStore.h"
-#include "addressbook/RecipientValidation.h"
-#include "db/Database.h"
+#include "2-db/Database.h"
+#include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/Recipient.h"
+#include "6-addressbook/RecipientListQuery.h"
+#include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientStore.h"
+#include "6-addressbook/RecipientValidation.h"
 #include "support/TestAppFolder.h"
 
 #include <QSqlQuery>

@@ -6,14 +6,14 @@
 //   desk_child <program folder> lookup <typed text>       prints the number of matches
 //   desk_child <program folder> set-address <FID> <address>
 //   desk_child <program folder> delete <FID>
-#include "accounts/LoginCheck.h"
-#include "accounts/OperatorAccounts.h"
-#include "addressbook/RecipientLookup.h"
-#include "addressbook/RecipientStore.h"
-#include "db/Database.h"
-#include "envelope/EnvelopeSaver.h"
-#include "platform/AppPaths.h"
-#include "settings/CommonVar.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "5-settings/CommonVar.h"
+#include "6-accounts/LoginCheck.h"
+#include "6-accounts/OperatorAccounts.h"
+#include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientStore.h"
+#include "6-envelope/EnvelopeSaver.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

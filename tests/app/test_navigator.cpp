@@ -1,14 +1,14 @@
-#include "addressbook/ui/FrmCorp.h"
-#include "app/ui/Navigator.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/ui/PrinterAccess.h"
-#include "platform/NetworkState.h"
-#include "settings/CommonVar.h"
+#include "1-platform/NetworkState.h"
+#include "4-widgets/DataGrid.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/ui/FrmCorp.h"
+#include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QDialog>

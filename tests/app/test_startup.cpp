@@ -1,15 +1,15 @@
-#include "settings/CommonVar.h"
-#include "settings/ui/SettingsNotices.h"
-#include "accounts/GetAsc.h"
-#include "accounts/LoginCheck.h"
-#include "accounts/PasswordVerifier.h"
-#include "widgets/LoadedWindows.h"
-#include "app/ui/Startup.h"
-#include "widgets/WindowLook.h"
-#include "db/Database.h"
-#include "platform/AppPaths.h"
-#include "platform/AppSettings.h"
-#include "platform/NetworkState.h"
+#include "1-platform/AppPaths.h"
+#include "1-platform/AppSettings.h"
+#include "1-platform/NetworkState.h"
+#include "2-db/Database.h"
+#include "4-widgets/LoadedWindows.h"
+#include "4-widgets/WindowLook.h"
+#include "5-settings/CommonVar.h"
+#include "5-settings/ui/SettingsNotices.h"
+#include "6-accounts/GetAsc.h"
+#include "6-accounts/LoginCheck.h"
+#include "6-accounts/PasswordVerifier.h"
+#include "7-app/ui/Startup.h"
 #include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -73,9 +73,12 @@ void TestStartup::appFolderGetsOneTrailingSlash_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("without slash") << "/opt/envelope" << "/opt/envelope/";
-    QTest::newRow("with slash") << "/opt/envelope/" << "/opt/envelope/";
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("without slash") << "/opt/envelope"
+                                   << "/opt/envelope/";
+    QTest::newRow("with slash") << "/opt/envelope/"
+                                << "/opt/envelope/";
+    QTest::newRow("root") << "/"
+                          << "/";
 }
 
 void TestStartup::appFolderGetsOneTrailingSlash()

@@ -1,5 +1,5 @@
-#include "components/GridModel.h"
-#include "components/GridSorter.h"
+#include "3-components/GridModel.h"
+#include "3-components/GridSorter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
-#include "components/GridModel.h"
-#include "components/SheetExport.h"
+#include "3-components/GridModel.h"
+#include "3-components/SheetExport.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -334,9 +334,9 @@ void TestSheetExport::xlsxReadBackWithLibreOfficeAndPython()
     std::unique_ptr<GridModel> grid(makeGrid(mixed, {3}));
     QVERIFY(ExportGridToSheet(*grid, in + "/mixed.xlsx", "Sheet 1"));
     QProcess lo;
-    lo.start(soffice, {"-env:UserInstallation=file://" + m_dir.filePath("lo-profile"),
-                       "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
-                       "--outdir", out, in + "/mixed.xlsx"});
+    lo.start(soffice, {"-env:UserInstallation=file://" + m_dir.filePath("lo-profile"), "--headless",
+                       "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out,
+                       in + "/mixed.xlsx"});
     QVERIFY(lo.waitForFinished(300000));
     QCOMPARE(lo.exitCode(), 0);
     QFile csv(out + "/mixed.csv");

@@ -1,7 +1,7 @@
-#include "components/CellStore.h"
-#include "components/GridModel.h"
-#include "db/Sql.h"
-#include "components/SqliteRowReader.h"
+#include "2-db/Sql.h"
+#include "3-components/CellStore.h"
+#include "3-components/GridModel.h"
+#include "3-components/SqliteRowReader.h"
 
 #include <QAbstractItemModelTester>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "components/TextColumnIndex.h"
+#include "3-components/TextColumnIndex.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "addressbook/ui/FrmImportRecipients.h"
-#include "components/XlsxSheetReader.h"
+#include "3-components/XlsxSheetReader.h"
+#include "6-addressbook/ui/FrmImportRecipients.h"
 #include "support/TestServices.h"
 
 #include <QFile>

@@ -4,14 +4,14 @@
 // survive the kill.
 //
 //   crash_writer <program folder> save|add|batchcopy|compact|backup|restore
-#include "addressbook/Recipient.h"
-#include "addressbook/RecipientListQuery.h"
-#include "addressbook/RecipientStore.h"
-#include "settings/CommonVar.h"
-#include "db/Database.h"
-#include "envelope/EnvelopeSaver.h"
-#include "maintenance/DatabaseMaintenance.h"
-#include "platform/AppPaths.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/Recipient.h"
+#include "6-addressbook/RecipientListQuery.h"
+#include "6-addressbook/RecipientStore.h"
+#include "6-envelope/EnvelopeSaver.h"
+#include "6-maintenance/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
 #include <QFile>

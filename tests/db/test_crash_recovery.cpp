@@ -3,9 +3,9 @@
 // must open, pass integrity_check and hold every row the child committed.
 // CRASH_ITERATIONS sets the rounds per operation (bench/crash_soak.sh runs
 // many more).
-#include "db/Database.h"
-#include "maintenance/DatabaseMaintenance.h"
-#include "platform/AppPaths.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "6-maintenance/DatabaseMaintenance.h"
 #include "support/TestAppFolder.h"
 
 #include <QProcess>

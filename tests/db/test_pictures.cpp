@@ -1,11 +1,10 @@
-#include "db/StandardEnvelopes.h"
+#include "2-db/Database.h"
+#include "2-db/StandardEnvelopes.h"
 #include "support/TestAppFolder.h"
 
 #include <QImage>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include "db/Database.h"
 
 // The shipped envelope pictures are drawn from the seed geometry: their size is
 // the envelope's at the picture scale, and the red code boxes lie where the

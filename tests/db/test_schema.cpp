@@ -1,5 +1,5 @@
-#include "db/Database.h"
-#include "db/StandardEnvelopes.h"
+#include "2-db/Database.h"
+#include "2-db/StandardEnvelopes.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -62,11 +62,25 @@ const QMap<QString, QStringList>& expectedTables()
           "FBillHeight:REAL", "FBillLeft:REAL", "FBillTop:REAL", "FBillFangXiang:INTEGER",
           "FSetting1:TEXT"}},
         {"Qel_ZuziZozoTypeListEntry",
-         {"FID:INTEGER", "FPostItemID:INTEGER", "FFieldName:TEXT", "FFieldCaption:TEXT",
-          "FNotVisible:INTEGER", "FNotPrint:TEXT", "FFieldLenSize:INTEGER", "FFieldOfX:REAL",
-          "FFieldOFY:REAL", "FFieldOFW:REAL", "FFieldOFH:REAL", "FFieldForeColor:INTEGER",
-          "FFieldBackColor:INTEGER", "FFieldStyleColor:INTEGER", "FFieldFontName:TEXT",
-          "FFieldFontSize:REAL", "FPrintOfX:REAL", "FPrintOfY:REAL", "FPrintOfJJ:REAL",
+         {"FID:INTEGER",
+          "FPostItemID:INTEGER",
+          "FFieldName:TEXT",
+          "FFieldCaption:TEXT",
+          "FNotVisible:INTEGER",
+          "FNotPrint:TEXT",
+          "FFieldLenSize:INTEGER",
+          "FFieldOfX:REAL",
+          "FFieldOFY:REAL",
+          "FFieldOFW:REAL",
+          "FFieldOFH:REAL",
+          "FFieldForeColor:INTEGER",
+          "FFieldBackColor:INTEGER",
+          "FFieldStyleColor:INTEGER",
+          "FFieldFontName:TEXT",
+          "FFieldFontSize:REAL",
+          "FPrintOfX:REAL",
+          "FPrintOfY:REAL",
+          "FPrintOfJJ:REAL",
           "FPrintOfSize:REAL"}},
         {"Qel_MorvastelAll",
          {"FClientID:TEXT", "FClientName:TEXT", "FClientChengHu:TEXT", "FClientCorpName:TEXT",
@@ -139,9 +153,8 @@ void TestSchema::wrongTypesAreRefused_data()
         << QVariant(40000);
     QTest::newRow("date that is not a date")
         << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)" << QVariant("2026-13-01");
-    QTest::newRow("date with a time")
-        << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)"
-        << QVariant("2026-12-01 10:00:00");
+    QTest::newRow("date with a time") << "INSERT INTO Qel_ZuziZozoSave (FPostPrintDate) VALUES (?)"
+                                      << QVariant("2026-12-01 10:00:00");
 }
 
 void TestSchema::wrongTypesAreRefused()
@@ -151,7 +164,8 @@ void TestSchema::wrongTypesAreRefused()
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     // NoIDList is empty in a new database; give the update a row to refuse.
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, 'B6号信封')"));
+    QVERIFY(
+        execSql("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName) VALUES (1, 'B6号信封')"));
     QSqlQuery q(Database::SharedConnection());
     QVERIFY(q.prepare(sql));
     q.addBindValue(value);
@@ -162,10 +176,10 @@ void TestSchema::textComparesWithoutCase()
 {
     TestAppFolder app;
     QVERIFY(app.openDatabase());
-    QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?",
-                        {"ADMIN"})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = ?", {"ADMIN"})
+            .toInt(),
+        1);
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientCorpName) "
                     "VALUES ('Zhang', 'ACME Co')"));
     QCOMPARE(queryValue("SELECT count(*) FROM Qel_ZuziZozoClientList WHERE FClientCorpName = ?",
@@ -228,18 +242,18 @@ void TestSchema::seedLayoutsCoverEveryControl()
 {
     TestAppFolder app;
     QVERIFY(app.openDatabase());
-    const QStringList controls{"CmbClientName", "TxtClientName", "CmbClientAdd",
-                               "ZuziZozoInput1", "TxtSelfName",  "TxtChuBankAdd",
-                               "ZuziZozoInput2", "TxtQinJi",     "TxtShou",
-                               "TxtClientAdd",   "CmbSelBank",   "Command4",
+    const QStringList controls{"CmbClientName", "TxtClientName", "CmbClientAdd",   "ZuziZozoInput1",
+                               "TxtSelfName",   "TxtChuBankAdd", "ZuziZozoInput2", "TxtQinJi",
+                               "TxtShou",       "TxtClientAdd",  "CmbSelBank",     "Command4",
                                "TxtClientPhone"};
     for (int itemId = 1; itemId <= 6; ++itemId) {
         QSqlQuery q(Database::SharedConnection());
-        QVERIFY(q.prepare("SELECT e.FFieldName, e.FPrintOfX, e.FPrintOfY, e.FPrintOfJJ, "
-                          "e.FFieldFontName, e.FPrintOfSize, e.FFieldCaption, t.FBillWidth, "
-                          "t.FBillHeight, e.FNotPrint, e.FFieldLenSize "
-                          "FROM Qel_ZuziZozoTypeListEntry e JOIN Qel_ZuziZozoTypeList t "
-                          "ON t.FPostItemID = e.FPostItemID WHERE e.FPostItemID = ? ORDER BY e.FID"));
+        QVERIFY(
+            q.prepare("SELECT e.FFieldName, e.FPrintOfX, e.FPrintOfY, e.FPrintOfJJ, "
+                      "e.FFieldFontName, e.FPrintOfSize, e.FFieldCaption, t.FBillWidth, "
+                      "t.FBillHeight, e.FNotPrint, e.FFieldLenSize "
+                      "FROM Qel_ZuziZozoTypeListEntry e JOIN Qel_ZuziZozoTypeList t "
+                      "ON t.FPostItemID = e.FPostItemID WHERE e.FPostItemID = ? ORDER BY e.FID"));
         q.addBindValue(itemId);
         QVERIFY(q.exec());
         QStringList names;

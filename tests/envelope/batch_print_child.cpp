@@ -4,13 +4,13 @@
 // is killed. After each envelope has left the queue it prints "P <name>".
 //
 //   batch_print_child <program folder> <type id> <outdir>
-#include "addressbook/BatchQueue.h"
-#include "db/Database.h"
-#include "envelope/LayoutLoader.h"
-#include "envelope/LayoutWorkingCopy.h"
-#include "envelope/ui/BatchPrintRun.h"
-#include "platform/AppPaths.h"
-#include "settings/CommonVar.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "5-settings/CommonVar.h"
+#include "6-addressbook/BatchQueue.h"
+#include "6-envelope/LayoutLoader.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/ui/BatchPrintRun.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "app/ui/Navigator.h"
-#include "settings/CommonVar.h"
-#include "widgets/WindowLook.h"
-#include "widgets/ZuziZozoInput.h"
-#include "db/StandardEnvelopes.h"
-#include "envelope/EnvelopeSaver.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/ui/PrinterAccess.h"
-#include "platform/AppPaths.h"
-#include "support/ModalDialogs.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/StandardEnvelopes.h"
+#include "4-widgets/WindowLook.h"
+#include "4-widgets/ZuziZozoInput.h"
+#include "5-settings/CommonVar.h"
+#include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
+#include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -300,8 +300,7 @@ void TestFrmPost::controlsFollowTheLayout()
     }
     // No two of the visible text boxes and lists overlap (the sender's
     // organisation used to reach into its address).
-    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi",
-                            "TxtShou"};
+    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi", "TxtShou"};
     for (const QString& a : boxes)
         for (const QString& b : boxes) {
             QWidget* wa = child(&form, a.toLatin1().constData());

@@ -1,11 +1,11 @@
-#include "addressbook/PinyinCode.h"
-#include "addressbook/RecipientLookup.h"
-#include "envelope/ui/FrmPost.h"
+#include "4-widgets/DropDownList.h"
+#include "4-widgets/ZuziZozoInput.h"
+#include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientLookup.h"
+#include "6-envelope/ui/FrmPost.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/DropDownList.h"
-#include "widgets/ZuziZozoInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "envelope/ControlPlacement.h"
-#include "envelope/LayoutLoader.h"
-#include "envelope/LayoutWorkingCopy.h"
-#include "envelope/ui/ControlPlacer.h"
+#include "6-envelope/ControlPlacement.h"
+#include "6-envelope/LayoutLoader.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/ui/ControlPlacer.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

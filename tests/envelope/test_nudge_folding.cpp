@@ -1,4 +1,4 @@
-#include "envelope/NudgeFolding.h"
+#include "6-envelope/NudgeFolding.h"
 
 #include <QtTest>
 

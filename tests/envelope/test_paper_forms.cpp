@@ -1,6 +1,6 @@
-#include "envelope/PaperForms.h"
-#include "envelope/PaperSpooler.h"
-#include "envelope/ui/QtPaperSpooler.h"
+#include "6-envelope/PaperForms.h"
+#include "6-envelope/PaperSpooler.h"
+#include "6-envelope/ui/QtPaperSpooler.h"
 
 #include <QPrinter>
 #include <QtTest>

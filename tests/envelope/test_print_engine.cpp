@@ -1,6 +1,6 @@
-#include "envelope/EnvelopePrintEngine.h"
-#include "envelope/PaperSpooler.h"
-#include "envelope/RecordingPrintSurface.h"
+#include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/PaperSpooler.h"
+#include "6-envelope/RecordingPrintSurface.h"
 #include "support/TestServices.h"
 
 #include <QtTest>

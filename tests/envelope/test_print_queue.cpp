@@ -1,14 +1,14 @@
-#include "db/StandardEnvelopes.h"
-#include "envelope/ui/FormContents.h"
-#include "envelope/ui/FrmPost.h"
-#include "envelope/ui/PrinterAccess.h"
+#include "2-db/StandardEnvelopes.h"
+#include "4-widgets/ZuziZozoInput.h"
+#include "6-envelope/ui/FormContents.h"
+#include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PrinterAccess.h"
 #include "support/CupsPdfOutput.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/ZuziZozoInput.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "settings/CommonVar.h"
-#include "accounts/GetAsc.h"
-#include "db/Database.h"
-#include "envelope/EnvelopeSaver.h"
-#include "platform/Clock.h"
+#include "1-platform/Clock.h"
+#include "2-db/Database.h"
+#include "5-settings/CommonVar.h"
+#include "6-accounts/GetAsc.h"
+#include "6-envelope/EnvelopeSaver.h"
 #include "support/TestAppFolder.h"
 
 #include <QSqlQuery>
@@ -73,9 +73,9 @@ void TestSaving::savesOneRowAsShown()
                    "FQianShou FROM Qel_ZuziZozoSave"));
     QVERIFY(q.next());
     const EnvelopeFields f = filled();
-    const QVariantList expected{5,         f.postType, f.clientCorp, f.clientName, "010000",
-                                f.clientAdd, "2026-12-15", f.ownCorp,  "361000",     f.ownAdd,
-                                "收",      "Admin",    "信件未寄出"};
+    const QVariantList expected{5,           f.postType,   f.clientCorp, f.clientName, "010000",
+                                f.clientAdd, "2026-12-15", f.ownCorp,    "361000",     f.ownAdd,
+                                "收",        "Admin",      "信件未寄出"};
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(q.value(i).toString(), expected[i].toString());
     QVERIFY(!q.next());
@@ -87,9 +87,13 @@ void TestSaving::checksNameThenAddress_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("message");
     QTest::newRow("no name, no address")
-        << "" << "" << "收信人姓名不能为空，输入收信人姓名后才能保存填开信封信息！";
+        << ""
+        << ""
+        << "收信人姓名不能为空，输入收信人姓名后才能保存填开信封信息！";
     QTest::newRow("name, no address")
-        << "张三" << "" << "收信人地址不能为空，输入收信人地址后才能保存填开信封信息！";
+        << "张三"
+        << ""
+        << "收信人地址不能为空，输入收信人地址后才能保存填开信封信息！";
 }
 
 void TestSaving::checksNameThenAddress()
@@ -112,10 +116,14 @@ void TestSaving::storedCodes_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("zeros") << "000000" << "";
-    QTest::newRow("leading zero kept") << "010000" << "010000";
-    QTest::newRow("plain") << "361000" << "361000";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("zeros") << "000000"
+                           << "";
+    QTest::newRow("leading zero kept") << "010000"
+                                       << "010000";
+    QTest::newRow("plain") << "361000"
+                           << "361000";
 }
 
 void TestSaving::storedCodes()
@@ -159,14 +167,14 @@ void TestSaving::failuresStoreNothingAndSaySo_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("postType");
-    QTest::newRow("unknown type name") << "" << "自制信封";
+    QTest::newRow("unknown type name") << ""
+                                       << "自制信封";
     QTest::newRow("operator's account deleted meanwhile")
         << "DELETE FROM Qel_ZuziZozoLoginUsers WHERE FID = 1"
         << "DL号信封";
-    QTest::newRow("insert fails")
-        << "CREATE TRIGGER refuse BEFORE INSERT ON Qel_ZuziZozoSave "
-           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"
-        << "DL号信封";
+    QTest::newRow("insert fails") << "CREATE TRIGGER refuse BEFORE INSERT ON Qel_ZuziZozoSave "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"
+                                  << "DL号信封";
 }
 
 void TestSaving::failuresStoreNothingAndSaySo()

@@ -1,6 +1,6 @@
-#include "help/HelpTopics.h"
-#include "help/ui/FrmHelp.h"
-#include "help/ui/HelpWindow.h"
+#include "6-help/HelpTopics.h"
+#include "6-help/ui/FrmHelp.h"
+#include "6-help/ui/HelpWindow.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

@@ -1,10 +1,10 @@
-#include "components/GridModel.h"
-#include "db/Database.h"
-#include "history/ui/FrmListPost.h"
-#include "platform/Clock.h"
+#include "1-platform/Clock.h"
+#include "2-db/Database.h"
+#include "3-components/GridModel.h"
+#include "4-widgets/DataGrid.h"
+#include "6-history/ui/FrmListPost.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QCheckBox>

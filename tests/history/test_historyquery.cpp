@@ -1,5 +1,5 @@
-#include "db/Database.h"
-#include "history/HistoryQuery.h"
+#include "2-db/Database.h"
+#include "6-history/HistoryQuery.h"
 #include "support/TestAppFolder.h"
 
 #include <QSqlQuery>

@@ -1,15 +1,15 @@
-#include "app/ui/Navigator.h"
-#include "db/Database.h"
-#include "envelope/EnvelopeSaver.h"
-#include "envelope/ui/PrinterAccess.h"
-#include "history/ui/FrmListPost.h"
-#include "platform/Clock.h"
+#include "1-platform/Clock.h"
+#include "2-db/Database.h"
+#include "4-widgets/DataGrid.h"
+#include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "6-history/ui/FrmListPost.h"
+#include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
-#include "widgets/DataGrid.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The lock files between the main program and the maintenance program, as
 // real processes leave them.
-#include "app/ui/Startup.h"
-#include "db/Database.h"
-#include "db/DatabaseLocks.h"
-#include "maintenance/ui/FrmBeiFen.h"
-#include "maintenance/ui/MaintenanceMessages.h"
-#include "platform/AppPaths.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "2-db/DatabaseLocks.h"
+#include "6-maintenance/ui/FrmBeiFen.h"
+#include "6-maintenance/ui/MaintenanceMessages.h"
+#include "7-app/ui/Startup.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

@@ -1,13 +1,13 @@
 // Maintenance of a shared PostgreSQL database: pg_dump/pg_restore backups,
 // the refusals that protect other desks, and moving an office between a
 // desk's file and the server.
-#include "db/Database.h"
-#include "db/Dialect.h"
-#include "maintenance/DatabaseCopy.h"
-#include "maintenance/DatabaseMaintenance.h"
-#include "maintenance/ServerMaintenance.h"
-#include "maintenance/ui/FrmBeiFen.h"
-#include "platform/AppPaths.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
+#include "2-db/Dialect.h"
+#include "6-maintenance/DatabaseCopy.h"
+#include "6-maintenance/DatabaseMaintenance.h"
+#include "6-maintenance/ServerMaintenance.h"
+#include "6-maintenance/ui/FrmBeiFen.h"
 #include "support/EngineDatabase.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"

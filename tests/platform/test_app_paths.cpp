@@ -1,5 +1,5 @@
-#include "platform/AppPaths.h"
-#include "platform/AppSettings.h"
+#include "1-platform/AppPaths.h"
+#include "1-platform/AppSettings.h"
 
 #include <QDir>
 #include <QFile>

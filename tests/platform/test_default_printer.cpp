@@ -1,4 +1,4 @@
-#include "platform/ui/CupsDefaultPrinter.h"
+#include "1-platform/ui/CupsDefaultPrinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

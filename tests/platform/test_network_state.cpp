@@ -1,4 +1,4 @@
-#include "platform/NetworkState.h"
+#include "1-platform/NetworkState.h"
 
 #include <QNetworkInterface>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "platform/MessageBox.h"
-#include "platform/ui/QtBackends.h"
-#include "platform/ui/QtTranslations.h"
+#include "1-platform/MessageBox.h"
+#include "1-platform/ui/QtBackends.h"
+#include "1-platform/ui/QtTranslations.h"
 #include "support/ModalDialogs.h"
 
 #include <QDialogButtonBox>

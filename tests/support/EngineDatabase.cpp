@@ -1,7 +1,7 @@
 #include "support/EngineDatabase.h"
 
-#include "db/Database.h"
-#include "platform/AppPaths.h"
+#include "1-platform/AppPaths.h"
+#include "2-db/Database.h"
 #include "support/TestAppFolder.h"
 
 #include <QDir>

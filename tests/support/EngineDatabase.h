@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DatabaseChoice.h"
+#include "2-db/DatabaseChoice.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "support/EnvelopeData.h"
 
-#include "settings/CommonVar.h"
+#include "5-settings/CommonVar.h"
 #include "support/TestAppFolder.h"
 
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "envelope/ui/FrmPost.h"
+#include "6-envelope/ui/FrmPost.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 

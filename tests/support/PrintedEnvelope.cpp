@@ -1,7 +1,7 @@
 #include "support/PrintedEnvelope.h"
 
-#include "db/StandardEnvelopes.h"
-#include "envelope/EnvelopePrintEngine.h"
+#include "2-db/StandardEnvelopes.h"
+#include "6-envelope/EnvelopePrintEngine.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "envelope/EnvelopeContents.h"
-#include "envelope/LayoutItem.h"
-#include "envelope/PrintLayout.h"
+#include "6-envelope/EnvelopeContents.h"
+#include "6-envelope/LayoutItem.h"
+#include "6-envelope/PrintLayout.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "support/TestAppFolder.h"
 
-#include "settings/CommonVar.h"
-#include "widgets/LoadedWindows.h"
-#include "db/Database.h"
-#include "db/Sql.h"
-#include "platform/AppPaths.h"
-#include "platform/FontSubstitutes.h"
-#include "platform/NetworkState.h"
+#include "1-platform/AppPaths.h"
+#include "1-platform/FontSubstitutes.h"
+#include "1-platform/NetworkState.h"
+#include "2-db/Database.h"
+#include "2-db/Sql.h"
+#include "4-widgets/LoadedWindows.h"
+#include "5-settings/CommonVar.h"
 
 #include <QDir>
 #include <QSqlQuery>

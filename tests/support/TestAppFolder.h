@@ -13,7 +13,7 @@ public:
 
     QString path() const; // ends in "/"
     QString databaseFile() const;
-    bool openDatabase();  // fresh database, shared connection open on it
+    bool openDatabase(); // fresh database, shared connection open on it
 
 private:
     QTemporaryDir m_dir;

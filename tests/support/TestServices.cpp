@@ -19,8 +19,10 @@ MsgAnswer RecordingMessageBoxes::show(QObject*, const MessageShown& message)
         return answers.takeFirst();
     switch (message.buttons) {
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-    default: return MsgAnswer::Ok;
+    case MsgButtons::YesNoCancel:
+        return MsgAnswer::Yes;
+    default:
+        return MsgAnswer::Ok;
     }
 }
 

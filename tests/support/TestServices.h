@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Desktop.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
-#include "platform/PrinterChooser.h"
+#include "1-platform/Desktop.h"
+#include "1-platform/FileDialog.h"
+#include "1-platform/MessageBox.h"
+#include "1-platform/PrinterChooser.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "components/GridModel.h"
-#include "widgets/DataGrid.h"
+#include "3-components/GridModel.h"
+#include "4-widgets/DataGrid.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "components/BgrColor.h"
-#include "widgets/ZuziZozoInput.h"
+#include "3-components/BgrColor.h"
+#include "4-widgets/ZuziZozoInput.h"
 
 #include <QApplication>
 #include <QClipboard>

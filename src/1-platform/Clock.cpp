@@ -1,0 +1,25 @@
+#include "1-platform/Clock.h"
+
+namespace {
+QDateTime fixedNow;
+}
+
+QDateTime Clock::now()
+{
+    return fixedNow.isValid() ? fixedNow : QDateTime::currentDateTime();
+}
+
+QDate Clock::today()
+{
+    return now().date();
+}
+
+void Clock::setFixed(const QDateTime& now)
+{
+    fixedNow = now;
+}
+
+void Clock::useSystem()
+{
+    fixedNow = QDateTime();
+}

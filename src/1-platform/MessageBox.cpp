@@ -1,0 +1,51 @@
+#include "1-platform/MessageBox.h"
+
+#include <QDebug>
+
+namespace {
+class LoggingBackend : public MessageBoxBackend
+{
+public:
+    MsgAnswer show(QObject*, const MessageShown& m) override
+    {
+        qWarning().noquote() << m.caption << ':' << m.text;
+        return m.buttons == MsgButtons::YesNo || m.buttons == MsgButtons::YesNoCancel
+                   ? MsgAnswer::No
+                   : MsgAnswer::Ok;
+    }
+};
+
+LoggingBackend loggingBackend;
+MessageBoxBackend* current = nullptr;
+} // namespace
+
+MsgAnswer MessageBox::show(QObject* parent, const QString& text, const QString& caption,
+                           MsgIcon icon, MsgButtons buttons)
+{
+    return backend()->show(parent, MessageShown{text, caption, icon, buttons});
+}
+
+void MessageBox::information(QObject* parent, const QString& text, const QString& caption)
+{
+    show(parent, text, caption, MsgIcon::Information, MsgButtons::Ok);
+}
+
+void MessageBox::error(QObject* parent, const QString& text, const QString& caption)
+{
+    show(parent, text, caption, MsgIcon::Information, MsgButtons::Ok);
+}
+
+bool MessageBox::question(QObject* parent, const QString& text, const QString& caption)
+{
+    return show(parent, text, caption, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+void MessageBox::setBackend(MessageBoxBackend* backend)
+{
+    current = backend;
+}
+
+MessageBoxBackend* MessageBox::backend()
+{
+    return current ? current : &loggingBackend;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Every message box of the program goes through MessageBox, so a test can
+// answer it and read exactly which text, caption, icon and buttons were shown.
+enum class MsgIcon
+{
+    None,
+    Information,
+    Question,
+    Warning,
+    Critical
+};
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MsgAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
+
+struct MessageShown
+{
+    QString text;
+    QString caption;
+    MsgIcon icon = MsgIcon::Information;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+class MessageBoxBackend
+{
+public:
+    virtual ~MessageBoxBackend() = default;
+    virtual MsgAnswer show(QObject* parent, const MessageShown& message) = 0;
+};
+
+class MessageBox
+{
+public:
+    static MsgAnswer show(QObject* parent, const QString& text, const QString& caption,
+                          MsgIcon icon = MsgIcon::Information, MsgButtons buttons = MsgButtons::Ok);
+    // Notice with the information icon; caption "提示" unless given.
+    static void information(QObject* parent, const QString& text,
+                            const QString& caption = QStringLiteral("提示"));
+    // Error with the information icon, as the program's errors carry it.
+    static void error(QObject* parent, const QString& text,
+                      const QString& caption = QStringLiteral("错误提示"));
+    // Yes/No question with the question icon; true for Yes.
+    static bool question(QObject* parent, const QString& text,
+                         const QString& caption = QStringLiteral("询问"));
+
+    // The backend is not owned; nullptr restores the default (which only logs
+    // until the window library installs the real one).
+    static void setBackend(MessageBoxBackend* backend);
+    static MessageBoxBackend* backend();
+};

@@ -1,0 +1,125 @@
+#include "1-platform/ui/QtBackends.h"
+
+#include "1-platform/FileDialog.h"
+#include "1-platform/MessageBox.h"
+#include "1-platform/PrinterChooser.h"
+#include "1-platform/ui/CupsDefaultPrinter.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace {
+QWidget* asWidget(QObject* parent)
+{
+    return qobject_cast<QWidget*>(parent);
+}
+
+// A short text makes a narrow box, and the window manager then cuts its
+// caption short ("提…"): the box is kept wide enough for the caption beside
+// the title bar's buttons. QMessageBox fixes its own size, so the width goes
+// in as a spacer row of its layout.
+void keepCaptionReadable(QMessageBox& box)
+{
+    const int width = qMax(280, box.fontMetrics().horizontalAdvance(box.windowTitle()) * 2 + 160);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+class QtMessageBoxes : public MessageBoxBackend
+{
+public:
+    MsgAnswer show(QObject* parent, const MessageShown& m) override
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (m.icon) {
+        case MsgIcon::Information:
+            icon = QMessageBox::Information;
+            break;
+        case MsgIcon::Question:
+            icon = QMessageBox::Question;
+            break;
+        case MsgIcon::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case MsgIcon::Critical:
+            icon = QMessageBox::Critical;
+            break;
+        case MsgIcon::None:
+            break;
+        }
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        switch (m.buttons) {
+        case MsgButtons::Ok:
+            buttons = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        }
+        QMessageBox box(icon, m.caption, m.text, buttons, asWidget(parent));
+        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        keepCaptionReadable(box);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        default:
+            return MsgAnswer::Ok;
+        }
+    }
+};
+
+class QtFileDialogs : public FileDialogBackend
+{
+public:
+    QString ask(QObject* parent, const FileDialogRequest& r) override
+    {
+        if (r.kind == FileDialogRequest::Kind::Save)
+            return QFileDialog::getSaveFileName(asWidget(parent), r.caption, r.directory, r.filter);
+        return QFileDialog::getOpenFileName(asWidget(parent), r.caption, r.directory, r.filter);
+    }
+};
+
+class QtPrinterChooser : public PrinterChooserBackend
+{
+public:
+    QString choosePrinter(QObject* parent) override
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, asWidget(parent));
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return printer.printerName();
+    }
+};
+
+QtMessageBoxes messageBoxes;
+QtFileDialogs fileDialogs;
+QtPrinterChooser printerChooser;
+CupsDefaultPrinter cupsDefaultPrinter;
+} // namespace
+
+void QtBackends::install()
+{
+    MessageBox::setBackend(&messageBoxes);
+    FileDialog::setBackend(&fileDialogs);
+    PrinterChooser::setBackend(&printerChooser);
+    DefaultPrinter::setBackend(&cupsDefaultPrinter);
+}

@@ -1,0 +1,518 @@
+#include "2-db/Database.h"
+
+#include "1-platform/AppPaths.h"
+#include "2-db/ChangeNotices.h"
+#include "2-db/Dialect.h"
+#include "2-db/Schema.h"
+#include "2-db/Seed.h"
+#include "2-db/Sql.h"
+#include "2-db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <initializer_list>
+
+namespace Database {
+
+namespace {
+const QString kConnection = QStringLiteral("SharedConnection");
+
+// The database the shared connection was last opened on.
+DatabaseChoice& opened()
+{
+    static DatabaseChoice choice;
+    return choice;
+}
+
+// The shared connection with the driver of engine: a connection's driver is
+// fixed when it is added, so a change of engine replaces it.
+QSqlDatabase connectionFor(DatabaseChoice::Engine engine)
+{
+    const QString driver = Dialect::driverName(engine);
+    if (QSqlDatabase::contains(kConnection)) {
+        if (QSqlDatabase::database(kConnection, false).driverName() == driver)
+            return QSqlDatabase::database(kConnection, false);
+        QSqlDatabase::database(kConnection, false).close();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    return QSqlDatabase::addDatabase(driver, kConnection);
+}
+
+bool configure(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    // One file is the whole database (no WAL side files), and every commit
+    // reaches the disk before it returns.
+    return Sql::exec(q, "PRAGMA journal_mode=DELETE", {}, error) &&
+           Sql::exec(q, "PRAGMA synchronous=FULL", {}, error);
+}
+
+// Runs fn on a private connection to path and removes the connection after.
+template <typename Fn> bool withConnection(const QString& path, const QString& options, Fn fn)
+{
+    const QString name = QStringLiteral("probe-") + QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        ok = fn(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+int countProgramTables(QSqlDatabase& db, QString* error)
+{
+    QStringList names;
+    if (!Dialect::tableNames(db, &names, error))
+        return -1;
+    const QStringList wanted = Schema::tableNames();
+    int found = 0;
+    for (const QString& name : names)
+        if (wanted.contains(name, Qt::CaseInsensitive))
+            ++found;
+    return found;
+}
+
+bool hasAny(const QString& text, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts)
+        if (text.contains(QLatin1String(part), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isDamageError(const QString& text)
+{
+    return hasAny(text, {"malformed", "not a database", "corrupt"});
+}
+
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A damaged file (or one that is no database at all) at the database's
+// place: the operator is told how to get the data back.
+QString damagedMessage(const QString& path, const QString& reason)
+{
+    const QString backup = newestBackup();
+    const QString hint =
+        backup.isEmpty() ? QStringLiteral("备份文件夹“%1”中没有找到数据备份，无法用备份恢复。")
+                               .arg(QDir::toNativeSeparators(AppPaths::backupFolder()))
+                         : QStringLiteral("请运行数据维护程序，用“数据恢复”恢复最近的备份“%1”。")
+                               .arg(QDir::toNativeSeparators(backup));
+    const QString what = hasSqliteHeader(path)
+                             ? QStringLiteral("数据库文件“%1”已损坏，程序不能使用它。")
+                             : QStringLiteral("文件“%1”不是本程序的数据库。");
+    return what.arg(QDir::toNativeSeparators(path)) + hint + QStringLiteral("\n（") + reason +
+           QStringLiteral("）");
+}
+
+// Tables and quick_check of an open connection; *damaged tells a damaged
+// file from one that is not this program's database.
+bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
+{
+    QString reason;
+    const int found = countProgramTables(db, &reason);
+    if (found < 0 && reason.isEmpty())
+        reason = db.lastError().text();
+    if (found < 0 && isDamageError(reason)) {
+        if (error)
+            *error = damagedMessage(path, reason);
+        return false;
+    }
+    if (found != Schema::tableNames().size()) {
+        if (error)
+            *error = QStringLiteral("文件“%1”不是本程序的数据库。%2")
+                         .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    const QString check = quickCheck(db);
+    if (check != QLatin1String("ok")) {
+        if (error)
+            *error = damagedMessage(path, check);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+namespace {
+// Once for a database of an earlier version (a large one takes some seconds);
+// a file that cannot take them still works, only its long lists are slower.
+void addMissingIndexes(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList have;
+    if (Sql::exec(q, "SELECT name FROM sqlite_master WHERE type = 'index'"))
+        while (q.next())
+            have << q.value(0).toString();
+    q.finish();
+    bool missing = false;
+    for (const QString& statement : Schema::indexStatements())
+        missing = missing || !have.contains(statement.section(QLatin1Char(' '), 5, 5));
+    if (!missing)
+        return;
+    Transaction::run(db, [&](QString* error) {
+        for (const QString& statement : Schema::indexStatements())
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+        return true;
+    });
+}
+} // namespace
+
+QString quickCheck(QSqlDatabase& db)
+{
+    return Dialect::integrityCheck(db);
+}
+
+void makePrivateFile(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QString newestBackup()
+{
+    const QDir dir(AppPaths::backupFolder());
+    const auto files =
+        dir.entryInfoList({QStringLiteral("*.mdb")}, QDir::Files | QDir::Hidden, QDir::Time);
+    return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+}
+
+QString describeWriteError(const QString& sqliteError, const QString& folder)
+{
+    if (hasAny(sqliteError, {"disk is full", "No space left", "disk full"}))
+        return QStringLiteral("磁盘已满，文件夹“%1”所在的磁盘没有足够的空间，请清理磁盘后再试。")
+            .arg(QDir::toNativeSeparators(folder));
+    if (hasAny(sqliteError, {"readonly", "read-only", "Permission denied", "unable to open"}))
+        return QStringLiteral("文件夹“%1”不能写入，请检查该文件夹及其中文件的写入权限。（%2）")
+            .arg(QDir::toNativeSeparators(folder), sqliteError);
+    return sqliteError;
+}
+
+QSqlDatabase SharedConnection()
+{
+    if (!QSqlDatabase::contains(kConnection))
+        return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    return QSqlDatabase::database(kConnection, false);
+}
+
+bool createTables(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    const DatabaseChoice::Engine engine = Dialect::engineOf(db);
+    for (const QString& statement : Schema::createStatements(engine))
+        if (!Sql::exec(q, statement, {}, error))
+            return false;
+    q.finish();
+    if (!Seed::insert(db, error))
+        return false;
+    if (engine == DatabaseChoice::Engine::Postgres)
+        for (const QString& statement : Schema::identityResetStatements())
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+    return true;
+}
+
+bool isProgramDatabase(const QString& path, QString* error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return withConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), [&](QSqlDatabase& db) {
+        QString reason;
+        int found = db.open() ? countProgramTables(db, &reason) : -1;
+        if (found < 0 && reason.isEmpty())
+            reason = db.lastError().text();
+        if (found == Schema::tableNames().size())
+            return true;
+        if (error)
+            *error = QStringLiteral("文件“%1”不是本程序的数据库。%2")
+                         .arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    });
+}
+
+bool isSoundProgramDatabase(const QString& path, QString* error)
+{
+    if (!isProgramDatabase(path, error))
+        return false;
+    return withConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), [&](QSqlDatabase& db) {
+        const QString check = db.open() ? quickCheck(db) : db.lastError().text();
+        if (check == QLatin1String("ok"))
+            return true;
+        if (error)
+            *error =
+                QStringLiteral("文件“%1”已损坏。%2").arg(QDir::toNativeSeparators(path), check);
+        return false;
+    });
+}
+
+bool createFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!makePrivateFolder(info.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("无法创建文件夹“%1”，请检查是否可以在这里写入文件。")
+                         .arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
+    }
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    bool ok = withConnection(temp, QString(), [&](QSqlDatabase& db) {
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+            return false;
+        }
+        return configure(db, error) &&
+               Transaction::run(
+                   db, [&](QString* failure) { return createTables(db, failure); }, error);
+    });
+    if (ok)
+        makePrivateFile(temp);
+    if (ok && !QFile::rename(temp, path)) {
+        ok = false;
+        if (error)
+            *error = QStringLiteral("无法写入数据库文件“%1”。").arg(QDir::toNativeSeparators(path));
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        if (error && error->isEmpty())
+            *error = QStringLiteral("无法创建数据库文件“%1”。").arg(QDir::toNativeSeparators(path));
+        if (error && !error->contains(QDir::toNativeSeparators(info.absolutePath())))
+            *error = QStringLiteral("无法在文件夹“%1”中创建数据库：%2")
+                         .arg(QDir::toNativeSeparators(info.absolutePath()), *error);
+    }
+    return ok;
+}
+
+namespace {
+int openings = 0;
+}
+
+int openingCount()
+{
+    return openings;
+}
+
+bool open(const QString& path, QString* error)
+{
+    close();
+    opened() = DatabaseChoice::sqliteFile(path);
+    ++openings;
+    if (!QFileInfo::exists(path) && !createFile(path, error))
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    makePrivateFolder(folder);
+    makePrivateFile(path);
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error =
+                QStringLiteral("文件“%1”不是本程序的数据库。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    // Opened for writing before anything reads it: only a writing connection
+    // can roll back the journal that a crash during a write left beside it.
+    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Sqlite);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QString());
+    QString reason;
+    if (!db.open()) {
+        if (error)
+            *error = describeWriteError(db.lastError().text(), folder);
+        return false;
+    }
+    if (!configure(db, &reason)) {
+        db.close();
+        if (error)
+            *error = isDamageError(reason) ? damagedMessage(path, reason)
+                                           : describeWriteError(reason, folder);
+        return false;
+    }
+    if (!checkOpen(db, path, error) || !Seed::addMissingLayoutItems(db, error)) {
+        db.close();
+        return false;
+    }
+    addMissingIndexes(db);
+    // Lists read whole tables in index order; mapping the file spares a read
+    // call for every page the small default cache has dropped.
+    QSqlQuery q(db);
+    Sql::exec(q, "PRAGMA mmap_size=268435456");
+    return true;
+}
+
+namespace {
+// A database without any of the program's tables gets them with the seed
+// rows, in one transaction; the lock keeps two desks that start at the same
+// moment from both doing it.
+bool setUpServer(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
+{
+    return Transaction::run(
+        db,
+        [&](QString* failure) {
+            QSqlQuery q(db);
+            if (!Sql::exec(q, "SELECT pg_advisory_xact_lock(20771)", {}, failure))
+                return false;
+            q.finish();
+            QString reason;
+            const int found = countProgramTables(db, &reason);
+            if (found < 0) {
+                *failure = reason;
+                return false;
+            }
+            if (found == Schema::tableNames().size())
+                return true;
+            if (found > 0) {
+                *failure = QStringLiteral("共享数据库“%1”中只有本程序的一部分表，"
+                                          "程序不能使用它。请检查设置文件中的数据库名称。")
+                               .arg(choice.name);
+                return false;
+            }
+            if (!Sql::exec(q, "CREATE EXTENSION IF NOT EXISTS citext", {}, &reason)) {
+                *failure = QStringLiteral("共享数据库“%1”不能建立 citext 扩展，请数据库管理员"
+                                          "在该数据库中执行 CREATE EXTENSION citext;\n%2")
+                               .arg(choice.name, reason);
+                return false;
+            }
+            return createTables(db, failure);
+        },
+        error);
+}
+// A database set up by an earlier version gets the indexes it lacks.
+void addMissingServerIndexes(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList have;
+    if (Sql::exec(q, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"))
+        while (q.next())
+            have << q.value(0).toString().toLower();
+    q.finish();
+    QStringList missing;
+    for (const QString& statement : Schema::createStatements(DatabaseChoice::Engine::Postgres))
+        if (statement.startsWith(QStringLiteral("CREATE INDEX")) &&
+            !have.contains(statement.section(QLatin1Char(' '), 5, 5).toLower()))
+            missing << statement;
+    if (missing.isEmpty())
+        return;
+    Transaction::run(db, [&](QString* error) {
+        for (const QString& statement : missing)
+            if (!Sql::exec(q, statement, {}, error))
+                return false;
+        return true;
+    });
+}
+} // namespace
+
+bool openServer(const DatabaseChoice& choice, QString* error)
+{
+    close();
+    opened() = choice;
+    ++openings;
+    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Postgres);
+    db.setHostName(choice.host);
+    db.setPort(choice.port == 0 ? -1 : choice.port);
+    db.setDatabaseName(choice.name);
+    db.setUserName(choice.user);
+    db.setPassword(QString());
+    db.setConnectOptions(choice.connectOptions());
+    if (!db.open()) {
+        if (error)
+            *error = QStringLiteral("无法连接%1。\n请检查设置文件中的 [database]，以及密码是否"
+                                    "已写入 PostgreSQL 的 ~/.pgpass 文件。\n（%2）")
+                         .arg(choice.description(), db.lastError().text().trimmed());
+        return false;
+    }
+    QString reason;
+    if (!setUpServer(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason)) {
+        db.close();
+        if (error)
+            *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);
+        return false;
+    }
+    addMissingServerIndexes(db);
+    // Without the notices (a user who may not add triggers) the searches ask
+    // the server each time instead of the columns in memory.
+    ChangeNotices::listen(db, &reason);
+    return true;
+}
+
+bool open(const DatabaseChoice& choice, QString* error)
+{
+    if (!choice.problem.isEmpty()) {
+        close();
+        opened() = choice;
+        if (error)
+            *error = choice.problem;
+        return false;
+    }
+    return choice.isShared() ? openServer(choice, error) : open(choice.file, error);
+}
+
+bool OpenDatabase(QString* error)
+{
+    return open(DatabaseChoice::fromSettings(), error);
+}
+
+const DatabaseChoice& current()
+{
+    return opened();
+}
+
+bool isShared()
+{
+    return Dialect::sharedIsPostgres();
+}
+
+void close()
+{
+    if (QSqlDatabase::contains(kConnection))
+        QSqlDatabase::database(kConnection, false).close();
+}
+
+bool isOpen()
+{
+    return QSqlDatabase::contains(kConnection) && SharedConnection().isOpen();
+}
+
+int CountRows(const QString& table)
+{
+    // Only the program's own table names are ever put into the statement.
+    if (!Schema::tableNames().contains(table) || !isOpen())
+        return 0;
+    // The batch queue and the type tables have no FID: their rows are counted.
+    const bool hasFid = table != QLatin1String("Qel_MorvastelAll") &&
+                        table != QLatin1String("Qel_ZuziZozoList") &&
+                        table != QLatin1String("Qel_ZuziZozoTypeList");
+    QSqlQuery q(SharedConnection());
+    if (!Sql::exec(q, QStringLiteral("select count(") +
+                          (hasFid ? QStringLiteral("FID") : QStringLiteral("*")) +
+                          QStringLiteral(") from ") + table) ||
+        !q.next())
+        return 0;
+    return q.value(0).isNull() ? 0 : q.value(0).toInt();
+}
+
+} // namespace Database

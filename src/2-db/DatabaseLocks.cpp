@@ -1,0 +1,196 @@
+#include "2-db/DatabaseLocks.h"
+
+#include "1-platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace DatabaseLocks {
+
+namespace {
+QString maintenanceLockPath()
+{
+    return AppPaths::dataFolder() + QStringLiteral("maintenance.lock");
+}
+
+// A live QLockFile owner on this machine keeps an flock on its file.
+bool flockHeldElsewhere(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// The lines QLockFile writes: pid, application, host, machine id, boot id.
+QStringList lockLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+}
+
+QString describeOwner(const QStringList& lines, bool* readable)
+{
+    bool pidOk = false;
+    const qint64 pid = lines.value(0).toLongLong(&pidOk);
+    *readable = pidOk && pid > 0 && lines.size() >= 3;
+    if (!*readable)
+        return QStringLiteral("锁文件内容无法识别");
+    return QStringLiteral("进程 %1（%2），计算机“%3”").arg(pid).arg(lines.value(1), lines.value(2));
+}
+
+bool clearIfAllowed(LockCheck& check, const QString& whatLocks, const AskToClear& ask)
+{
+    if (check.state != LockState::Doubtful || !ask || !ask(check.question(whatLocks)))
+        return false;
+    QFile::remove(check.path);
+    check.state = LockState::Free;
+    return true;
+}
+} // namespace
+
+QString LockCheck::question(const QString& whatLocks) const
+{
+    const qint64 minutes = qMax<qint64>(0, written.secsTo(QDateTime::currentDateTime()) / 60);
+    const QString age = minutes < 60 ? QStringLiteral("%1 分钟前").arg(minutes)
+                                     : QStringLiteral("%1 小时前").arg(minutes / 60);
+    return QStringLiteral("发现%1留下的锁文件“%2”（%3，写于%4，%5），无法确认它是否还在运行。\n"
+                          "如果%1确实没有在运行（例如程序文件夹是从别的电脑复制来的），"
+                          "可以清除这个锁文件。是否清除并继续？")
+        .arg(whatLocks, QDir::toNativeSeparators(path), owner,
+             written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), age);
+}
+
+LockCheck examine(const QString& path)
+{
+    LockCheck check;
+    check.path = path;
+    if (!QFileInfo::exists(path))
+        return check;
+    {
+        // Clears a lock whose owner died on this machine.
+        QLockFile probe(path);
+        probe.setStaleLockTime(0);
+        if (probe.tryLock(0)) {
+            probe.unlock();
+            return check;
+        }
+        if (probe.error() != QLockFile::LockFailedError) {
+            check.state = LockState::Held;
+            return check;
+        }
+    }
+    check.written = QFileInfo(path).lastModified();
+    const QStringList lines = lockLines(path);
+    bool readable = false;
+    check.owner = describeOwner(lines, &readable);
+    if (flockHeldElsewhere(path)) {
+        check.state = LockState::Held;
+        return check;
+    }
+    const QString machineId = lines.value(3);
+    const bool thisMachine =
+        readable && lines.value(2) == QSysInfo::machineHostName() &&
+        (machineId.isEmpty() || machineId.toUtf8() == QSysInfo::machineUniqueId());
+    const QString bootId = lines.value(4);
+    if (thisMachine && !bootId.isEmpty() && bootId.toUtf8() != QSysInfo::bootUniqueId()) {
+        // Written on this machine before its last restart: its owner is gone.
+        QFile::remove(path);
+        check.state = LockState::Free;
+        return check;
+    }
+    const qint64 pid = lines.value(0).toLongLong();
+    const bool alive = thisMachine && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    check.state = alive ? LockState::Held : LockState::Doubtful;
+    return check;
+}
+
+void clearDeadProgramLocks()
+{
+    const QDir dir(AppPaths::dataFolder());
+    const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : files)
+        examine(dir.filePath(f)); // removes the lock of a dead process
+}
+
+bool ProgramInUse::acquire()
+{
+    QDir().mkpath(AppPaths::dataFolder());
+    // A program killed or crashed on this machine could not remove its mark.
+    clearDeadProgramLocks();
+    const QString path = AppPaths::dataFolder() +
+                         QStringLiteral("inuse-%1.lock").arg(QCoreApplication::applicationPid());
+    // A file of an earlier process with the same id is not this run's.
+    if (examine(path).state == LockState::Doubtful)
+        QFile::remove(path);
+    m_lock = std::make_unique<QLockFile>(path);
+    m_lock->setStaleLockTime(0);
+    return m_lock->tryLock(0);
+}
+
+void ProgramInUse::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
+
+bool programRunning(const AskToClear& ask)
+{
+    const QDir dir(AppPaths::dataFolder());
+    const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
+    for (const QString& f : files) {
+        LockCheck check = examine(dir.filePath(f));
+        if (check.state == LockState::Held ||
+            (check.state == LockState::Doubtful && !clearIfAllowed(check, kProgramLockOwner, ask)))
+            return true;
+    }
+    return false;
+}
+
+bool maintenanceRunning(const AskToClear& ask)
+{
+    LockCheck check = examine(maintenanceLockPath());
+    return check.state == LockState::Held || (check.state == LockState::Doubtful &&
+                                              !clearIfAllowed(check, kMaintenanceLockOwner, ask));
+}
+
+bool MaintenanceRunning::acquire(const AskToClear& ask)
+{
+    if (programRunning(ask) || maintenanceRunning(ask))
+        return false;
+    QDir().mkpath(AppPaths::dataFolder());
+    m_lock = std::make_unique<QLockFile>(maintenanceLockPath());
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    // A main program that started in between wins.
+    if (programRunning()) {
+        release();
+        return false;
+    }
+    return true;
+}
+
+void MaintenanceRunning::release()
+{
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
+
+} // namespace DatabaseLocks

@@ -1,0 +1,54 @@
+#include "2-db/Sql.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool Sql::exec(QSqlQuery& query, const char* statement, const QVariantList& values, QString* error)
+{
+    return exec(query, QString::fromUtf8(statement), values, error);
+}
+
+bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& values,
+               QString* error)
+{
+    // PostgreSQL prepares only queries and data changes; a statement without
+    // values (CREATE, setval) runs as it is.
+    const QSqlDriver* driver = query.driver();
+    if (values.isEmpty() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL) {
+        const bool ran = query.exec(statement);
+        if (!ran && error)
+            *error = failure(query.lastError());
+        return ran;
+    }
+    bool ok = query.prepare(statement);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok && error)
+        *error = failure(query.lastError());
+    return ok;
+}
+
+QString Sql::failure(const QSqlError& error)
+{
+    const QString detail = error.text().trimmed();
+    return detail.isEmpty() ? QStringLiteral("数据库操作失败。")
+                            : QStringLiteral("数据库操作失败。\n") + detail;
+}
+
+QString Sql::containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
+}

@@ -1,0 +1,248 @@
+#include "4-widgets/DataGrid.h"
+
+#include "3-components/GridModel.h"
+#include "4-widgets/GridLook.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), m_model(new GridModel(this)), m_view(new QTableView(this))
+{
+    setObjectName(QStringLiteral("FpSpreadMain"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    m_view->setModel(m_model);
+    ApplyGridLook(m_view);
+    m_view->horizontalHeader()->setDefaultSectionSize(110);
+    m_view->horizontalHeader()->setSectionsClickable(true);
+    // Widths from the first screenful or two of rows: a filter refits them
+    // on every keystroke.
+    m_view->horizontalHeader()->setResizeContentsPrecision(50);
+    m_view->installEventFilter(this);
+
+    connect(m_model, &GridModel::columnHiddenChanged, this,
+            [this](int column, bool hidden) { m_view->setColumnHidden(column - 1, hidden); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        syncHiddenColumns();
+        makeFirstRowCurrent();
+    });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &DataGrid::syncHiddenColumns);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::makeFirstRowCurrent);
+
+    connect(m_view, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { Q_EMIT cellClicked(i.column() + 1, i.row() + 1); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        Q_EMIT cellDoubleClicked(i.column() + 1, i.row() + 1);
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &DataGrid::captionClicked);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int section) { Q_EMIT cellDoubleClicked(section + 1, 0); });
+    // The active cell's row number also changes when rows move under it
+    // (sorting, inserting, deleting): every change is reported.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::reportCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::reportCurrentRow);
+}
+
+bool DataGrid::showQuery(QSqlQuery& query, QString* error)
+{
+    const bool ok = m_model->showQuery(query, error);
+    fitColumnWidths();
+    return ok;
+}
+
+bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
+{
+    if (!m_model->showStatement(statement, values, error))
+        return false;
+    fitColumnWidths();
+    return true;
+}
+
+bool DataGrid::showKeys(const GridRowSource& source, QString* error)
+{
+    if (!m_model->showKeys(source, error))
+        return false;
+    fitColumnWidths();
+    return true;
+}
+
+void DataGrid::fitColumnWidths()
+{
+    // Widths from the captions and the first rows (the header's resize
+    // precision); measuring every row of a long list would cost more than
+    // showing it.
+    m_view->resizeColumnsToContents();
+    QHeaderView* header = m_view->horizontalHeader();
+    // A little air beside each caption, so that no font draws it cut.
+    const int air = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    int last = -1;
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        header->resizeSection(c, header->sectionSize(c) + air);
+        total += header->sectionSize(c);
+        last = c;
+    }
+    // The last shown column takes the room left, so a wide window shows no
+    // empty half beside narrow columns.
+    const int room = m_view->viewport()->width() - total - 2;
+    if (last >= 0 && room > 0 && isVisible())
+        header->resizeSection(last, header->sectionSize(last) + room);
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window's own font and style apply only now: widths measured while
+    // it was built would cut the captions.
+    if (!m_shown) {
+        m_shown = true;
+        // After the layout has given the grid its size.
+        QMetaObject::invokeMethod(this, &DataGrid::fitColumnWidths, Qt::QueuedConnection);
+    }
+}
+
+int DataGrid::rows() const
+{
+    return m_model->rows();
+}
+void DataGrid::setRows(int rows)
+{
+    m_model->setRows(rows);
+}
+int DataGrid::columns() const
+{
+    return m_model->columns();
+}
+void DataGrid::setColumns(int columns)
+{
+    m_model->setColumns(columns);
+}
+QString DataGrid::text(int column, int row) const
+{
+    return m_model->text(column, row);
+}
+
+void DataGrid::setText(int column, int row, const QString& text)
+{
+    m_model->setText(column, row, text);
+}
+
+void DataGrid::setRowTexts(int row, int firstColumn, const QStringList& texts)
+{
+    m_model->setRowTexts(row, firstColumn, texts);
+}
+
+QString DataGrid::caption(int column) const
+{
+    return m_model->caption(column);
+}
+void DataGrid::setCaptions(const QStringList& captions)
+{
+    m_model->setCaptions(captions);
+}
+void DataGrid::insertRowAt(int row)
+{
+    m_model->insertRowAt(row);
+}
+void DataGrid::deleteRowAt(int row)
+{
+    m_model->deleteRowAt(row);
+}
+bool DataGrid::isColumnHidden(int column) const
+{
+    return m_model->isColumnHidden(column);
+}
+
+void DataGrid::setColumnHidden(int column, bool hidden)
+{
+    m_model->setColumnHidden(column, hidden);
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int DataGrid::currentColumn() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+void DataGrid::setCurrentCell(int column, int row)
+{
+    const QModelIndex i = m_model->index(row - 1, column - 1);
+    if (i.isValid())
+        m_view->setCurrentIndex(i);
+}
+
+void DataGrid::setCaptionSorting(bool enabled)
+{
+    m_captionSorting = enabled;
+    m_view->horizontalHeader()->setSortIndicatorShown(enabled);
+}
+
+void DataGrid::captionClicked(int section)
+{
+    if (m_captionSorting && isEnabled()) {
+        const Qt::SortOrder order = m_model->sortByCaption(section + 1);
+        m_view->horizontalHeader()->setSortIndicator(section, order);
+        m_view->scrollTo(m_view->currentIndex());
+    }
+    Q_EMIT cellClicked(section + 1, 0);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress && isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Tab still moves the focus; every other character goes to the window
+        // rather than to the view's type-ahead search.
+        if (!text.isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            Q_EMIT characterTyped(int(text.toUcs4().value(0)));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::reportCurrentRow()
+{
+    const int row = currentRow();
+    if (row == m_reportedRow)
+        return;
+    m_reportedRow = row;
+    Q_EMIT currentRowChanged(row);
+}
+
+void DataGrid::syncHiddenColumns()
+{
+    for (int c = 1; c <= m_model->columns(); ++c)
+        m_view->setColumnHidden(c - 1, m_model->isColumnHidden(c));
+}
+
+void DataGrid::makeFirstRowCurrent()
+{
+    if (m_view->currentIndex().isValid() || m_model->rows() == 0)
+        return;
+    for (int c = 0; c < m_model->columns(); ++c)
+        if (!m_model->isColumnHidden(c + 1)) {
+            m_view->setCurrentIndex(m_model->index(0, c));
+            return;
+        }
+}

@@ -1,0 +1,49 @@
+#include "6-envelope/LayoutLoader.h"
+
+#include "1-platform/AppPaths.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+LayoutLoadResult failed(const QString& description)
+{
+    return {LayoutLoadResult::Failed, description, QStringLiteral("提示")};
+}
+} // namespace
+
+QString LayoutLoader::picturePath(const QString& backPic)
+{
+    return AppPaths::pictureFolder() + backPic;
+}
+
+LayoutLoadResult LayoutLoader::load(int postId, LayoutWorkingCopy& copy, QImage* picture)
+{
+    QString error;
+    if (!copy.loadPage(postId, &error))
+        return failed(error);
+    if (!copy.hasPage())
+        return {LayoutLoadResult::NoPageRow,
+                QStringLiteral("数据库单据设置信息不完整!请与系统管理员联系!"),
+                QStringLiteral("错误提示")};
+
+    const QString path = picturePath(copy.page().backPic);
+    if (!QFileInfo(path).isFile())
+        return failed(QStringLiteral("文件未找到：") + path);
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
+        return failed(QStringLiteral("无法读取图片文件：") + path + QStringLiteral("（") +
+                      reader.errorString() + QStringLiteral("）"));
+    if (picture)
+        *picture = image;
+
+    if (!copy.loadItems(copy.page().postItemId, &error))
+        return failed(error);
+    if (copy.itemCount() == 0)
+        return {LayoutLoadResult::NoItems,
+                QStringLiteral("字段信息表不完整，请核实后在运行本模块!"),
+                QStringLiteral("错误提示")};
+    return {};
+}

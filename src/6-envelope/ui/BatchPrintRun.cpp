@@ -1,0 +1,136 @@
+#include "6-envelope/ui/BatchPrintRun.h"
+
+#include "2-db/Transaction.h"
+#include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
+
+#include <QPrinter>
+
+namespace {
+const QString kQinJi = QStringLiteral("请  寄：");
+const QString kShou = QStringLiteral("收");
+} // namespace
+
+BatchPrintRun::BatchPrintRun(const LayoutWorkingCopy& layout, Sender sender)
+    : m_layout(layout), m_sender(std::move(sender))
+{
+}
+
+EnvelopeContents BatchPrintRun::contentsFor(const BatchQueue::Entry& e) const
+{
+    const QHash<QString, QString> texts{
+        {QStringLiteral("CmbSelBank"), m_sender.typeName},
+        {QStringLiteral("CmbClientName"), e.organisation},
+        {QStringLiteral("CmbClientAdd"), e.address},
+        {QStringLiteral("TxtClientName"), e.name},
+        {QStringLiteral("TxtClientPhone"), e.phone},
+        {QStringLiteral("TxtSelfName"), m_sender.ownCorp},
+        {QStringLiteral("TxtChuBankAdd"), m_sender.ownAdd},
+        {QStringLiteral("TxtQinJi"), kQinJi},
+        {QStringLiteral("TxtShou"), kShou},
+    };
+    EnvelopeContents c;
+    for (const LayoutItem& item : m_layout.items()) {
+        const QString& name = item.fieldName;
+        if (item.isPostalCode()) {
+            const QString code =
+                name == QStringLiteral("ZuziZozoInput1") ? e.postalCode : m_sender.ownZipCode;
+            c.insert(name, ControlContent::postalCode(
+                               PostalCodeContent::fromCode(code.trimmed(), item.lenSize)));
+        } else if (name.startsWith(QStringLiteral("Cmb"))) {
+            c.insert(name, ControlContent::dropDown(texts.value(name)));
+        } else if (name.startsWith(QStringLiteral("Txt"))) {
+            c.insert(name, ControlContent::textBox(texts.value(name)));
+        } else {
+            c.insert(name, ControlContent{ControlKind::Other, true, {}, false, {}});
+        }
+    }
+    return c;
+}
+
+bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool saveToHistory,
+                                Outcome* outcome) const
+{
+    QStringList refusals;
+    QString error;
+    const bool ok = Transaction::run(
+        [&](QString* failure) {
+            QList<qint64> ids;
+            for (const BatchQueue::Entry& e : entries) {
+                ids.append(e.rowId);
+                if (!saveToHistory)
+                    continue;
+                EnvelopeFields f;
+                f.postType = m_sender.typeName;
+                f.clientCorp = e.organisation;
+                f.clientName = e.name;
+                f.clientCode = e.postalCode;
+                f.clientAdd = e.address;
+                f.ownCorp = m_sender.ownCorp;
+                f.ownCode = m_sender.ownZipCode;
+                f.ownAdd = m_sender.ownAdd;
+                f.shouQi = kShou;
+                const EnvelopeSaver::Outcome saved = EnvelopeSaver::save(f);
+                // A refused history row does not put a printed envelope back.
+                if (!saved.saved)
+                    refusals << e.name + QStringLiteral("：") + saved.message.text;
+            }
+            return BatchQueue::removeWithinTransaction(ids, failure);
+        },
+        &error);
+    if (!ok) {
+        outcome->failed = true;
+        outcome->error = error;
+        return false;
+    }
+    outcome->notSaved << refusals;
+    return true;
+}
+
+BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
+                                            const QList<BatchQueue::Entry>& entries,
+                                            bool saveToHistory, const Progress& progress,
+                                            QObject* /*messageParent*/, Jobs jobs)
+{
+    Outcome outcome;
+    const bool oneDocument =
+        jobs == Jobs::ByOutput && printer->outputFormat() == QPrinter::PdfFormat;
+    EnvelopePrintJob::Batch job(printer, m_layout, oneDocument);
+    QList<BatchQueue::Entry> onPages;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (progress && !progress(int(i), int(entries.size()))) {
+            outcome.cancelled = true;
+            break;
+        }
+        QString error;
+        if (!job.print(contentsFor(entries[i]), &error)) {
+            // Told once, in the run's summary.
+            outcome.failed = true;
+            outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
+            break;
+        }
+        if (oneDocument) {
+            onPages.append(entries[i]);
+        } else {
+            if (!markPrinted({entries[i]}, saveToHistory, &outcome))
+                return outcome;
+            ++outcome.printed;
+        }
+    }
+    if (oneDocument && !onPages.isEmpty()) {
+        // The file holds the pages printed so far, cancelled or not.
+        if (!job.finish()) {
+            outcome.failed = true;
+            outcome.error = QStringLiteral("PDF 文件没有写完。");
+            return outcome;
+        }
+        if (!markPrinted(onPages, saveToHistory, &outcome))
+            return outcome;
+        outcome.printed = int(onPages.size());
+    }
+    if (progress && !outcome.cancelled && !outcome.failed)
+        progress(int(entries.size()), int(entries.size()));
+    return outcome;
+}

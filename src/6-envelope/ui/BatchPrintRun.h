@@ -1,0 +1,62 @@
+#pragma once
+
+#include "6-addressbook/BatchQueue.h"
+#include "6-envelope/EnvelopeContents.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class LayoutWorkingCopy;
+class QObject;
+class QPrinter;
+
+// Prints the batch queue with one envelope type and one sender, as 打印信封
+// prints a single envelope. Each envelope leaves the queue (and, when asked,
+// enters the history as 保存信封 stores it) as soon as it has come out: on a
+// printer after its own job, for PDF output when the file is finished. A run
+// stopped by cancel, an error or a crash leaves exactly the rest queued.
+class BatchPrintRun
+{
+public:
+    struct Sender
+    {
+        QString typeName; // the envelope type, as the form's type list names it
+        QString ownCorp, ownAdd, ownZipCode;
+    };
+    struct Outcome
+    {
+        int printed = 0;
+        bool cancelled = false;
+        bool failed = false;
+        QString error;        // the database's or printer's words when failed
+        QStringList notSaved; // history refusals, one line each
+    };
+    // Called before each envelope with how many are done; false cancels.
+    using Progress = std::function<bool(int done, int total)>;
+
+    BatchPrintRun(const LayoutWorkingCopy& layout, Sender sender);
+
+    // The contents the envelope form would hold for this queued recipient.
+    EnvelopeContents contentsFor(const BatchQueue::Entry& entry) const;
+
+    // How the envelopes are cut into jobs: by default one PDF file for PDF
+    // output, one job per envelope on a printer.
+    enum class Jobs
+    {
+        ByOutput,
+        OnePerEnvelope
+    };
+    // A failed envelope is reported in the outcome, not in a box of its own
+    // (messageParent is kept for callers that pass one).
+    Outcome print(QPrinter* printer, const QList<BatchQueue::Entry>& entries, bool saveToHistory,
+                  const Progress& progress = {}, QObject* messageParent = nullptr,
+                  Jobs jobs = Jobs::ByOutput);
+
+private:
+    bool markPrinted(const QList<BatchQueue::Entry>& entries, bool saveToHistory,
+                     Outcome* outcome) const;
+
+    const LayoutWorkingCopy& m_layout;
+    Sender m_sender;
+};

@@ -1,0 +1,800 @@
+#include "6-envelope/ui/FrmPrintSet.h"
+
+#include "1-platform/MessageBox.h"
+#include "1-platform/PrinterChooser.h"
+#include "4-widgets/LinkLabel.h"
+#include "4-widgets/WindowLook.h"
+#include "6-envelope/EnvelopeType.h"
+#include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/NudgeFolding.h"
+#include "6-envelope/PageOffsets.h"
+#include "6-envelope/PageRowModel.h"
+#include "6-envelope/PrintFontList.h"
+#include "6-envelope/PrintSetTexts.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
+#include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PrintSetPictures.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "6-envelope/ui/ProgramPrinter.h"
+#include "6-envelope/ui/TypedTextDelegate.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDataWidgetMapper>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
+
+using namespace PrintSetTexts;
+using Col = LayoutWorkingCopy;
+
+namespace {
+const QString kItemCaptionSuffix = QStringLiteral("-打印位置设置(毫米)");
+
+QLineEdit* edit(QWidget* parent, const char* name, int width = 60)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFixedWidth(width);
+    return e;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int width)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setFixedWidth(width);
+    return c;
+}
+
+QLabel* text(QWidget* parent, const QString& s, const char* name = nullptr)
+{
+    auto* l = new QLabel(s, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setMouseTracking(true);
+    PaintStandardGrey(g);
+    return g;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(100);
+    PaintStandardGrey(b);
+    return b;
+}
+
+// "caption box unit" on one row of a grid.
+void row(QGridLayout* grid, int r, int c, QLabel* caption, QWidget* box, QLabel* unit = nullptr)
+{
+    grid->addWidget(caption, r, c, Qt::AlignRight);
+    grid->addWidget(box, r, c + 1);
+    if (unit)
+        grid->addWidget(unit, r, c + 2);
+}
+} // namespace
+
+FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
+    : QDialog(parent ? parent : form), m_form(form), m_layout(&form->layout())
+{
+    setObjectName(QStringLiteral("FrmPrintSet"));
+    setWindowTitle(QStringLiteral("打印定位设置"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setMouseTracking(true);
+    buildControls();
+    ApplyWindowLook(this, new CaptionSkin(this));
+
+    // Opening: fonts, page boxes, feed direction, tips choice, item list, item boxes, help.
+    fillFonts();
+    bindControls();
+    const QVariant direction = m_layout->pageValue(Col::FBillFangXiang);
+    if (!direction.isNull() && direction.toInt() == 2 && direction.toDouble() == 2) {
+        setDirection(2, false);
+    } else {
+        setDirection(1, true);
+    }
+    m_chkTips->setChecked(
+        NudgeFolding::leadingNumber(m_layout->pageValue(Col::FSetting1).toString()) == 1);
+    for (int r = 0; r < m_layout->itemCount(); ++r)
+        m_listField->addItem(m_layout->itemValue(r, Col::FFieldCaption).toString());
+    m_itemMapper->toFirst();
+    if (m_listField->count() > 0)
+        m_listField->setCurrentRow(0); // runs selectItem
+    selectItem(m_listField->currentRow(), true);
+
+    m_memo->setText(kMemoOpening);
+    m_printOfY->setToolTip(kTipPrintOfY);
+    m_printOfX->setToolTip(kTipPrintOfX);
+    m_printOfJJ->setToolTip(kTipPrintOfJJ);
+    m_pageWidth->setToolTip(kMemoWidth);
+    m_pageHeight->setToolTip(kMemoHeight);
+    m_pageSetLeft->setToolTip(kTipPageSetLeft);
+    m_pageSetTop->setToolTip(kTipPageSetTop);
+    m_listField->setToolTip(kTipList);
+    m_fontSize->setToolTip(kTipFontSize);
+    m_fontName->setToolTip(kTipFontName);
+    m_len->setToolTip(kTipLen);
+    m_print->setToolTip(kTipPrint);
+    m_cmdOk->setToolTip(kTipOk);
+    m_label11->setToolTip(kTipLabel11);
+    m_label18->setToolTip(kTipLabel18);
+    m_label21->setToolTip(kTipLabel21);
+    m_cmdCalibrate->setToolTip(kTipCalibrate);
+    m_cmdCalibratePreview->setToolTip(kTipCalibratePreview);
+    m_cmdCalibrateReadings->setToolTip(kTipCalibrateReadings);
+    pointerOver(PointerZone::Background);
+    setCaptionColour(m_fraItem, Qt::red);
+    m_listField->setFocus();
+    fitToScreen();
+}
+
+void FrmPrintSet::fitToScreen()
+{
+    // Everything in sight where the screen allows it, else as much as fits: the
+    // settings scroll, the buttons and the function note keep their room.
+    const QSize content = m_fraMain->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    const int below = sizeHint().height() - m_scroll->sizeHint().height();
+    QSize wanted(content.width() + scrollBar + margins.left() + margins.right(),
+                 content.height() + below);
+    wanted = wanted.expandedTo(QSize(sizeHint().width(), 0));
+    m_scroll->setMinimumHeight(qMin(content.height(), 120));
+    setMinimumSize(qMin(wanted.width(), 600), below + m_scroll->minimumHeight());
+    if (const QScreen* s = screen()) {
+        // Room for the window's caption bar and frame, which the window does not count.
+        const QSize room = s->availableGeometry().size() - QSize(16, 40);
+        wanted = wanted.boundedTo(room);
+    }
+    resize(wanted.expandedTo(minimumSize()));
+}
+
+void FrmPrintSet::buildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    m_fraMain = group(this, "Frame1", QStringLiteral("票据打印定位设置"));
+    // The settings scroll on a small screen; the buttons and the function note below
+    // them stay in sight.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollSettings"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_fraMain);
+    outer->addWidget(m_scroll, 1);
+    auto* main = new QGridLayout(m_fraMain);
+
+    // Left: the item list.
+    m_fraList = group(m_fraMain, "Frame2", QStringLiteral("打印明细项目列表(以毫米为单位)"));
+    auto* listLayout = new QVBoxLayout(m_fraList);
+    m_listField = new QListWidget(m_fraList);
+    m_listField->setObjectName(QStringLiteral("ListField"));
+    m_listField->setFixedWidth(170);
+    listLayout->addWidget(m_listField);
+    main->addWidget(m_fraList, 0, 0, 2, 1);
+
+    // Top right: the chosen item.
+    m_fraItem =
+        group(m_fraMain, "FraItem", QStringLiteral("打印明细项目在票据上打印位置设置(毫米)"));
+    auto* item = new QGridLayout(m_fraItem);
+    m_fraNudge = group(m_fraItem, "FraNudge", QStringLiteral("打印位置微调"));
+    auto* nudge = new QGridLayout(m_fraNudge);
+    m_xLeft = edit(m_fraNudge, "TxtPrintOfXLeft", 50);
+    m_xRight = edit(m_fraNudge, "TxtPrintOfXRight", 50);
+    m_yTop = edit(m_fraNudge, "TxtPrintOfYTop", 50);
+    m_yBottom = edit(m_fraNudge, "TxtPrintOfYBottom", 50);
+    row(nudge, 0, 0, text(m_fraNudge, QStringLiteral("左移")), m_xLeft,
+        text(m_fraNudge, QStringLiteral("毫米")));
+    row(nudge, 0, 3, text(m_fraNudge, QStringLiteral("右移")), m_xRight,
+        text(m_fraNudge, QStringLiteral("毫米")));
+    row(nudge, 1, 0, text(m_fraNudge, QStringLiteral("上移")), m_yTop,
+        text(m_fraNudge, QStringLiteral("毫米")));
+    row(nudge, 1, 3, text(m_fraNudge, QStringLiteral("下移")), m_yBottom,
+        text(m_fraNudge, QStringLiteral("毫米")));
+    item->addWidget(m_fraNudge, 0, 0, 1, 6);
+
+    m_printOfX = edit(m_fraItem, "TxtPrintOfX");
+    m_printOfY = edit(m_fraItem, "TxtPrintOfY");
+    m_len = edit(m_fraItem, "TxtLen");
+    m_printOfJJ = edit(m_fraItem, "TxtPrintOfJJ");
+    m_lblJianJu = text(m_fraItem, QStringLiteral("邮编间距"), "LblJianJu");
+    m_lblJianJuUnit = text(m_fraItem, QStringLiteral("毫米"), "LblJianJuUnit");
+    row(item, 1, 0, text(m_fraItem, QStringLiteral("距左端")), m_printOfX,
+        text(m_fraItem, QStringLiteral("毫米")));
+    row(item, 1, 3, text(m_fraItem, QStringLiteral("距顶端")), m_printOfY,
+        text(m_fraItem, QStringLiteral("毫米")));
+    row(item, 2, 0, text(m_fraItem, QStringLiteral("换行打印")), m_len,
+        text(m_fraItem, QStringLiteral("个字")));
+    row(item, 2, 3, m_lblJianJu, m_printOfJJ, m_lblJianJuUnit);
+
+    QStringList sizes;
+    for (int s = 5; s <= 25; ++s)
+        sizes << QString::number(s);
+    m_fontName = combo(m_fraItem, "CboFontName", {}, 180);
+    m_fontSize = combo(m_fraItem, "CboFontSize", sizes, 80);
+    m_print = combo(m_fraItem, "CboPrint", {QStringLiteral("打印"), QStringLiteral("不打印")}, 80);
+    item->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字体     ")), 3, 0, 1, 2,
+                    Qt::AlignRight);
+    item->addWidget(m_fontName, 3, 2, 1, 4);
+    item->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字号")), 4, 0, 1, 2,
+                    Qt::AlignRight);
+    item->addWidget(m_fontSize, 4, 2, 1, 2);
+    item->addWidget(text(m_fraItem, QStringLiteral("是否打印该明细项目")), 5, 0, 1, 2,
+                    Qt::AlignRight);
+    item->addWidget(m_print, 5, 2, 1, 2);
+    m_listName = edit(m_fraItem, "TxtListName");
+    m_listName->hide();
+    m_chkTips = new QCheckBox(QStringLiteral("开票界面隐藏我第一次使用的提示"), m_fraItem);
+    m_chkTips->setObjectName(QStringLiteral("ChkTips"));
+    PaintStandardGrey(m_chkTips);
+    item->addWidget(m_chkTips, 6, 0, 1, 6);
+    m_label18 = new LinkLabel(QStringLiteral(">>点击此处查看如何进行打印位置微调"), m_fraItem);
+    m_label18->setObjectName(QStringLiteral("Label18"));
+    item->addWidget(m_label18, 7, 0, 1, 6);
+    main->addWidget(m_fraItem, 0, 1, 1, 2);
+
+    // Below it: the whole-page offset.
+    m_fraPage = group(m_fraMain, "FraPage", QStringLiteral("票据打印整体偏移设置(以毫米为单位)"));
+    auto* page = new QGridLayout(m_fraPage);
+    m_pageLeft = edit(m_fraPage, "TxtPageLeft", 50);
+    m_pageRight = edit(m_fraPage, "TxtPageRight", 50);
+    m_pageTop = edit(m_fraPage, "TxtPageTop", 50);
+    m_pageBottom = edit(m_fraPage, "TxtPageBottom", 50);
+    row(page, 0, 0, text(m_fraPage, QStringLiteral("票据整体左移")), m_pageLeft,
+        text(m_fraPage, QStringLiteral("毫米")));
+    row(page, 0, 3, text(m_fraPage, QStringLiteral("票据整体右移")), m_pageRight,
+        text(m_fraPage, QStringLiteral("毫米")));
+    row(page, 1, 0, text(m_fraPage, QStringLiteral("票据整体上移")), m_pageTop,
+        text(m_fraPage, QStringLiteral("毫米")));
+    row(page, 1, 3, text(m_fraPage, QStringLiteral("票据整体下移")), m_pageBottom,
+        text(m_fraPage, QStringLiteral("毫米")));
+    m_pageSetLeft = edit(m_fraPage, "TxtPageSetLeft");
+    m_pageSetTop = edit(m_fraPage, "TxtPageSetTop");
+    for (QLineEdit* nudge : {m_pageLeft, m_pageRight, m_pageTop, m_pageBottom})
+        nudge->setPlaceholderText(QStringLiteral("0"));
+    for (QLineEdit* total : {m_pageSetLeft, m_pageSetTop})
+        total->setFrame(false);
+    row(page, 2, 0, text(m_fraPage, QStringLiteral("总量 水平移动(左右)")), m_pageSetLeft);
+    row(page, 2, 3, text(m_fraPage, QStringLiteral("垂直移动(上下)")), m_pageSetTop);
+    m_label21 = new LinkLabel(QStringLiteral(">>点击此处查看信封打印整体偏移设置方法"), m_fraPage);
+    m_label21->setObjectName(QStringLiteral("Label21"));
+    page->addWidget(m_label21, 3, 0, 1, 6);
+    main->addWidget(m_fraPage, 1, 1);
+
+    // To its right: page size and feed direction.
+    auto* rightColumn = new QVBoxLayout;
+    m_fraSize = group(m_fraMain, "FraSize", QStringLiteral("票据大小设置："));
+    auto* size = new QGridLayout(m_fraSize);
+    m_pageWidth = edit(m_fraSize, "TxtPageWidth");
+    m_pageHeight = edit(m_fraSize, "TxtPageHeigth");
+    row(size, 0, 0, text(m_fraSize, QStringLiteral("票据宽度：")), m_pageWidth,
+        text(m_fraSize, QStringLiteral("毫米")));
+    row(size, 1, 0, text(m_fraSize, QStringLiteral("票据高度：")), m_pageHeight,
+        text(m_fraSize, QStringLiteral("毫米")));
+    rightColumn->addWidget(m_fraSize);
+
+    m_fraDirection = group(m_fraMain, "FraDirection", QStringLiteral("打印进纸方向设置"));
+    auto* dir = new QGridLayout(m_fraDirection);
+    m_landscape = new QRadioButton(QStringLiteral("横向打印"), m_fraDirection);
+    m_landscape->setObjectName(QStringLiteral("OptLandscape"));
+    m_portrait = new QRadioButton(QStringLiteral("纵向打印"), m_fraDirection);
+    m_portrait->setObjectName(QStringLiteral("OptPortrait"));
+    PaintStandardGrey(m_landscape);
+    PaintStandardGrey(m_portrait);
+    m_picPage0 = new QLabel(m_fraDirection);
+    m_picPage0->setObjectName(QStringLiteral("PicPage0"));
+    m_picPage0->setPixmap(PrintSetPictures::feedDirection(true));
+    m_picPage1 = new QLabel(m_fraDirection);
+    m_picPage1->setObjectName(QStringLiteral("PicPage1"));
+    m_picPage1->setPixmap(PrintSetPictures::feedDirection(false));
+    dir->addWidget(m_landscape, 0, 0);
+    dir->addWidget(m_portrait, 1, 0);
+    dir->addWidget(m_picPage0, 0, 1, 2, 1);
+    dir->addWidget(m_picPage1, 0, 1, 2, 1);
+    dir->addWidget(text(m_fraDirection, QStringLiteral("进纸方向"), "LblFeed"), 2, 1,
+                   Qt::AlignCenter);
+    m_label11 = new LinkLabel(QStringLiteral(">>如何在打印机上放置"), m_fraDirection);
+    m_label11->setObjectName(QStringLiteral("Label11"));
+    dir->addWidget(m_label11, 3, 0, 1, 2);
+    rightColumn->addWidget(m_fraDirection);
+    main->addLayout(rightColumn, 1, 2);
+
+    // Buttons and the function note.
+    auto* buttons = new QHBoxLayout;
+    m_cmdPrintSel = button(this, "CmdPrintSel", QStringLiteral("打印机设置…"));
+    m_command2 = button(this, "Command2", QStringLiteral("调整说明"));
+    QPalette reddish = m_command2->palette();
+    reddish.setColor(QPalette::Button, QColor(255, 192, 192));
+    m_command2->setPalette(reddish);
+    m_command2->setAutoFillBackground(true);
+    m_cmdOk = button(this, "CmdOk", QStringLiteral("保存设置"));
+    m_cmdClose = button(this, "CmdClose", QStringLiteral("退    出"));
+    m_cmdCalibrate = button(this, "CmdCalibrate", QStringLiteral("打印校准页"));
+    m_cmdCalibratePreview = button(this, "CmdCalibratePreview", QStringLiteral("预览校准页"));
+    m_cmdCalibrateReadings = button(this, "CmdCalibrateReadings", QStringLiteral("输入校准读数"));
+    buttons->addWidget(m_cmdPrintSel);
+    buttons->addWidget(m_cmdCalibrate);
+    buttons->addWidget(m_cmdCalibratePreview);
+    buttons->addWidget(m_cmdCalibrateReadings);
+    buttons->addStretch();
+    buttons->addWidget(m_command2);
+    buttons->addWidget(m_cmdOk);
+    buttons->addWidget(m_cmdClose);
+    outer->addLayout(buttons);
+    auto* memoCaption = text(this, QStringLiteral("功能说明："), "LblMemoCaption");
+    QPalette red = memoCaption->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    memoCaption->setPalette(red);
+    outer->addWidget(memoCaption);
+    m_memo = text(this, QString(), "LblMemo");
+    m_memo->setWordWrap(true);
+    m_memo->setMinimumHeight(3 * m_memo->fontMetrics().lineSpacing());
+    m_memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(m_memo);
+
+    connect(m_cmdOk, &QPushButton::clicked, this, &FrmPrintSet::save);
+    connect(m_cmdClose, &QPushButton::clicked, this, &FrmPrintSet::exitDiscarding);
+    connect(m_cmdPrintSel, &QPushButton::clicked, this, &FrmPrintSet::choosePrinter);
+    connect(m_command2, &QPushButton::clicked, this,
+            [this] { MessageBox::information(this, adjustmentHelp()); });
+    connect(m_label11, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(1); });
+    connect(m_label21, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(2); });
+    connect(m_label18, &LinkLabel::clicked, this, [this] { Q_EMIT illustrationRequested(3); });
+    connect(m_cmdCalibrate, &QPushButton::clicked, this, &FrmPrintSet::printCalibrationSheet);
+    connect(m_cmdCalibratePreview, &QPushButton::clicked, this, [this] {
+        submitAll();
+        Q_EMIT calibrationPreviewRequested();
+    });
+    connect(m_cmdCalibrateReadings, &QPushButton::clicked, this, [this] {
+        submitAll();
+        Q_EMIT calibrationReadingsRequested();
+    });
+    connect(m_listField, &QListWidget::currentRowChanged, this, [this](int r) { selectItem(r); });
+    connect(m_landscape, &QRadioButton::clicked, this, [this] { setDirection(1, true); });
+    connect(m_portrait, &QRadioButton::clicked, this, [this] { setDirection(2, true); });
+    connect(m_chkTips, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!m_form)
+            return;
+        if (checked)
+            m_form->SetChkTips();
+        else
+            m_form->SetChkTips1();
+    });
+    connect(m_listName, &QLineEdit::textChanged, this, &FrmPrintSet::itemCaptionChanged);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_xLeft,     m_xRight,    m_yTop,       m_yBottom,   m_pageLeft,
+             m_pageRight, m_pageTop,   m_pageBottom, m_printOfX,  m_printOfY,
+             m_len,       m_printOfJJ, m_fontName,   m_fontSize,  m_print,
+             m_listField, m_landscape, m_portrait,   m_pageWidth, m_pageHeight})
+        w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_fraMain, m_fraList, m_fraItem, m_fraNudge,
+                                                      m_fraPage, m_fraSize, m_fraDirection})
+        w->installEventFilter(this);
+    installEventFilter(this);
+    setTabOrder(m_listField, m_xLeft);
+}
+
+void FrmPrintSet::fillFonts()
+{
+    m_fontName->addItems(PrintFontList::filter(
+        QFontDatabase::families(), QFontDatabase::families(QFontDatabase::SimplifiedChinese)));
+}
+
+void FrmPrintSet::bindControls()
+{
+    m_pageModel = new PageRowModel(m_layout, this);
+    m_pageMapper = new QDataWidgetMapper(this);
+    m_pageMapper->setModel(m_pageModel);
+    m_pageMapper->setItemDelegate(new TypedTextDelegate(
+        {Col::FBillWidth, Col::FBillHeight, Col::FBillLeft, Col::FBillTop}, m_pageMapper));
+    m_pageMapper->addMapping(m_pageWidth, Col::FBillWidth);
+    m_pageMapper->addMapping(m_pageHeight, Col::FBillHeight);
+    m_pageMapper->addMapping(m_pageSetLeft, Col::FBillLeft);
+    m_pageMapper->addMapping(m_pageSetTop, Col::FBillTop);
+    m_pageMapper->toFirst();
+
+    m_itemMapper = new QDataWidgetMapper(this);
+    m_itemMapper->setModel(m_layout);
+    m_itemMapper->setItemDelegate(new TypedTextDelegate(
+        {Col::FFieldFontSize, Col::FPrintOfX, Col::FPrintOfY, Col::FPrintOfJJ, Col::FPrintOfSize},
+        m_itemMapper));
+    m_itemMapper->addMapping(m_fontName, Col::FFieldFontName);
+    m_itemMapper->addMapping(m_fontSize, Col::FFieldFontSize);
+    m_itemMapper->addMapping(m_printOfX, Col::FPrintOfX);
+    m_itemMapper->addMapping(m_printOfJJ, Col::FPrintOfJJ);
+    m_itemMapper->addMapping(m_printOfY, Col::FPrintOfY);
+    m_itemMapper->addMapping(m_len, Col::FPrintOfSize);
+    m_itemMapper->addMapping(m_print, Col::FNotPrint);
+    m_itemMapper->addMapping(m_listName, Col::FFieldCaption);
+    // An entry picked from a list is a finished edit.
+    for (QComboBox* c : {m_fontName, m_fontSize, m_print})
+        connect(c, &QComboBox::activated, m_itemMapper, &QDataWidgetMapper::submit);
+}
+
+void FrmPrintSet::submitAll()
+{
+    m_pageMapper->submit();
+    m_itemMapper->submit();
+}
+
+void FrmPrintSet::selectItem(int row, bool force)
+{
+    if (row >= 0 && row < m_layout->itemCount() && (force || m_itemMapper->currentIndex() != row)) {
+        m_itemMapper->submit(); // what was typed belongs to the item shown so far
+        m_itemMapper->setCurrentIndex(row);
+        const QString name = m_layout->itemValue(row, Col::FFieldName).toString();
+        const bool postal =
+            name == QLatin1String("ZuziZozoInput1") || name == QLatin1String("ZuziZozoInput2");
+        m_printOfJJ->setVisible(postal);
+        m_lblJianJu->setVisible(postal);
+        m_lblJianJuUnit->setVisible(postal);
+    }
+    for (QLineEdit* nudge : {m_xLeft, m_xRight, m_yTop, m_yBottom}) {
+        nudge->setPlaceholderText(QStringLiteral("0"));
+        nudge->clear();
+    }
+}
+
+void FrmPrintSet::itemCaptionChanged(const QString& caption)
+{
+    m_fraItem->setTitle(caption + kItemCaptionSuffix);
+    setCaptionColour(m_fraItem, Qt::red);
+}
+
+bool FrmPrintSet::isNudgeBox(const QObject* o) const
+{
+    return o == m_xLeft || o == m_xRight || o == m_yTop || o == m_yBottom || o == m_pageLeft ||
+           o == m_pageRight || o == m_pageTop || o == m_pageBottom;
+}
+
+void FrmPrintSet::foldNudge(QLineEdit* nudge)
+{
+    QLineEdit* target = nullptr;
+    auto direction = NudgeFolding::Direction::Add;
+    if (nudge == m_xLeft || nudge == m_xRight)
+        target = m_printOfX;
+    else if (nudge == m_yTop || nudge == m_yBottom)
+        target = m_printOfY;
+    else if (nudge == m_pageLeft || nudge == m_pageRight)
+        target = m_pageSetLeft;
+    else
+        target = m_pageSetTop;
+    if (nudge == m_xLeft || nudge == m_yTop || nudge == m_pageLeft || nudge == m_pageTop)
+        direction = NudgeFolding::Direction::Subtract;
+
+    const NudgeFolding::Result r = NudgeFolding::fold(nudge->text(), target->text(), direction);
+    if (nudge->text() != r.nudgeText)
+        nudge->setText(r.nudgeText);
+    if (!r.valid) {
+        MessageBox::information(this, kBadNudge);
+        QTimer::singleShot(0, nudge, [nudge] { nudge->setFocus(); });
+        return;
+    }
+    if (r.targetText == target->text())
+        return; // an empty box: nothing to fold
+    target->setText(r.targetText);
+    if (target == m_printOfX || target == m_printOfY)
+        m_itemMapper->submit();
+    else
+        m_pageMapper->submit();
+}
+
+void FrmPrintSet::setDirection(int code, bool writeChange)
+{
+    if (writeChange) {
+        const QVariant now = m_layout->pageValue(Col::FBillFangXiang);
+        if (now.isNull() || now.toDouble() != code)
+            m_layout->setPageValue(Col::FBillFangXiang, code);
+    }
+    (code == 2 ? m_portrait : m_landscape)->setChecked(true);
+    m_picPage0->setVisible(code == 2);
+    m_picPage1->setVisible(code != 2);
+}
+
+void FrmPrintSet::directionFocused(QRadioButton* option)
+{
+    m_memo->setText(kMemoDirection);
+    const bool portrait = option == m_portrait;
+    setDirection(portrait ? 2 : 1, true);
+    MessageBox::information(this, portrait ? kAdvicePortrait : kAdviceLandscape);
+}
+
+bool FrmPrintSet::save()
+{
+    submitAll();
+    QString error;
+    if (!m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
+        MessageBox::information(this, kSaveFailed);
+        return false;
+    }
+    if (m_form)
+        m_form->SetControlInfo(QStringLiteral("Edit"));
+    selectItem(m_listField->currentRow(), true);
+    MessageBox::information(this, saveDone(), kFreeCaption);
+    return true;
+}
+
+QString FrmPrintSet::typeName() const
+{
+    const int postId = m_layout->page().postId;
+    for (const EnvelopeType& type : EnvelopeType::all())
+        if (type.postId == postId)
+            return type.templateName;
+    return QStringLiteral("信封类型 %1").arg(postId);
+}
+
+CalibrationSheet FrmPrintSet::calibrationSheet() const
+{
+    return CalibrationSheet::build(typeName(), m_layout->page(), m_layout->items());
+}
+
+QImage FrmPrintSet::envelopePicture() const
+{
+    return m_form ? m_form->envelopePicture() : QImage();
+}
+
+bool FrmPrintSet::printCalibrationSheet()
+{
+    submitAll();
+    QPrinter* printer = PrinterAccess::printerOverride();
+    const bool printed =
+        printer ? EnvelopePrintJob::printCalibrationSheet(printer, *m_layout, typeName(), this)
+                : EnvelopePrintJob::printCalibrationSheet(*m_layout, typeName(), this);
+    if (printed)
+        MessageBox::information(this, kCalibrationPrinted);
+    return printed;
+}
+
+QString FrmPrintSet::printerName() const
+{
+    return ProgramPrinter::forType(m_layout->page().postId);
+}
+
+QList<QPair<int, QString>> FrmPrintSet::otherTypesOnPrinter() const
+{
+    QList<QPair<int, QString>> others;
+    const QString printer = printerName();
+    if (printer.isEmpty())
+        return others;
+    const int postId = m_layout->page().postId;
+    for (const EnvelopeType& type : EnvelopeType::all())
+        if (type.postId != postId && ProgramPrinter::forType(type.postId) == printer)
+            others.append({type.postId, type.templateName});
+    return others;
+}
+
+bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, bool allTypesOfPrinter)
+{
+    submitAll();
+    const CalibrationSheet sheet = calibrationSheet();
+    const CalibrationReadings::Outcome out =
+        CalibrationReadings::apply(m_layout->page(), m_layout->items(), sheet.marks, entered);
+    if (!out.valid) {
+        MessageBox::information(this, CalibrationReadings::badInput());
+        return false;
+    }
+    const PrintLayout before = m_layout->page();
+    if (out.page.billLeft != before.billLeft)
+        m_layout->setPageValue(Col::FBillLeft, out.page.billLeft);
+    if (out.page.billTop != before.billTop)
+        m_layout->setPageValue(Col::FBillTop, out.page.billTop);
+    for (const int row : out.changedRows) {
+        const LayoutItem& was = m_layout->item(row);
+        const LayoutItem& now = out.items.at(row);
+        if (now.printX != was.printX)
+            m_layout->setItemValue(row, Col::FPrintOfX, now.printX);
+        if (now.printY != was.printY)
+            m_layout->setItemValue(row, Col::FPrintOfY, now.printY);
+        if (now.printPitch != was.printPitch)
+            m_layout->setItemValue(row, Col::FPrintOfJJ, now.printPitch);
+    }
+    m_pageMapper->revert();
+    m_itemMapper->revert();
+    if (!save())
+        return false;
+    if (!allTypesOfPrinter || (out.pageMoveX == 0 && out.pageMoveY == 0))
+        return true;
+    QList<int> ids;
+    QStringList names;
+    for (const auto& [id, name] : otherTypesOnPrinter()) {
+        ids << id;
+        names << name;
+    }
+    if (ids.isEmpty())
+        return true;
+    QString error;
+    if (!PageOffsets::shift(ids, out.pageMoveX, out.pageMoveY, &error)) {
+        MessageBox::error(this, error);
+        return true; // this type is saved; the others stay as they were
+    }
+    MessageBox::information(this, offsetSharedWith(printerName(), names));
+    return true;
+}
+
+void FrmPrintSet::discardAndReplace()
+{
+    if (m_discarded)
+        return;
+    m_discarded = true;
+    m_layout->discardPage();
+    m_layout->discardItems();
+    if (m_form)
+        m_form->SetControlInfo(QStringLiteral("Edit"));
+}
+
+void FrmPrintSet::exitDiscarding()
+{
+    discardAndReplace();
+    close();
+}
+
+void FrmPrintSet::reject()
+{
+    discardAndReplace();
+    QDialog::reject();
+}
+
+void FrmPrintSet::closeEvent(QCloseEvent* event)
+{
+    discardAndReplace();
+    QDialog::closeEvent(event);
+}
+
+void FrmPrintSet::choosePrinter()
+{
+    MessageBox::information(this, printerWarning(), kFreeCaption);
+    const QString printer = PrinterChooser::choosePrinter(this);
+    if (printer.isEmpty())
+        return;
+    // This type's printer, in the program's own settings: the system's default
+    // printer, which every other program uses, stays as it is.
+    ProgramPrinter::remember(m_layout->page().postId, printer);
+}
+
+void FrmPrintSet::setCaptionColour(QGroupBox* group, const QColor& colour)
+{
+    group->setProperty("captionColor", colour);
+    group->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: %2; }")
+                             .arg(group->objectName(), colour.name()));
+}
+
+void FrmPrintSet::pointerOver(PointerZone zone)
+{
+    for (LinkLabel* link : {m_label11, m_label18, m_label21})
+        link->setHot(false);
+    for (QGroupBox* g : {m_fraDirection, m_fraSize, m_fraItem, m_fraPage})
+        setCaptionColour(g, Qt::black);
+    switch (zone) {
+    case PointerZone::Background:
+        break;
+    case PointerZone::DirectionGroup:
+        m_label11->setHot(true);
+        setCaptionColour(m_fraDirection, Qt::red);
+        break;
+    case PointerZone::ItemGroup:
+        m_label18->setHot(true);
+        setCaptionColour(m_fraItem, Qt::red);
+        break;
+    case PointerZone::PageGroup:
+        m_label21->setHot(true);
+        setCaptionColour(m_fraPage, Qt::red);
+        break;
+    case PointerZone::SizeGroup:
+        setCaptionColour(m_fraSize, Qt::red);
+        break;
+    }
+}
+
+bool FrmPrintSet::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        // Handled where the pointer is; the groups and window behind must not undo it.
+        std::optional<PointerZone> zone;
+        if (watched == this || watched == m_fraMain || watched == m_fraList)
+            zone = PointerZone::Background;
+        else if (watched == m_fraDirection)
+            zone = PointerZone::DirectionGroup;
+        else if (watched == m_fraItem || watched == m_fraNudge)
+            zone = PointerZone::ItemGroup;
+        else if (watched == m_fraPage)
+            zone = PointerZone::PageGroup;
+        else if (watched == m_fraSize)
+            zone = PointerZone::SizeGroup;
+        if (zone) {
+            pointerOver(*zone);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn: {
+        // Coming back from another window (a message box), or the dialog placing the
+        // focus itself (at opening, after a bad nudge), is not the operator entering a box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::OtherFocusReason)
+            break;
+        // The list takes the focus when the dialog first shows: the opening text stays.
+        if (watched == m_listField && !m_listFocusedOnce) {
+            m_listFocusedOnce = true;
+            break;
+        }
+        if (watched == m_listField)
+            m_memo->setText(kMemoList);
+        else if (watched == m_len)
+            m_memo->setText(kMemoLen);
+        else if (watched == m_printOfJJ)
+            m_memo->setText(kMemoSpacing);
+        else if (watched == m_fontName)
+            m_memo->setText(kMemoFontName);
+        else if (watched == m_fontSize)
+            m_memo->setText(kMemoFontSize);
+        else if (watched == m_print)
+            m_memo->setText(kMemoPrint);
+        else if (watched == m_pageWidth)
+            m_memo->setText(kMemoWidth);
+        else if (watched == m_pageHeight)
+            m_memo->setText(kMemoHeight);
+        if (watched == m_landscape || watched == m_portrait) {
+            directionFocused(static_cast<QRadioButton*>(watched));
+            break;
+        }
+        const bool warns = watched == m_xLeft || watched == m_xRight || watched == m_yTop ||
+                           watched == m_yBottom || watched == m_printOfX || watched == m_printOfY ||
+                           watched == m_len || watched == m_printOfJJ || watched == m_fontName ||
+                           watched == m_fontSize;
+        if (warns && m_listField->currentRow() < 0) // nothing chosen yet
+            MessageBox::information(this, kSelectFirst, kSoftCaption);
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Enter folds the nudge at once (and the box empties), without closing the window.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && isNudgeBox(watched)) {
+            foldNudge(static_cast<QLineEdit*>(watched));
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (isNudgeBox(watched))
+            foldNudge(static_cast<QLineEdit*>(watched));
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

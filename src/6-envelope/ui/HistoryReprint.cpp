@@ -1,0 +1,156 @@
+#include "6-envelope/ui/HistoryReprint.h"
+
+#include "1-platform/MessageBox.h"
+#include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/LayoutLoader.h"
+#include "6-envelope/ui/BatchPrintRun.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
+#include "6-envelope/ui/PrinterAccess.h"
+#include "6-envelope/ui/ProgramPrinter.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QSet>
+
+namespace {
+const QString kCaption = QStringLiteral("鹭岚软件提示");
+}
+
+HistoryReprint::HistoryReprint() = default;
+HistoryReprint::~HistoryReprint() = default;
+
+bool HistoryReprint::load(const QList<int>& fids, QString* message)
+{
+    m_layouts.clear();
+    m_pictures.clear();
+    QString error;
+    if (!SavedEnvelopes::read(fids, &m_envelopes, &error)) {
+        *message = QStringLiteral("读取历史信封失败：") + error;
+        return false;
+    }
+    if (m_envelopes.isEmpty()) {
+        *message = QStringLiteral("没有可重新打印的信封！");
+        return false;
+    }
+    for (const SavedEnvelopes::Saved& e : std::as_const(m_envelopes)) {
+        if (m_layouts.contains(e.postId))
+            continue;
+        auto layout = std::make_shared<LayoutWorkingCopy>();
+        QImage picture;
+        const LayoutLoadResult loaded = LayoutLoader::load(e.postId, *layout, &picture);
+        if (!loaded.ok()) {
+            *message = QStringLiteral("信封类型“%1”已不存在或无法读取，没有信封被重新打印。\n%2")
+                           .arg(e.fields.postType, loaded.message);
+            return false;
+        }
+        m_layouts.insert(e.postId, layout);
+        m_pictures.insert(e.postId, picture);
+    }
+    return true;
+}
+
+const LayoutWorkingCopy& HistoryReprint::firstLayout() const
+{
+    return layoutOf(m_envelopes.first().postId);
+}
+
+QImage HistoryReprint::firstPicture() const
+{
+    return m_pictures.value(m_envelopes.first().postId);
+}
+
+EnvelopeContents HistoryReprint::contentsFor(int index) const
+{
+    // The contents a batch would give this recipient and sender: the same
+    // controls filled the same way. The history keeps no telephone number.
+    const SavedEnvelopes::Saved& e = m_envelopes[index];
+    const EnvelopeFields& f = e.fields;
+    BatchPrintRun run(layoutOf(e.postId), {f.postType, f.ownCorp, f.ownAdd, f.ownCode});
+    BatchQueue::Entry entry;
+    entry.name = f.clientName;
+    entry.organisation = f.clientCorp;
+    entry.address = f.clientAdd;
+    entry.postalCode = f.clientCode;
+    return run.contentsFor(entry);
+}
+
+HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress& progress) const
+{
+    Outcome outcome;
+    const bool oneDocument = printer && printer->outputFormat() == QPrinter::PdfFormat;
+    if (oneDocument && m_layouts.size() > 1) {
+        outcome.failed = true;
+        outcome.error = QStringLiteral("一个 PDF 文件只能放同一种信封类型的信封，"
+                                       "请按信封类型过滤后再分别打印。");
+        return outcome;
+    }
+    std::unique_ptr<QPrinter> typePrinter;
+    std::unique_ptr<EnvelopePrintJob::Batch> job;
+    int jobPostId = -1;
+    const int total = int(m_envelopes.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress && !progress(i, total)) {
+            outcome.cancelled = true;
+            break;
+        }
+        const int postId = m_envelopes[i].postId;
+        if (postId != jobPostId) {
+            job.reset();
+            if (!printer)
+                typePrinter = std::make_unique<QPrinter>(
+                    QPrinterInfo::printerInfo(ProgramPrinter::forType(postId)),
+                    QPrinter::HighResolution);
+            job = std::make_unique<EnvelopePrintJob::Batch>(printer ? printer : typePrinter.get(),
+                                                            layoutOf(postId), oneDocument);
+            jobPostId = postId;
+        }
+        QString error;
+        if (!job->print(contentsFor(i), &error)) {
+            outcome.failed = true;
+            outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
+            break;
+        }
+        ++outcome.printed;
+    }
+    if (oneDocument && job && outcome.printed > 0 && !job->finish()) {
+        outcome.failed = true;
+        outcome.error = QStringLiteral("PDF 文件没有写完。");
+        outcome.printed = 0;
+    }
+    if (progress && !outcome.cancelled && !outcome.failed)
+        progress(total, total);
+    return outcome;
+}
+
+void HistoryReprint::printWithProgress(QWidget* parent) const
+{
+    QPrinter* printer = PrinterAccess::printerOverride();
+    if (!printer && !PrinterAccess::anyInstalled()) {
+        MessageBox::show(parent,
+                         QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
+                         QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    QProgressDialog progress(QStringLiteral("正在重新打印…"), QStringLiteral("取消"), 0, count(),
+                             parent);
+    progress.setObjectName(QStringLiteral("ReprintProgress"));
+    progress.setWindowTitle(kCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    const Outcome outcome = print(printer, [&progress](int done, int total) {
+        progress.setValue(done);
+        progress.setLabelText(
+            QStringLiteral("正在重新打印第 %1 / %2 个信封…").arg(qMin(done + 1, total)).arg(total));
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    QString text = QStringLiteral("已重新打印 %1 个信封。").arg(outcome.printed);
+    if (outcome.cancelled)
+        text +=
+            QStringLiteral("\n打印已取消，其余 %1 个信封没有打印。").arg(count() - outcome.printed);
+    else if (outcome.failed)
+        text += QStringLiteral("\n打印中断：%1").arg(outcome.error);
+    MessageBox::show(parent, text, kCaption,
+                     outcome.failed ? MsgIcon::Warning : MsgIcon::Information);
+}

@@ -1,0 +1,311 @@
+#include "6-envelope/ui/QtPrintSurface.h"
+
+#include "3-components/Distance.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+using Distance::kTwipsPerInch;
+using Distance::kTwipsPerMm;
+// Every layout is worked out with the metrics of 宋体: a line is one em tall
+// with its baseline 0.86 em below its top. Substituted faces (taller ascent,
+// wider line spacing) are set to the same lines so digits stay in their boxes.
+constexpr double kBaselineEm = 0.86;
+constexpr double kTwipsPerPoint = 20;
+
+// Qt's CUPS engine passes the job options listed under this key (name, value,
+// ...) to the queue after its own.
+const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QSizeF paperMm(const QPrinter* printer)
+{
+    return printer->pageLayout().pageSize().size(QPageSize::Millimeter);
+}
+
+// The queue's name for the sheet: its own size of that name when it lists
+// one, else a custom size. Qt names a sheet after the standard size it
+// matches (176 x 125 mm is EnvISOB6), and a queue that does not know that
+// name prints on its default paper instead.
+QString cupsMedia(const QPrinter* printer, const QPageSize& sheet)
+{
+    const QList<QPageSize> known =
+        QPrinterInfo::printerInfo(printer->printerName()).supportedPageSizes();
+    for (const QPageSize& size : known)
+        if (size.key() == sheet.key() && size.sizePoints() == sheet.sizePoints())
+            return size.key();
+    const QSizeF mm = sheet.size(QPageSize::Millimeter);
+    return QStringLiteral("Custom.%1x%2mm")
+        .arg(QString::number(mm.width(), 'g', 6), QString::number(mm.height(), 'g', 6));
+}
+
+// Sends the sheet's exact size with the job (a real queue only).
+void askQueueForSheet(QPrinter* printer, const QPageSize& sheet)
+{
+    if (printer->outputFormat() != QPrinter::NativeFormat)
+        return;
+    QStringList options = printer->printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == QLatin1String("media")) {
+            options.remove(i, 2);
+            break;
+        }
+    options << QStringLiteral("media") << cupsMedia(printer, sheet);
+    printer->printEngine()->setProperty(kCupsOptions, options);
+}
+} // namespace
+
+QtPrintSurface::QtPrintSurface()
+    : m_ownPrinter(
+          std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)),
+      m_printer(m_ownPrinter.get())
+{
+    m_printer->setFullPage(true);
+    m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    m_fontName = QFont().family();
+}
+
+QtPrintSurface::QtPrintSurface(QPrinter* printer) : m_printer(printer)
+{
+    // Layout positions are measured from the envelope's corner, not from the
+    // margins a driver reports; what a printer cannot reach it clips.
+    m_printer->setFullPage(true);
+    m_originalPageSize = m_printer->pageLayout().pageSize();
+    m_orientation = m_printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    m_fontName = QFont().family();
+}
+
+QtPrintSurface::~QtPrintSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    endJob();
+}
+
+void QtPrintSurface::fail(const QString& error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+}
+
+QSizeF QtPrintSurface::envelopeMm() const
+{
+    const QSizeF paper = paperMm(m_printer);
+    return m_sheetTurned ? paper.transposed() : paper;
+}
+
+double QtPrintSurface::pageHeight() const
+{
+    return envelopeMm().height() * kTwipsPerMm;
+}
+
+double QtPrintSurface::pageWidth() const
+{
+    return envelopeMm().width() * kTwipsPerMm;
+}
+
+void QtPrintSurface::setPageHeight(double twips)
+{
+    setPaperSize(envelopeMm().width(), twips / kTwipsPerMm);
+}
+
+void QtPrintSurface::setPageWidth(double twips)
+{
+    setPaperSize(twips / kTwipsPerMm, envelopeMm().height());
+}
+
+void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
+{
+    if (!(widthMm > 0) || !(heightMm > 0)) {
+        fail(QStringLiteral("invalid paper size"));
+        return;
+    }
+    const QSizeF original = m_originalPageSize.size(QPageSize::Millimeter);
+    const auto sameTwips = [](double a, double b) {
+        return std::nearbyint(a * kTwipsPerMm) == std::nearbyint(b * kTwipsPerMm);
+    };
+    QPageSize size;
+    if (sameTwips(widthMm, original.width()) && sameTwips(heightMm, original.height()))
+        size = m_originalPageSize; // a restore: keep the named size it was
+    else
+        size = QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    m_sheetTurned = false;
+    if (!m_printer->setPageSize(size))
+        fail(QStringLiteral("the printer refused the paper size"));
+}
+
+int QtPrintSurface::orientation() const
+{
+    return m_orientation;
+}
+
+void QtPrintSurface::setOrientation(int orientation)
+{
+    if (orientation != 1 && orientation != 2) {
+        fail(QStringLiteral("invalid orientation"));
+        return;
+    }
+    // Takes effect on the sheet of the next page (applySheet).
+    m_orientation = orientation;
+}
+
+bool QtPrintSurface::applySheet()
+{
+    const QSizeF envelope = envelopeMm();
+    const bool turn = m_orientation == 2;
+    const QPageSize sheet = turn ? QPageSize(envelope.transposed(), QPageSize::Millimeter,
+                                             QString(), QPageSize::ExactMatch)
+                                 : m_printer->pageLayout().pageSize();
+    if (!m_printer->setPageOrientation(QPageLayout::Portrait) || !m_printer->setPageSize(sheet)) {
+        fail(QStringLiteral("the printer refused the paper size"));
+        return false;
+    }
+    m_sheetTurned = turn;
+    askQueueForSheet(m_printer, m_printer->pageLayout().pageSize());
+    return true;
+}
+
+void QtPrintSurface::endJob()
+{
+    // The printer goes back to the envelope's size and its own orientation.
+    if (m_layoutBeforeJob.isValid())
+        m_printer->setPageLayout(m_layoutBeforeJob);
+    m_layoutBeforeJob = QPageLayout();
+    m_sheetTurned = false;
+}
+
+void QtPrintSurface::setFontName(const QString& name)
+{
+    m_fontName = name;
+}
+
+void QtPrintSurface::setFontSize(double points)
+{
+    if (!(points > 0)) {
+        fail(QStringLiteral("invalid font size"));
+        return;
+    }
+    m_fontSize = points;
+}
+
+bool QtPrintSurface::ensurePage()
+{
+    if (failed())
+        return false;
+    if (!m_painter.isActive()) {
+        m_layoutBeforeJob = m_printer->pageLayout();
+        if (!applySheet()) {
+            endJob();
+            return false;
+        }
+        if (!m_painter.begin(m_printer)) {
+            fail(QStringLiteral("the printer could not start the job"));
+            endJob();
+            return false;
+        }
+        m_pageEnded = false;
+        drawBackdrop();
+    } else if (m_pageEnded) {
+        if (!applySheet())
+            return false;
+        if (!m_printer->newPage()) {
+            fail(QStringLiteral("the printer could not start a page"));
+            return false;
+        }
+        m_pageEnded = false;
+        drawBackdrop();
+    }
+    return true;
+}
+
+void QtPrintSurface::turnToEnvelope(const QRectF& sheet)
+{
+    m_painter.resetTransform();
+    if (m_sheetTurned) {
+        // Fed left edge first: the envelope's left edge is the sheet's top
+        // edge, face up, so its content turns a quarter clockwise.
+        m_painter.translate(sheet.width(), 0);
+        m_painter.rotate(90);
+    }
+}
+
+void QtPrintSurface::drawBackdrop()
+{
+    if (m_backdrop.isNull())
+        return;
+    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(m_printer->resolution()));
+    turnToEnvelope(sheet);
+    const QSizeF envelope = m_sheetTurned ? sheet.size().transposed() : sheet.size();
+    m_painter.drawImage(QRectF(QPointF(0, 0), envelope), m_backdrop);
+    m_painter.resetTransform();
+}
+
+void QtPrintSurface::printLine(const QString& text)
+{
+    if (!ensurePage())
+        return;
+    QFont font(m_fontName);
+    font.setPointSizeF(m_fontSize);
+    m_painter.setFont(font);
+    const double dpi = m_printer->resolution();
+    const double em = m_fontSize * dpi / 72;
+    const double top = m_y * dpi / kTwipsPerInch;
+    const double left = m_x * dpi / kTwipsPerInch;
+    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(dpi));
+    // The envelope's height runs across the sheet when it is turned.
+    const double envelopeHeight = m_sheetTurned ? sheet.width() : sheet.height();
+    turnToEnvelope(sheet);
+    if (!text.isEmpty() && top < envelopeHeight)
+        m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
+    m_x = 0;
+    m_y += m_fontSize * kTwipsPerPoint;
+}
+
+void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey)
+{
+    if (!ensurePage())
+        return;
+    const double perTwip = m_printer->resolution() / kTwipsPerInch;
+    turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(m_printer->resolution())));
+    const int g = qBound(0, grey, 255);
+    QPen pen(QColor(g, g, g), std::max(penTwips * perTwip, 1.0));
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter.save();
+    m_painter.setPen(pen);
+    m_painter.drawLine(QPointF(x1, y1) * perTwip, QPointF(x2, y2) * perTwip);
+    m_painter.restore();
+}
+
+void QtPrintSurface::endPage()
+{
+    if (!ensurePage())
+        return;
+    m_pageEnded = true;
+}
+
+void QtPrintSurface::endDocument()
+{
+    if (!m_painter.isActive())
+        return;
+    if (!m_painter.end())
+        fail(QStringLiteral("the printer could not finish the job"));
+    m_pageEnded = false;
+    endJob();
+}
+
+void QtPrintSurface::abortDocument()
+{
+    if (!m_painter.isActive())
+        return;
+    m_printer->abort();
+    m_painter.end();
+    m_pageEnded = false;
+    endJob();
+}

@@ -1,0 +1,44 @@
+#include "6-maintenance/ui/BackupFileChooser.h"
+
+#include "1-platform/AppPaths.h"
+#include "1-platform/FileDialog.h"
+#include "4-widgets/WindowLook.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+std::pair<QPushButton*, QPushButton*> BackupFileChooser::okCancelButtons(QWidget* window)
+{
+    auto* ok = new QPushButton(QStringLiteral("确  定"), window);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取  消"), window);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    PaintStandardGrey(ok);
+    PaintStandardGrey(cancel);
+    return {ok, cancel};
+}
+
+QPushButton* BackupFileChooser::browseButton(QWidget* window)
+{
+    auto* browse = new QPushButton(QStringLiteral("浏览..."), window);
+    browse->setObjectName(QStringLiteral("Browse1"));
+    browse->setAutoDefault(false);
+    PaintStandardGrey(browse);
+    return browse;
+}
+
+QString BackupFileChooser::askBackupFile(QWidget* window, const QString& suggested)
+{
+    return QDir::toNativeSeparators(
+        FileDialog::getSaveFileName(window, kBackupCaption, suggested, kFilter));
+}
+
+QString BackupFileChooser::askRestoreFile(QWidget* window)
+{
+    const QString start = QFileInfo(AppPaths::backupFolder()).isDir() ? AppPaths::backupFolder()
+                                                                      : AppPaths::dataRoot();
+    return QDir::toNativeSeparators(
+        FileDialog::getOpenFileName(window, kRestoreCaption, start, kFilter));
+}

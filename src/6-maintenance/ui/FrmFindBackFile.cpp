@@ -1,0 +1,79 @@
+#include "6-maintenance/ui/FrmFindBackFile.h"
+
+#include "1-platform/MessageBox.h"
+#include "2-db/DatabaseLocks.h"
+#include "4-widgets/WindowLook.h"
+#include "6-maintenance/DatabaseMaintenance.h"
+#include "6-maintenance/ui/BackupFileChooser.h"
+#include "6-maintenance/ui/MaintenanceMessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+FrmFindBackFile::FrmFindBackFile(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFindBackFile"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* label = new QLabel(QStringLiteral("数据恢复文件名："), this);
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setReadOnly(true);
+    auto* browse = BackupFileChooser::browseButton(this);
+    const auto [ok, cancel] = BackupFileChooser::okCancelButtons(this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0, 1, 2);
+    grid->addWidget(m_text1, 1, 0, 1, 2);
+    grid->addWidget(browse, 1, 2);
+    grid->addWidget(ok, 2, 0);
+    grid->addWidget(cancel, 2, 1);
+    resize(480, 130);
+
+    ApplyWindowLook(this, new CaptionSkin(this));
+
+    connect(browse, &QPushButton::clicked, this, &FrmFindBackFile::chooseFile);
+    connect(ok, &QPushButton::clicked, this, &FrmFindBackFile::restore);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FrmFindBackFile::chooseFile()
+{
+    const QString chosen = BackupFileChooser::askRestoreFile(this);
+    if (chosen.isEmpty())
+        return;
+    m_text1->setText(chosen);
+    m_text1->setFocus();
+}
+
+void FrmFindBackFile::restore()
+{
+    const QString name = m_text1->text().trimmed();
+    if (name.isEmpty()) {
+        MessageBox::information(this, QStringLiteral("请先选择要恢复的文件再进行此操作！"));
+        return;
+    }
+    DatabaseLocks::MaintenanceRunning lock;
+    if (!MaintenanceMessages::acquire(lock, this))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto result = DatabaseMaintenance::restore(QDir::fromNativeSeparators(name));
+    QApplication::restoreOverrideCursor();
+    if (result.restored)
+        MessageBox::information(this, QStringLiteral("数据恢复成功!"));
+    else
+        MessageBox::error(this, result.error);
+}
+
+void FrmFindBackFile::closeEvent(QCloseEvent* event)
+{
+    m_text1->clear();
+    QDialog::closeEvent(event);
+}

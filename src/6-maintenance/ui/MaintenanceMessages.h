@@ -1,0 +1,31 @@
+#pragma once
+
+#include "1-platform/MessageBox.h"
+#include "2-db/DatabaseLocks.h"
+
+#include <QString>
+
+namespace MaintenanceMessages {
+inline QString programRunning()
+{
+    return QStringLiteral(
+        "信封打印程序正在使用数据库，请先退出信封打印程序，再进行数据备份、恢复或压缩。");
+}
+
+// Doubtful locks are put to the operator as a question.
+inline DatabaseLocks::AskToClear askToClear(QObject* parent)
+{
+    return [parent](const QString& question) { return MessageBox::question(parent, question); };
+}
+
+// Takes the lock a backup, restore or compaction holds while it works, asking
+// about doubtful locks; false, with the operator told, while the envelope
+// printer has the database open.
+inline bool acquire(DatabaseLocks::MaintenanceRunning& lock, QObject* parent)
+{
+    if (lock.acquire(askToClear(parent)))
+        return true;
+    MessageBox::information(parent, programRunning());
+    return false;
+}
+} // namespace MaintenanceMessages

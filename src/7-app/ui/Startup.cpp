@@ -1,0 +1,71 @@
+#include "7-app/ui/Startup.h"
+
+#include "1-platform/AppPaths.h"
+#include "1-platform/AppSettings.h"
+#include "1-platform/Desktop.h"
+#include "1-platform/MessageBox.h"
+#include "2-db/Database.h"
+#include "4-widgets/LoadedWindows.h"
+#include "5-settings/CommonVar.h"
+#include "5-settings/ui/SettingsNotices.h"
+#include "6-accounts/OperatorAccounts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Startup::Startup(const QString& appFolder) : m_appFolder(appFolder) {}
+
+bool Startup::supportFilesPresent() const
+{
+    // Without the envelope pictures the envelope form cannot work.
+    return QFileInfo(AppPaths::pictureFolder()).isDir();
+}
+
+Startup::Outcome Startup::run()
+{
+    if (!m_appFolder.isEmpty())
+        AppPaths::setAppFolder(m_appFolder);
+
+    if (!supportFilesPresent()) {
+        MessageBox::error(nullptr, kMissingSupportMessage);
+        Desktop::openUrl(AppSettings::makerSiteUrl());
+        LoadedWindows::ExitProgram();
+        return Outcome::Ended;
+    }
+
+    // A restore replaces the database file: never open it half-copied.
+    m_inUse.acquire();
+    const auto ask = [](const QString& question) {
+        return MessageBox::question(nullptr, question);
+    };
+    if (DatabaseLocks::maintenanceRunning(ask)) {
+        m_inUse.release();
+        MessageBox::information(nullptr, kMaintenanceRunningMessage);
+        return Outcome::Ended;
+    }
+
+    QString error;
+    if (!Database::OpenDatabase(&error)) {
+        MessageBox::error(nullptr, error);
+        m_inUse.release();
+        return Outcome::Ended;
+    }
+    if (!CommonVar::RecordStartState(&error)) {
+        MessageBox::error(nullptr, error);
+        Database::close();
+        return Outcome::Ended;
+    }
+    SettingsNotices::reloadCommonSettings(nullptr);
+    // Old reversible password forms are not kept at rest (nor in backups),
+    // also for accounts that never log in again.
+    if (!OperatorAccounts::hashLegacyPasswords(&error))
+        MessageBox::error(nullptr, error);
+
+    if (showWelcome)
+        showWelcome();
+    if (LoadedWindows::exitRequested())
+        return Outcome::Ended;
+    if (showLogin && showLogin() && !LoadedWindows::exitRequested())
+        return Outcome::MainWindowOpen;
+    return Outcome::Ended;
+}
