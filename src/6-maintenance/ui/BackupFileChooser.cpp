@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 std::pair<QPushButton*, QPushButton*> BackupFileChooser::okCancelButtons(QWidget* window)
@@ -41,4 +44,22 @@ QString BackupFileChooser::askRestoreFile(QWidget* window)
                                                                       : AppPaths::dataRoot();
     return QDir::toNativeSeparators(
         FileDialog::getOpenFileName(window, kRestoreCaption, start, kFilter));
+}
+
+BackupFileChooser::FileRow BackupFileChooser::layOutFileRow(QWidget* window, const QString& caption)
+{
+    auto* label = new QLabel(caption, window);
+    auto* fileName = new QLineEdit(window);
+    fileName->setObjectName(QStringLiteral("Text1"));
+    auto* browse = browseButton(window);
+    const auto [ok, cancel] = okCancelButtons(window);
+
+    auto* grid = new QGridLayout(window);
+    grid->addWidget(label, 0, 0, 1, 2);
+    grid->addWidget(fileName, 1, 0, 1, 2);
+    grid->addWidget(browse, 1, 2);
+    grid->addWidget(ok, 2, 0);
+    grid->addWidget(cancel, 2, 1);
+    window->resize(480, 130);
+    return {fileName, browse, ok, cancel};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <utility>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,17 @@ inline const QString kRestoreCaption = QStringLiteral("选择要恢复的数据�
 std::pair<QPushButton*, QPushButton*> okCancelButtons(QWidget* window);
 // "浏览..." (Browse1), which opens the file dialog.
 QPushButton* browseButton(QWidget* window);
+
+// The window's one layout: the caption, the file name box (Text1) with 浏览...
+// beside it, and 确定 / 取消 below.
+struct FileRow
+{
+    QLineEdit* fileName;
+    QPushButton* browse;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+FileRow layOutFileRow(QWidget* window, const QString& caption);
 
 // Where a backup goes, starting at suggested; empty when the operator cancels.
 QString askBackupFile(QWidget* window, const QString& suggested);

@@ -22,20 +22,10 @@ FrmFindBackFile::FrmFindBackFile(QWidget* parent) : QDialog(parent)
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    auto* label = new QLabel(QStringLiteral("数据恢复文件名："), this);
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
+    const auto [fileName, browse, ok, cancel] =
+        BackupFileChooser::layOutFileRow(this, QStringLiteral("数据恢复文件名："));
+    m_text1 = fileName;
     m_text1->setReadOnly(true);
-    auto* browse = BackupFileChooser::browseButton(this);
-    const auto [ok, cancel] = BackupFileChooser::okCancelButtons(this);
-
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(label, 0, 0, 1, 2);
-    grid->addWidget(m_text1, 1, 0, 1, 2);
-    grid->addWidget(browse, 1, 2);
-    grid->addWidget(ok, 2, 0);
-    grid->addWidget(cancel, 2, 1);
-    resize(480, 130);
 
     ApplyWindowLook(this, new CaptionSkin(this));
 
