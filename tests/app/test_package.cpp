@@ -84,7 +84,9 @@ void TestPackage::layoutAndModes()
         const QRegularExpressionMatch m = line.match(text);
         QVERIFY2(m.hasMatch(), qPrintable(text));
         QVERIFY2(m.captured(2) == "root/root", qPrintable(text));
-        QVERIFY2(m.captured(3).isEmpty() || m.captured(3).startsWith("usr/"), qPrintable(text));
+        QVERIFY2(QStringList({"", "usr"}).contains(m.captured(3)) ||
+                     m.captured(3).startsWith("usr/"),
+                 qPrintable(text));
         modes.insert(m.captured(3), m.captured(1) + m.captured(4));
     }
 
@@ -151,7 +153,8 @@ void TestPackage::metadataIsValid()
         QVERIFY2(validate.exitCode == 0 && validate.out.isEmpty(), qPrintable(validate.out));
         QFile desktop(path);
         QVERIFY(desktop.open(QIODevice::ReadOnly));
-        QVERIFY(desktop.readAll().contains(QByteArray("\nExec=/usr/bin/") + entry + '\n'));
+        QVERIFY(
+            desktop.readAll().contains(QByteArray("\nExec=/usr/bin/" + QByteArray(entry) + "\n")));
     }
     const QString metainfo =
         m_root + "/usr/share/metainfo/com.example.envelope_printer.metainfo.xml";
