@@ -106,7 +106,6 @@ void TestPackage::layoutAndModes()
         {"usr/share/man/man1/envelope-maintenance.1.gz", file},
         {"usr/share/doc/envelope-printer/copyright", file},
         {"usr/share/doc/envelope-printer/changelog.gz", file},
-        {"usr/share/metainfo/com.example.envelope_printer.metainfo.xml", file},
         {"usr/lib/envelope-printer", "drwxr-xr-x"}};
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         expected.insert(
@@ -156,8 +155,11 @@ void TestPackage::metadataIsValid()
         QVERIFY(
             desktop.readAll().contains(QByteArray("\nExec=/usr/bin/" + QByteArray(entry) + "\n")));
     }
-    const QString metainfo =
-        m_root + "/usr/share/metainfo/com.example.envelope_printer.metainfo.xml";
+    // One metainfo file, named by the component id it holds.
+    const QStringList metainfos =
+        QDir(m_root + "/usr/share/metainfo").entryList({"*.metainfo.xml"}, QDir::Files);
+    QCOMPARE(metainfos.size(), 1);
+    const QString metainfo = m_root + "/usr/share/metainfo/" + metainfos.first();
     const Run validate = run("appstreamcli", {"validate", "--no-net", "--pedantic", metainfo});
     QVERIFY2(validate.exitCode == 0, qPrintable(validate.out + validate.err));
     QFile file(metainfo);
@@ -167,6 +169,7 @@ void TestPackage::metadataIsValid()
          {QString("<name xml:lang=\"zh-CN\">信封打印</name>"),
           QString("<summary xml:lang=\"zh-CN\">填写并打印标准中式信封</summary>"),
           QString("<project_license>MIT</project_license>"),
+          QString("<id>" + metainfos.first().chopped(int(strlen(".metainfo.xml"))) + "</id>"),
           QString("<release version=\"" QEL_VERSION "\""), QString("<screenshot type=\"default\">"),
           QString("<launchable type=\"desktop-id\">envelope-printer.desktop</launchable>")})
         QVERIFY2(xml.contains(wanted), qPrintable(wanted));
