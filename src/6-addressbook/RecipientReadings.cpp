@@ -14,8 +14,12 @@ namespace RecipientReadings {
 
 QVariantList values(const QString& name, const QString& organisation)
 {
-    return {ReadingCodes::alternates(name.trimmed()),
-            ReadingCodes::alternates(organisation.trimmed())};
+    // Never Null: Null marks a row whose codes are still to be computed.
+    const auto notNull = [](const QString& codes) {
+        return codes.isEmpty() ? QStringLiteral("") : codes;
+    };
+    return {notNull(ReadingCodes::alternates(name.trimmed())),
+            notNull(ReadingCodes::alternates(organisation.trimmed()))};
 }
 
 bool fillMissing(QString* error, int* filled)

@@ -59,6 +59,12 @@ QStringList namesFound(const QString& typed)
     return names;
 }
 
+QString initials(char32_t c)
+{
+    const std::string_view letters = HanReadings::initials(c);
+    return QString::fromLatin1(letters.data(), qsizetype(letters.size()));
+}
+
 QList<int> filtered(const QString& column, const QString& text)
 {
     QList<int> fids;
@@ -72,11 +78,10 @@ QList<int> filtered(const QString& column, const QString& text)
 void TestReadingLookup::readingsLikeliestFirst()
 {
     // The customary reading first, then by how many dictionaries give it.
-    QCOMPARE(QString::fromLatin1(HanReadings::initials(U'重').data(), 3), QString("ZCT"));
-    QCOMPARE(HanReadings::initials(U'单').front(), 'D');
-    QCOMPARE(QString::fromLatin1(HanReadings::initials(U'鹭').data(),
-                                 qsizetype(HanReadings::initials(U'鹭').size())),
-             QString("L"));
+    // A reading only the historical dictionary gives (重 tóng) does not count.
+    QCOMPARE(initials(U'重'), QString("ZC"));
+    QCOMPARE(initials(U'单'), QString("DCS"));
+    QCOMPARE(initials(U'鹭'), QString("L"));
     QVERIFY(HanReadings::initials(U'A').empty());
     QVERIFY(HanReadings::initials(U'（').empty());
     QVERIFY(HanReadings::characterCount() > 20000);
@@ -93,7 +98,7 @@ void TestReadingLookup::readingsLikeliestFirst()
     QCOMPARE(ReadingCodes::alternates("張"), QString("Z"));
     // Many polyphones stay bounded, the likeliest first.
     const QString long_ = "重重重重重重重重重重长长长长长长行行行行";
-    const QStringList many = ReadingCodes::codes(long_);
+    QStringList many = ReadingCodes::codes(long_);
     QCOMPARE(many.size(), ReadingCodes::kMaxCodes);
     QCOMPARE(many.first(), QString("ZZZZZZZZZZZZZZZZXXXX"));
     QCOMPARE(many.at(1), QString("CZZZZZZZZZZZZZZZXXXX"));
