@@ -119,11 +119,7 @@ const char* const statements[] = {
     "FClientCorpName" T ","
     "FClientAdd" T ","
     "FClientPhone" T ","
-    "FClientYouBian" T ","
-    // The other codes the recipient is found by, from the characters'
-    // readings (one per line); Null until they are computed.
-    "FClientNameAltZJF" T ","
-    "FClientCorpAltZJF" T ") STRICT",
+    "FClientYouBian" T ") STRICT",
 
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoTypeListEntry_Item ON Qel_ZuziZozoTypeListEntry "
     "(FPostItemID, FID)",

@@ -1,5 +1,6 @@
 // The envelope form asks about a postal code that does not fit the address
 // before it saves or prints the envelope; it never refuses.
+#include "5-settings/CommonVar.h"
 #include "6-envelope/PrintChoice.h"
 #include "support/EnvelopeFormFixture.h"
 #include "support/TestAppFolder.h"
@@ -24,6 +25,7 @@ void TestPostalWarning::savingAsksFirst()
 {
     FrmPost& form = *m_fixture.form;
     RecordingMessageBoxes& boxes = *m_fixture.boxes;
+    CommonVar::CurrentOperator() = {1, "Admin", "系统管理员", false};
     form.pickRecipient("张三", "复旦大学", "上海市杨浦区邯郸路220号", "100871");
     boxes.answers = {MsgAnswer::No};
     form.saveEnvelope();
@@ -34,7 +36,7 @@ void TestPostalWarning::savingAsksFirst()
     boxes.clear();
     boxes.answers = {MsgAnswer::Yes};
     form.saveEnvelope();
-    QCOMPARE(boxes.shown.size(), 2);
+    QCOMPARE(boxes.texts().value(1), QString("保存成功"));
     QCOMPARE(queryValue("SELECT FClientCode FROM Qel_ZuziZozoSave").toString(), QString("100871"));
 }
 
