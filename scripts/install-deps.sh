@@ -11,6 +11,7 @@ packages=(
   fcitx5-frontend-qt6
   sqlite3 libsqlite3-dev
   postgresql-client libpq-dev
+  unicode-data libbz2-dev
   librsvg2-bin dpkg-dev
 )
 test_packages=(
