@@ -16,6 +16,7 @@ test_packages=(
   poppler-utils python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui
   cups printer-driver-cups-pdf xvfb
   postgresql postgresql-contrib
+  clang libclang-rt-14-dev
 )
 
 want=("${packages[@]}")
