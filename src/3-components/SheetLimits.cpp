@@ -1,8 +1,18 @@
 #include "3-components/SheetLimits.h"
 
 #include <QLocale>
+#include <ctime>
 
 namespace SheetLimits {
+
+namespace {
+qint64 threadProcessorNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+} // namespace
 
 QString figure(qint64 n)
 {
@@ -63,12 +73,14 @@ QString cancelled()
 Budget::Budget(const std::atomic<bool>* cancel, std::function<void(int)> progress)
     : m_cancel(cancel), m_progress(std::move(progress))
 {
-    m_clock.start();
 }
 
 bool Budget::timeLeft() const
 {
-    return m_clock.elapsed() <= qint64(Seconds) * 1000;
+    const qint64 now = threadProcessorNs();
+    if (m_startNs < 0)
+        m_startNs = now;
+    return now - m_startNs <= qint64(Seconds) * 1000000000;
 }
 
 void Budget::progress(qint64 done, qint64 total)

@@ -2,7 +2,6 @@
 
 #include "3-components/SheetTable.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -23,7 +22,7 @@ constexpr qint64 Cells = 2097152;
 // Characters of text held in memory for the whole file (two bytes each).
 constexpr qint64 TextChars = 48LL << 20;
 // The parts of an .xlsx package unpacked, all together; a CSV file's size.
-constexpr qint64 Bytes = 256LL << 20;
+constexpr qint64 Bytes = 64LL << 20;
 constexpr int Seconds = 30;
 // Of the XML of an .xlsx package: attributes on one element, the length of
 // one tag, entries of the shared-string table and of the style sheet.
@@ -49,8 +48,9 @@ QString timeLimit();
 // What the reader says when it was cancelled.
 QString cancelled();
 
-// The time, the cells and the cancel button of one reading. Readers call
-// check() now and then; it is false (with the reason) once the reading must end.
+// The time, the cells and the cancel button of one reading, used by the one
+// thread that reads. The time counted is that thread's processor time, so a
+// busy computer does not refuse a file that a quiet one reads.
 class Budget
 {
 public:
@@ -69,7 +69,7 @@ public:
 private:
     const std::atomic<bool>* m_cancel;
     std::function<void(int)> m_progress;
-    QElapsedTimer m_clock;
+    mutable qint64 m_startNs = -1; // the reading thread's processor time at its first check
     qint64 m_cells = 0;
     qint64 m_chars = 0;
     int m_lastPermille = -1;

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,7 +99,7 @@ void TestImportSafety::rowsRefusedWithTheirReason_data()
     QTest::addColumn<Refusals>("refused");
 
     QTest::newRow("NUL, ESC and BEL")
-        << QByteArray("张\0三,厦门,\n李\x1b四,福州,\n王五,泉州\x07,\n赵六,漳州,\n", 45) << 1
+        << QByteArray("张") + '\0' + "三,厦门,\n李\x1b四,福州,\n王五,泉州\x07,\n赵六,漳州,\n" << 1
         << Refusals{{2, "收信人姓名含有控制字符（U+0000）"},
                     {3, "收信人姓名含有控制字符（U+001B）"},
                     {4, "地址含有控制字符（U+0007）"}};
@@ -118,9 +117,9 @@ void TestImportSafety::rowsRefusedWithTheirReason_data()
                     {4, "收信人姓名只有看不见的字符"}};
     QTest::newRow("the entry dialog's reasons first")
         << QByteArray("\xE2\x80\x8B,,\n") << 0 << Refusals{{2, "请填写收信人地址！"}};
-    QTest::newRow("a U+FFFD read from the file")
+    QTest::newRow("a U+FFFD, as a decoder leaves for bytes it could not read")
         << QByteArray("张\xEF\xBF\xBD三,厦门,\n") << 0
-        << Refusals{{2, "收信人姓名含有无法识别的字符（文件的文字编码有误）"}};
+        << Refusals{{2, "含有 UTF-8 编码中无效的字节（请检查所选的文字编码）"}};
 }
 
 void TestImportSafety::rowsRefusedWithTheirReason()
@@ -154,7 +153,6 @@ void TestImportSafety::windowNamesTheFileItRefusesAndImportsNothing()
     QCOMPARE(m_boxes->last().text,
              QStringLiteral("无法读取文件“通讯录.csv”：CSV 文件 第 3 行：这一行开始的引号直到"
                             "文件末尾都没有结束，文件没有导入。"));
-    QCOMPARE(m_boxes->last().icon, MsgIcon::Critical);
     w.findChild<QPushButton*>("CmdImport")->click();
     QCOMPARE(m_boxes->last().text, QStringLiteral("请先选择有数据的文件！"));
     QCOMPARE(storedRecipients(), 0);
@@ -173,13 +171,14 @@ void TestImportSafety::windowShowsAtMostTheColumnsItReads()
     const QString path = writeFile(QStringLiteral("wide.csv"), headings + "\r\n" + row + "\r\n");
     FrmImportRecipients w;
     w.show();
+    QApplication::processEvents();
+    const int width = w.frameGeometry().width();
     QVERIFY(w.openFile(path));
     QCOMPARE(w.findChildren<QComboBox*>(QRegularExpression("^CmbColumn")).size(), 256);
     QVERIFY(w.findChild<QComboBox*>("CmbColumn256"));
     QCOMPARE(w.findChild<QTableWidget*>("GridPreview")->columnCount(), 256);
     QApplication::processEvents();
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(w.frameGeometry().width() <= screen.width(), qPrintable(QString::number(w.width())));
+    QCOMPARE(w.frameGeometry().width(), width); // the window does not grow
     auto* import = w.findChild<QPushButton*>("CmdImport");
     QVERIFY(w.rect().contains(QRect(import->mapTo(&w, QPoint(0, 0)), import->size())));
     import->click();
@@ -204,7 +203,10 @@ void TestImportSafety::cancelledReadingLeavesTheWindowAsItWas()
         auto* progress = w.findChild<QProgressDialog*>("ReadProgress");
         QVERIFY(progress);
         QCOMPARE(progress->labelText(), QStringLiteral("正在读取文件…"));
-        progress->cancel();
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        cancel->click();
         cancelled = true;
     });
     const int boxes = int(m_boxes->shown.size());

@@ -197,9 +197,9 @@ void TestImportFiles::craftedFiles_data()
            sheet(kHeadingRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>" +
                  repeated("<r><t>" + repeated("x", 1000) + "</t></r>", 40) + "</is></c></row>")}},
          kSheet + QStringLiteral(" 第 2 行：单元格超过 32,767 个字符的上限，文件没有导入。"));
-    xlsx("300 MB unpacked",
-         {{"xl/worksheets/sheet1.xml", sheet(kHeadingRow + repeated("<x/>", 75 << 20))}},
-         kSheet + QStringLiteral(" 第 1 行：解压后内容超过 256 MB 的上限，文件没有导入。"));
+    xlsx("80 MB unpacked",
+         {{"xl/worksheets/sheet1.xml", sheet(kHeadingRow + repeated("<x/>", 20 << 20))}},
+         kSheet + QStringLiteral(" 第 1 行：解压后内容超过 64 MB 的上限，文件没有导入。"));
     xlsx("3 million shared strings",
          {{"xl/sharedStrings.xml",
            "<sst " + kMain + ">" + repeated("<si><t>a</t></si>", 3000000) + "</sst>"},
