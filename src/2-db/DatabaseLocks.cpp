@@ -210,11 +210,12 @@ bool MaintenanceRunning::acquire(const AskToClear& ask)
 QString folderProblem(const QString& folder)
 {
     const QStorageInfo storage(folder);
-    if (storage.isValid() && storage.bytesAvailable() < (1 << 20))
-        return QStringLiteral("磁盘已满：文件夹“%1”所在的磁盘没有剩余空间，请清理磁盘后再试。")
-            .arg(QDir::toNativeSeparators(folder));
+    // A read-only disk shows no space left too: asked first.
     if (storage.isValid() && storage.isReadOnly())
         return QStringLiteral("文件夹“%1”所在的磁盘是只读的，不能写入。")
+            .arg(QDir::toNativeSeparators(folder));
+    if (storage.isValid() && storage.bytesAvailable() < (1 << 20))
+        return QStringLiteral("磁盘已满：文件夹“%1”所在的磁盘没有剩余空间，请清理磁盘后再试。")
             .arg(QDir::toNativeSeparators(folder));
     return QStringLiteral("文件夹“%1”是只读的，不能写入，请检查该文件夹的写入权限。")
         .arg(QDir::toNativeSeparators(folder));

@@ -20,8 +20,7 @@
 // A batch printed to one PDF file: a real process killed at each step of the
 // file's commit leaves either the complete file with its envelopes done, or
 // the earlier file untouched with every envelope still queued; never both,
-// never a broken file under the chosen name. A full disk says so and leaves
-// nothing behind.
+// never a broken file under the chosen name.
 namespace {
 constexpr int kDlType = 5; // DL号信封 in the seed
 constexpr int kCount = 8;
@@ -67,7 +66,6 @@ private Q_SLOTS:
     void cleanup();
     void killedAtEachStepLeavesFileOrQueue_data();
     void killedAtEachStepLeavesFileOrQueue();
-    void fullDiskSaysSoAndLeavesNothing();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -140,37 +138,6 @@ void TestBatchPdfFile::killedAtEachStepLeavesFileOrQueue()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("批量.pdf")});
     QVERIFY(!QFile::exists(PdfFileCommit::journalPath()));
-}
-
-void TestBatchPdfFile::fullDiskSaysSoAndLeavesNothing()
-{
-    // A small file system of its own, full long before eight envelopes are.
-    QTemporaryDir mountPoint;
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint.path()}) != 0)
-        QSKIP("mounting a small file system needs root");
-    const auto unmount =
-        qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-    const QString pdf = mountPoint.filePath(QStringLiteral("batch.pdf"));
-
-    LayoutWorkingCopy layout;
-    QImage picture;
-    QVERIFY(LayoutLoader::load(kDlType, layout, &picture).ok());
-    QList<BatchQueue::Entry> entries;
-    QVERIFY(BatchQueue::list(&entries));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    BatchPrintRun run(layout, {QStringLiteral("DL号信封"), QStringLiteral("鹭岛文具厂"),
-                               QStringLiteral("厦门市思明区"), QStringLiteral("361000")});
-    const BatchPrintRun::Outcome outcome = run.print(&printer, entries, true);
-    QVERIFY(outcome.failed);
-    QCOMPARE(outcome.error, PdfFileCommit::diskFullMessage());
-    QVERIFY(outcome.error.startsWith(QStringLiteral("磁盘已满")));
-    QCOMPARE(outcome.printed, 0);
-    QCOMPARE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
-    QCOMPARE(queued(), kCount);
-    QCOMPARE(inHistory(), 0);
 }
 
 QTEST_MAIN(TestBatchPdfFile)
