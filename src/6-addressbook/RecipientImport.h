@@ -53,6 +53,9 @@ struct Result
     int updated = 0;
     int skipped = 0;
     QList<Refusal> refused;
+    // Rows stored whose postal code does not fit the address
+    // (PostalAddressCheck), with its warning.
+    QList<Refusal> warned;
 };
 
 // table.rows[0] holds the headings; table.lines[i] is the line of rows[i] in
