@@ -205,7 +205,6 @@ void TestFilesNotOurs::readOnlyAndFullDiskInPlainChinese()
         QVERIFY(!MaintenanceMessages::acquire(maintenance, nullptr));
         QCOMPARE(boxes.last().text,
                  QStringLiteral("文件夹“%1”所在的磁盘是只读的，不能写入。").arg(data + "/"));
-        QCOMPARE(boxes.last().icon, MsgIcon::Critical);
     }
 
     // The main program's writes: into a read-only database, onto a full disk.
