@@ -6,7 +6,7 @@ BENCH_DIR ?= build-release
 JOBS ?= 2
 PREFIX ?= $(HOME)/.local
 
-.PHONY: deps test-deps configure build run test bench clean
+.PHONY: deps test-deps configure build run test bench fuzz clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -25,6 +25,11 @@ run: deps build
 
 test: test-deps build
 	bash scripts/test-env.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
+
+# The import readers under libFuzzer and the sanitizers, five minutes each
+# (`make test` runs them for 20 seconds).
+fuzz: test-deps
+	bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),300)
 
 # Every benchmark, one table; `make bench RESULTS=1` also writes bench/RESULTS.md.
 bench: test-deps

@@ -90,21 +90,21 @@ int main(int argc, char** argv)
     timer.start();
     CsvText::Table table;
     if (WorkbookReader::isWorkbook(args[1])) {
-        if (!WorkbookReader::read(args[1], &table.rows, &table.lines, &error)) {
-            out << error << '\n';
-            return 1;
-        }
+        table = WorkbookReader::read(args[1]);
     } else {
         const QByteArray bytes = file.readAll();
         table = CsvText::parse(bytes, CsvText::detect(bytes));
+    }
+    if (!table.ok()) {
+        out << table.error << '\n';
+        return 1;
     }
     if (table.rows.isEmpty()) {
         out << "the file holds no rows\n";
         return 1;
     }
     RecipientImport::Result result;
-    if (!RecipientImport::run(table.rows, table.lines,
-                              RecipientImport::matchHeadings(table.rows.first()),
+    if (!RecipientImport::run(table, RecipientImport::matchHeadings(table.rows.first()),
                               RecipientImport::Duplicates::Skip, &result, &error)) {
         out << "import failed: " << error << '\n';
         return 1;

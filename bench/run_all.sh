@@ -91,6 +91,8 @@ run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/impo
 rm -f "$work"/import.mdb*
 run "recipient import (.xlsx)" "$bench/import_recipients" "$work/import.mdb" "$work/import.xlsx" \
   --make 100000
+run "reading any file" "$bench/read_any_file" "$work/any-file"
+rm -rf "$work/any-file"
 run "backup and restore" "$bench/backup_restore"
 run "crash soak" bash bench/crash_soak.sh "$build" "${CRASH_ROUNDS:-50}"
 

@@ -19,6 +19,7 @@ test_packages=(
   cups printer-driver-cups-pdf xvfb
   postgresql postgresql-contrib
   lintian desktop-file-utils appstream
+  clang libclang-rt-14-dev
 )
 
 want=("${packages[@]}")

@@ -193,15 +193,22 @@ QString quickCheck(QSqlDatabase& db)
 
 void makePrivateFile(const QString& path)
 {
+    // A symbolic link is never followed: its target is not ours to change.
+    if (QFileInfo(path).isSymLink())
+        return;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool makePrivateFolder(const QString& path)
 {
+    // Only a folder the program creates is made private: a folder the
+    // operator chose (or /tmp) keeps its permissions.
+    const bool existed = QFileInfo(path).isDir() || QFileInfo(path).isSymLink();
     if (!QDir().mkpath(path))
         return false;
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!existed)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
     return true;
 }
 
@@ -337,10 +344,18 @@ bool open(const QString& path, QString* error)
     close();
     opened() = DatabaseChoice::sqliteFile(path);
     ++openings;
+    // A symbolic link where the database should be is refused, before anything
+    // is done to it or to what it points at.
+    if (QFileInfo(path).isSymLink()) {
+        if (error)
+            *error =
+                QStringLiteral("“%1”是一个符号链接，不是本程序的数据库文件，为安全起见不予打开。")
+                    .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     if (!QFileInfo::exists(path) && !createFile(path, error))
         return false;
     const QString folder = QFileInfo(path).absolutePath();
-    makePrivateFolder(folder);
     makePrivateFile(path);
     if (!QFileInfo(path).isFile()) {
         if (error)

@@ -1,11 +1,13 @@
 #include "2-db/DatabaseLocks.h"
 
 #include "1-platform/AppPaths.h"
+#include "2-db/LeftoverFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +26,7 @@ QString maintenanceLockPath()
 // A live QLockFile owner on this machine keeps an flock on its file.
 bool flockHeldElsewhere(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -77,7 +79,16 @@ LockCheck examine(const QString& path)
 {
     LockCheck check;
     check.path = path;
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Never followed: the operator is asked whether to remove the link.
+        check.state = LockState::Doubtful;
+        check.owner = QStringLiteral("这是一个指向“%1”的符号链接，不是本程序的锁文件")
+                          .arg(QDir::toNativeSeparators(info.symLinkTarget()));
+        check.written = info.lastModified();
+        return check;
+    }
+    if (!info.exists())
         return check;
     {
         // Clears a lock whose owner died on this machine.
@@ -111,9 +122,14 @@ LockCheck examine(const QString& path)
         check.state = LockState::Free;
         return check;
     }
-    const qint64 pid = lines.value(0).toLongLong();
-    const bool alive = thisMachine && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-    check.state = alive ? LockState::Held : LockState::Doubtful;
+    // On this machine a live owner holds the flock: without it the owner is
+    // gone, whatever process now has its pid.
+    if (thisMachine) {
+        QFile::remove(path);
+        check.state = LockState::Free;
+        return check;
+    }
+    check.state = LockState::Doubtful;
     return check;
 }
 
@@ -171,10 +187,13 @@ bool MaintenanceRunning::acquire(const AskToClear& ask)
 {
     if (programRunning(ask) || maintenanceRunning(ask))
         return false;
+    m_problem.clear();
     QDir().mkpath(AppPaths::dataFolder());
     m_lock = std::make_unique<QLockFile>(maintenanceLockPath());
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        if (m_lock->error() != QLockFile::LockFailedError)
+            m_problem = folderProblem(AppPaths::dataFolder());
         m_lock.reset();
         return false;
     }
@@ -183,7 +202,23 @@ bool MaintenanceRunning::acquire(const AskToClear& ask)
         release();
         return false;
     }
+    // Alone with the database: what killed runs left goes.
+    LeftoverFiles::remove();
     return true;
+}
+
+QString folderProblem(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    // A read-only disk shows no space left too: asked first.
+    if (storage.isValid() && storage.isReadOnly())
+        return QStringLiteral("文件夹“%1”所在的磁盘是只读的，不能写入。")
+            .arg(QDir::toNativeSeparators(folder));
+    if (storage.isValid() && storage.bytesAvailable() < (1 << 20))
+        return QStringLiteral("磁盘已满：文件夹“%1”所在的磁盘没有剩余空间，请清理磁盘后再试。")
+            .arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("文件夹“%1”是只读的，不能写入，请检查该文件夹的写入权限。")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 void MaintenanceRunning::release()

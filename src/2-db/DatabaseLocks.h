@@ -59,6 +59,10 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
+// Why nothing can be written in `folder` (read-only folder or disk, full
+// disk), in words an operator reads.
+QString folderProblem(const QString& folder);
+
 // Taken by the maintenance program while it works on the database file.
 class MaintenanceRunning
 {
@@ -68,9 +72,13 @@ public:
     bool acquire(const AskToClear& ask = {});
     void release();
     ~MaintenanceRunning() { release(); }
+    // Why acquire() failed when it was not another program: the data folder
+    // is read-only or its disk is full (empty otherwise).
+    const QString& problem() const { return m_problem; }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    QString m_problem;
 };
 
 // Whether a main program (resp. a maintenance run) holds its lock; a doubtful

@@ -35,6 +35,15 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
 QString Sql::failure(const QSqlError& error)
 {
     const QString detail = error.text().trimmed();
+    // The two a clerk can mend, in words a clerk reads.
+    const QString lower = detail.toLower();
+    if (lower.contains(QLatin1String("disk is full")) ||
+        lower.contains(QLatin1String("no space left")))
+        return QStringLiteral("磁盘已满，数据没有保存。请清理磁盘后再试。");
+    if (lower.contains(QLatin1String("readonly database")) ||
+        lower.contains(QLatin1String("read-only")))
+        return QStringLiteral(
+            "数据文件夹是只读的，数据没有保存。请检查数据文件夹及其中文件的写入权限。");
     return detail.isEmpty() ? QStringLiteral("数据库操作失败。")
                             : QStringLiteral("数据库操作失败。\n") + detail;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "3-components/SheetLimits.h"
+#include "3-components/SheetTable.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 // Comma-separated text as spreadsheets write it: fields in double quotes may
 // hold commas, doubled quotes and line breaks. The bytes are UTF-8 (with or
@@ -21,14 +22,14 @@ enum class Encoding
 Encoding detect(const QByteArray& bytes);
 QString encodingName(Encoding encoding); // as the operator sees it
 
-struct Table
-{
-    QList<QStringList> rows;
-    QList<int> lines; // the line of the file where each row starts, from 1
-};
+using Table = SheetTable;
 
-// Decodes (dropping a UTF-8 mark) and splits into rows; a row of only empty
-// fields is left out.
-Table parse(const QByteArray& bytes, Encoding encoding);
+// Decodes (dropping a UTF-8 mark) and splits into rows. Row numbers are those
+// a spreadsheet shows for the file: one per record, so a line break inside
+// quotes does not move them on. A row of only empty fields is left out;
+// fields past SheetLimits::Columns are not kept. A row holding bytes that are
+// no text in `encoding` is refused; a quote that never ends, a field or a file
+// too long end the reading (SheetLimits).
+Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* budget = nullptr);
 
 } // namespace CsvText

@@ -17,10 +17,9 @@ bool isWorkbook(const QString& path)
     return isXlsx(path) || path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
 }
 
-bool read(const QString& path, QList<QStringList>* rows, QList<int>* lines, QString* error)
+SheetTable read(const QString& path, SheetLimits::Budget* budget)
 {
-    return isXlsx(path) ? XlsxSheetReader::read(path, rows, lines, error)
-                        : XlsSheetReader::read(path, rows, lines, error);
+    return isXlsx(path) ? XlsxSheetReader::read(path, budget) : XlsSheetReader::read(path, budget);
 }
 
 } // namespace WorkbookReader

@@ -4,11 +4,11 @@
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
 #include "3-components/PostalAddressCheck.h"
+#include "6-addressbook/ImportRefusals.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/Recipient.h"
 #include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
-#include "6-addressbook/RecipientValidation.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -130,6 +130,25 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
          Duplicates duplicates, Result* result, QString* error,
          const std::function<void(int, int)>& progress)
 {
+    SheetTable table;
+    table.rows = rows;
+    table.lines = lines;
+    return run(table, mapping, duplicates, result, error, progress);
+}
+
+bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplicates,
+         Result* result, QString* error, const std::function<void(int, int)>& progress)
+{
+    const QList<QStringList>& rows = table.rows;
+    const QList<int>& lines = table.lines;
+    // Headings that cannot be read leave every column unknown.
+    if (table.refused.contains(0)) {
+        if (error)
+            *error = QStringLiteral("第 %1 行（列标题）：%2")
+                         .arg(lines.value(0, 1))
+                         .arg(table.refused.value(0));
+        return false;
+    }
     Result counted;
     const bool ok = Transaction::run(
         [&](QString* failure) {
@@ -165,10 +184,15 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
                 if (progress && i % 1000 == 0)
                     progress(i - 1, total);
                 const int line = lines.value(i, i + 1);
+                const auto unread = table.refused.constFind(i);
+                if (unread != table.refused.cend()) {
+                    counted.refused << Refusal{line, *unread};
+                    continue;
+                }
                 const Recipient typed = recipientOf(rows[i], mapping);
-                const RecipientValidation::Result check = RecipientValidation::check(typed);
-                if (!check.ok()) {
-                    counted.refused << Refusal{line, check.message};
+                const QString refusal = ImportRefusals::reasonFor(typed);
+                if (!refusal.isEmpty()) {
+                    counted.refused << Refusal{line, refusal};
                     continue;
                 }
                 Recipient r = typed.trimmed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "3-components/SheetTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,8 +58,12 @@ struct Result
     QList<Refusal> warned;
 };
 
-// rows[0] holds the headings; lines[i] is the line of rows[i] in the file.
-// progress(done, total) is called now and then.
+// table.rows[0] holds the headings; table.lines[i] is the line of rows[i] in
+// the file, and a row the reader refused (table.refused) is listed with its
+// reason. progress(done, total) is called now and then.
+bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplicates,
+         Result* result, QString* error = nullptr,
+         const std::function<void(int, int)>& progress = {});
 bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Field>& mapping,
          Duplicates duplicates, Result* result, QString* error = nullptr,
          const std::function<void(int, int)>& progress = {});

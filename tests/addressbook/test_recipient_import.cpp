@@ -125,7 +125,8 @@ void TestRecipientImport::utf8CsvWithMarkQuotesCommasAndLineBreaks()
     const CsvText::Table t = CsvText::parse(bytes, CsvText::Encoding::Utf8);
     QCOMPARE(t.rows.size(), 3);
     QCOMPARE(t.rows[0][0], QStringLiteral("收信人姓名")); // no mark left on the heading
-    QCOMPARE(t.lines, (QList<int>{1, 2, 4}));
+    // The row numbers a spreadsheet shows: the quoted line break stays in its row.
+    QCOMPARE(t.lines, (QList<int>{1, 2, 3}));
     const RecipientImport::Result r = importBytes(bytes);
     QCOMPARE(r.imported, 2);
     QCOMPARE(addressBook(),
@@ -171,18 +172,20 @@ void TestRecipientImport::badRowsAreListedAndNothingOfThemStored()
                              "戊,厦门,3610001\n"
                              "\"己\n(两行)\",厦门,\n";
     const RecipientImport::Result r = importBytes(bytes);
-    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.imported, 1);
     QList<int> lines;
     QStringList reasons;
     for (const auto& refusal : r.refused) {
         lines << refusal.line;
         reasons << refusal.reason;
     }
-    QCOMPARE(lines, (QList<int>{3, 4, 5, 6}));
+    // A line break belongs in an address only.
+    QCOMPARE(lines, (QList<int>{3, 4, 5, 6, 7}));
     QCOMPARE(reasons,
              (QStringList{"请填写收信人姓名！", "请填写收信人地址！", "邮编只能以数字组成！",
-                          "邮编不能超出六位数字，请检查核对后重新输入！"}));
-    QCOMPARE(addressBook().size(), 2);
+                          "邮编不能超出六位数字，请检查核对后重新输入！",
+                          "收信人姓名含有控制字符（U+000A）"}));
+    QCOMPARE(addressBook().size(), 1);
 }
 
 void TestRecipientImport::duplicatesSkippedOrUpdated()

@@ -106,14 +106,14 @@ void TestXlsxReader::cells_data()
                             "<c r=\"B1\" s=\"2\"><v>46371</v></c>"
                             "<c r=\"C1\" s=\"3\"><v>46371</v></c></row>")}})
         << QList<QStringList>{{"2026-12-15", "2026-12-15", "46371"}} << QList<int>{1};
-    QTest::newRow("gaps: empty rows left out, cells stay in their columns")
+    QTest::newRow("gaps: empty rows left out, cells stay in their columns, rows end at their last")
         << workbook({{"xl/worksheets/sheet1.xml",
                       sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
                             "<c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c></row>"
                             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t></t></is></c></row>"
                             "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>b</t></is></c></row>"
                             "<row><c t=\"inlineStr\"><is><t>x</t></is></c><c><v>7</v></c></row>")}})
-        << QList<QStringList>{{"a", "", "c"}, {"", "b", ""}, {"x", "7", ""}} << QList<int>{1, 4, 5};
+        << QList<QStringList>{{"a", "", "c"}, {"", "b"}, {"x", "7"}} << QList<int>{1, 4, 5};
     QTest::newRow("booleans, formula results, errors")
         << workbook({{"xl/worksheets/sheet1.xml",
                       sheet("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c>"

@@ -9,20 +9,31 @@
 #include "6-addressbook/RecipientImport.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
 
 namespace {
 const QString kCaption = QStringLiteral("鹭岚软件提示");
 constexpr int kPreviewRows = 20;
 constexpr int kRefusalsShown = 30;
+constexpr int kPreviewChars = 200; // of a cell in the preview
+
+QString fileError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), reason);
+}
 } // namespace
 
 FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
@@ -43,10 +54,17 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
     m_duplicates->setObjectName(QStringLiteral("CmbDuplicates"));
     m_duplicates->addItems({QStringLiteral("跳过已有的收信人（姓名和单位相同）"),
                             QStringLiteral("用导入的内容更新已有的收信人")});
-    m_mappingArea = new QWidget(this);
+    // Many columns scroll sideways instead of widening the window.
+    m_mappingScroll = new QScrollArea(this);
+    m_mappingScroll->setObjectName(QStringLiteral("MappingScroll"));
+    m_mappingScroll->setWidgetResizable(true);
+    m_mappingScroll->setFrameShape(QFrame::NoFrame);
+    m_mappingScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mappingArea = new QWidget(m_mappingScroll);
     m_mappingArea->setObjectName(QStringLiteral("MappingArea"));
     m_mappingRow = new QHBoxLayout(m_mappingArea);
     m_mappingRow->setContentsMargins(0, 0, 0, 0);
+    m_mappingScroll->setWidget(m_mappingArea);
     m_preview = new QTableWidget(this);
     m_preview->setObjectName(QStringLiteral("GridPreview"));
     ApplyGridLook(m_preview, QAbstractItemView::NoSelection);
@@ -69,7 +87,7 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
     layout->addLayout(fileRow);
     layout->addWidget(
         new QLabel(QStringLiteral("各列导入为（按列标题自动对应，可以修改）："), this));
-    layout->addWidget(m_mappingArea);
+    layout->addWidget(m_mappingScroll);
     layout->addWidget(m_preview, 1);
     layout->addLayout(buttons);
 
@@ -78,8 +96,8 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
 
     connect(choose, &QPushButton::clicked, this, &FrmImportRecipients::chooseFile);
     connect(m_encoding, &QComboBox::activated, this, [this] {
-        decode();
-        showPreview();
+        if (decode())
+            showPreview();
     });
     connect(import, &QPushButton::clicked, this, &FrmImportRecipients::importRows);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
@@ -98,46 +116,105 @@ bool FrmImportRecipients::openFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::error(this, QStringLiteral("无法读取文件“%1”：%2")
-                                    .arg(QFileInfo(path).fileName(), file.errorString()));
+        MessageBox::error(this, fileError(path, file.errorString()));
+        return false;
+    }
+    // A workbook knows its own characters: the encoding is a CSV's matter.
+    const bool fromSheet = WorkbookReader::isWorkbook(path);
+    QByteArray bytes;
+    if (fromSheet) {
+        file.close();
+    } else if (file.size() > SheetLimits::Bytes) {
+        MessageBox::error(
+            this, fileError(path, SheetLimits::exceeded(QStringLiteral("CSV 文件"), QString(),
+                                                        SheetLimits::bytesLimit())));
+        return false;
+    } else {
+        bytes = file.readAll();
+    }
+    const CsvText::Encoding encoding = CsvText::detect(bytes);
+    const SheetTable table = readInBackground([&](SheetLimits::Budget* budget) {
+        return fromSheet ? WorkbookReader::read(path, budget)
+                         : CsvText::parse(bytes, encoding, budget);
+    });
+    if (!table.ok()) {
+        if (table.error != SheetLimits::cancelled())
+            MessageBox::error(this, fileError(path, table.error));
         return false;
     }
     m_file->setText(QFileInfo(path).fileName());
-    // A workbook knows its own characters: the encoding is a CSV's matter.
-    m_fromSheet = WorkbookReader::isWorkbook(path);
+    m_fromSheet = fromSheet;
     m_encoding->setEnabled(!m_fromSheet);
-    if (m_fromSheet) {
-        file.close();
-        QString error;
-        CsvText::Table table;
-        if (!WorkbookReader::read(path, &table.rows, &table.lines, &error)) {
-            MessageBox::error(
-                this,
-                QStringLiteral("无法读取文件“%1”：%2").arg(QFileInfo(path).fileName(), error));
-            return false;
-        }
-        m_table = table;
-        showPreview();
-        return true;
-    }
-    m_bytes = file.readAll();
-    m_encoding->setCurrentIndex(CsvText::detect(m_bytes) == CsvText::Encoding::Utf8 ? 0 : 1);
-    decode();
+    m_bytes = bytes;
+    m_encoding->setCurrentIndex(encoding == CsvText::Encoding::Utf8 ? 0 : 1);
+    m_table = table;
+    m_path = path;
     showPreview();
     return true;
 }
 
-void FrmImportRecipients::decode()
+SheetTable
+FrmImportRecipients::readInBackground(const std::function<SheetTable(SheetLimits::Budget*)>& read)
 {
-    m_table = CsvText::parse(m_bytes, m_encoding->currentIndex() == 0 ? CsvText::Encoding::Utf8
-                                                                      : CsvText::Encoding::Gb18030);
+    QProgressDialog progress(QStringLiteral("正在读取文件…"), QStringLiteral("取消"), 0, 1000,
+                             this);
+    progress.setObjectName(QStringLiteral("ReadProgress"));
+    progress.setWindowTitle(kCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::atomic<bool> cancel{false};
+    connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
+    SheetTable table;
+    QPointer<QProgressDialog> shown(&progress);
+    QThread* worker = QThread::create([&] {
+        SheetLimits::Budget budget(&cancel, [shown](int permille) {
+            QMetaObject::invokeMethod(
+                shown,
+                [shown, permille] {
+                    if (shown)
+                        shown->setValue(permille);
+                },
+                Qt::QueuedConnection);
+        });
+        table = read(&budget);
+    });
+    QEventLoop wait;
+    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec();
+    worker->wait();
+    delete worker;
+    progress.close();
+    return table;
+}
+
+bool FrmImportRecipients::decode()
+{
+    const QByteArray bytes = m_bytes;
+    const CsvText::Encoding encoding =
+        m_encoding->currentIndex() == 0 ? CsvText::Encoding::Utf8 : CsvText::Encoding::Gb18030;
+    const SheetTable table = readInBackground(
+        [&](SheetLimits::Budget* budget) { return CsvText::parse(bytes, encoding, budget); });
+    if (!table.ok()) {
+        if (table.error != SheetLimits::cancelled())
+            MessageBox::error(this, fileError(m_path, table.error));
+        return false;
+    }
+    m_table = table;
+    return true;
 }
 
 void FrmImportRecipients::showPreview()
 {
     qDeleteAll(m_mapping);
     m_mapping.clear();
-    const QStringList headings = m_table.rows.value(0);
+    // The columns that hold anything, up to those the reader keeps.
+    const int columns = m_table.width();
+    QStringList headings = m_table.rows.value(0);
+    while (headings.size() < columns)
+        headings << QString();
     const QList<RecipientImport::Field> matched = RecipientImport::matchHeadings(headings);
     for (qsizetype c = 0; c < headings.size(); ++c) {
         auto* box = new QComboBox(m_mappingArea);
@@ -156,7 +233,8 @@ void FrmImportRecipients::showPreview()
     m_preview->setRowCount(rows);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < headings.size(); ++c)
-            m_preview->setItem(r, c, new QTableWidgetItem(m_table.rows[r + 1].value(c)));
+            m_preview->setItem(
+                r, c, new QTableWidgetItem(m_table.rows[r + 1].value(c).left(kPreviewChars)));
 }
 
 void FrmImportRecipients::importRows()
@@ -174,7 +252,8 @@ void FrmImportRecipients::importRows()
                                 kCaption);
         return;
     }
-    QList<QStringList> rows = m_table.rows;
+    SheetTable table = m_table;
+    QList<QStringList>& rows = table.rows;
     const QList<int> droppedZeros = ImportPostalCodes::droppedZeroRows(rows, mapping);
     if (!droppedZeros.isEmpty() &&
         MessageBox::question(
@@ -189,7 +268,7 @@ void FrmImportRecipients::importRows()
     RecipientImport::Result result;
     QString error;
     const bool ok = RecipientImport::run(
-        rows, m_table.lines, mapping,
+        table, mapping,
         m_duplicates->currentIndex() == 0 ? RecipientImport::Duplicates::Skip
                                           : RecipientImport::Duplicates::Update,
         &result, &error, [&progress](int done, int) { progress.setValue(done); });

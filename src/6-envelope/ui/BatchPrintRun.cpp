@@ -4,9 +4,13 @@
 #include "6-envelope/EnvelopePrintEngine.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/PdfFileCommit.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QSet>
+#include <optional>
 
 namespace {
 const QString kQinJi = QStringLiteral("请  寄：");
@@ -89,6 +93,29 @@ bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool sa
     return true;
 }
 
+void BatchPrintRun::recoverUnfinishedPdf()
+{
+    PdfFileCommit::recover([](const QList<qint64>& rowIds, bool* anyQueued) {
+        QList<BatchQueue::Entry> queued;
+        if (!BatchQueue::list(&queued))
+            return false;
+        const QSet<qint64> ids(rowIds.cbegin(), rowIds.cend());
+        *anyQueued = std::any_of(queued.cbegin(), queued.cend(),
+                                 [&](const BatchQueue::Entry& e) { return ids.contains(e.rowId); });
+        return true;
+    });
+}
+
+namespace {
+QList<qint64> rowIdsOf(const QList<BatchQueue::Entry>& entries)
+{
+    QList<qint64> ids;
+    for (const BatchQueue::Entry& e : entries)
+        ids << e.rowId;
+    return ids;
+}
+} // namespace
+
 BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
                                             const QList<BatchQueue::Entry>& entries,
                                             bool saveToHistory, const Progress& progress,
@@ -97,6 +124,23 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
     Outcome outcome;
     const bool oneDocument =
         jobs == Jobs::ByOutput && printer->outputFormat() == QPrinter::PdfFormat;
+    // One PDF file appears whole, with its envelopes done, or not at all.
+    std::optional<PdfFileCommit> pdf;
+    const QString target = printer->outputFileName();
+    if (oneDocument) {
+        recoverUnfinishedPdf();
+        pdf.emplace(target, rowIdsOf(entries));
+        if (pdf->partPath().isEmpty()) {
+            outcome.failed = true;
+            outcome.error = pdf->error();
+            return outcome;
+        }
+        printer->setOutputFileName(pdf->partPath());
+    }
+    const auto restoreName = qScopeGuard([&] {
+        if (oneDocument)
+            printer->setOutputFileName(target);
+    });
     EnvelopePrintJob::Batch job(printer, m_layout, oneDocument);
     QList<BatchQueue::Entry> onPages;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -121,14 +165,21 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
     }
     if (oneDocument && !onPages.isEmpty()) {
         // The file holds the pages printed so far, cancelled or not.
-        if (!job.finish()) {
+        const bool finished = job.finish();
+        if (!finished || !pdf->pagesWritten(rowIdsOf(onPages))) {
             outcome.failed = true;
-            outcome.error = QStringLiteral("PDF 文件没有写完。");
+            outcome.error =
+                pdf->error().isEmpty() ? QStringLiteral("PDF 文件没有写完。") : pdf->error();
             return outcome;
         }
         if (!markPrinted(onPages, saveToHistory, &outcome))
             return outcome;
         outcome.printed = int(onPages.size());
+        if (!pdf->publish()) {
+            outcome.failed = true;
+            outcome.error = pdf->error();
+            return outcome;
+        }
     }
     if (progress && !outcome.cancelled && !outcome.failed)
         progress(int(entries.size()), int(entries.size()));

@@ -53,6 +53,9 @@ public:
                   const Progress& progress = {}, QObject* messageParent = nullptr,
                   Jobs jobs = Jobs::ByOutput);
 
+    // Settles a PDF file a killed run left (PdfFileCommit::recover).
+    static void recoverUnfinishedPdf();
+
 private:
     bool markPrinted(const QList<BatchQueue::Entry>& entries, bool saveToHistory,
                      Outcome* outcome) const;

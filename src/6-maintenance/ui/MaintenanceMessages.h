@@ -20,12 +20,15 @@ inline DatabaseLocks::AskToClear askToClear(QObject* parent)
 
 // Takes the lock a backup, restore or compaction holds while it works, asking
 // about doubtful locks; false, with the operator told, while the envelope
-// printer has the database open.
+// printer has the database open, or the data folder cannot be written.
 inline bool acquire(DatabaseLocks::MaintenanceRunning& lock, QObject* parent)
 {
     if (lock.acquire(askToClear(parent)))
         return true;
-    MessageBox::information(parent, programRunning());
+    if (!lock.problem().isEmpty())
+        MessageBox::error(parent, lock.problem());
+    else
+        MessageBox::information(parent, programRunning());
     return false;
 }
 } // namespace MaintenanceMessages

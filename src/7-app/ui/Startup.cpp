@@ -5,11 +5,13 @@
 #include "1-platform/Desktop.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
+#include "2-db/LeftoverFiles.h"
 #include "4-widgets/LoadedWindows.h"
 #include "5-settings/CommonVar.h"
 #include "5-settings/ui/SettingsNotices.h"
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/RecipientReadings.h"
+#include "6-envelope/ui/BatchPrintRun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +47,8 @@ Startup::Outcome Startup::run()
         return Outcome::Ended;
     }
 
+    // No backup, restore or copy runs: what killed ones left goes.
+    LeftoverFiles::remove();
     QString error;
     if (!Database::OpenDatabase(&error)) {
         MessageBox::error(nullptr, error);
@@ -57,6 +61,8 @@ Startup::Outcome Startup::run()
         return Outcome::Ended;
     }
     SettingsNotices::reloadCommonSettings(nullptr);
+    // A batch PDF of a killed run: finished under its name, or removed.
+    BatchPrintRun::recoverUnfinishedPdf();
     // Old reversible password forms are not kept at rest (nor in backups),
     // also for accounts that never log in again.
     if (!OperatorAccounts::hashLegacyPasswords(&error))
