@@ -351,7 +351,8 @@ bool open(const QString& path, QString* error)
                                            : describeWriteError(reason, folder);
         return false;
     }
-    if (!checkOpen(db, path, error) || !Seed::addMissingLayoutItems(db, error)) {
+    if (!checkOpen(db, path, error) || !Seed::addMissingLayoutItems(db, error) ||
+        !Seed::addMissingColumns(db, error)) {
         db.close();
         return false;
     }
@@ -446,7 +447,8 @@ bool openServer(const DatabaseChoice& choice, QString* error)
         return false;
     }
     QString reason;
-    if (!setUpServer(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason)) {
+    if (!setUpServer(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason) ||
+        !Seed::addMissingColumns(db, &reason)) {
         db.close();
         if (error)
             *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);

@@ -66,8 +66,9 @@ const char* const statements[] = {
     "FOwnAdd" T ","
     "FShouQi" T ","
     "FCreat" T ","
-    "FQianShou" T " DEFAULT '信件未寄出'"
-    ") STRICT",
+    "FQianShou" T " DEFAULT '信件未寄出',"
+    // Added later (Schema::addedColumns): the recipient's phone as printed.
+    "FClientPhone" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoList ("
     "FPostID INTEGER PRIMARY KEY,"
@@ -237,6 +238,21 @@ QStringList Schema::identityResetStatements()
                     .arg(table.toLower(), column);
     }
     return list;
+}
+
+QList<Schema::AddedColumn> Schema::addedColumns()
+{
+    return {{QStringLiteral("Qel_ZuziZozoSave"), QStringLiteral("FClientPhone"),
+             QStringLiteral("TEXT COLLATE NOCASE")}};
+}
+
+QString Schema::addColumnStatement(const AddedColumn& column, DatabaseChoice::Engine engine)
+{
+    return engine == DatabaseChoice::Engine::Postgres
+               ? postgresStatement(QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3")
+                                       .arg(column.table, column.name, column.type))
+               : QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                     .arg(column.table, column.name, column.type);
 }
 
 QStringList Schema::indexStatements()

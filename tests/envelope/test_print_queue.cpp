@@ -1,6 +1,5 @@
 #include "2-db/StandardEnvelopes.h"
 #include "4-widgets/ZuziZozoInput.h"
-#include "6-envelope/ui/FormContents.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "support/CupsPdfOutput.h"
@@ -91,9 +90,9 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             PrintedEnvelope printed;
             QString error;
             QVERIFY2(printed.read(produced, envelope, feed, &error), qPrintable(error));
-            QStringList faults = printed.check(
-                page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
-                standardCodeBoxes(postId), PrintedEnvelope::Lines::ByInk);
+            QStringList faults =
+                printed.check(page, form.layout().items(), form.contents(),
+                              standardCodeBoxes(postId), PrintedEnvelope::Lines::ByInk);
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 feed %2:\n%3")
                                                       .arg(types->currentText())
                                                       .arg(feed)
