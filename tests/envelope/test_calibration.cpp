@@ -716,9 +716,10 @@ void TestCalibration::sheetToAPdfFileReadsBackAsPrinted()
     for (const PdfPage& page : readPdfWords(sheetPdf))
         for (const PdfWord& w : page.words)
             words << w.text;
-    for (const char* printed : {"打印校准页", "DL号信封", "水平", "毫米", "左移", "下移"})
-        QVERIFY2(words.contains(QString::fromUtf8(printed)),
-                 qPrintable(QString::fromUtf8(printed) + " not in " + words.join(' ')));
+    const QString text = words.join(' ');
+    for (const char* printed : {"打印校准页", "DL号信封", "整体偏移：水平", "毫米", "左移", "下移"})
+        QVERIFY2(text.contains(QString::fromUtf8(printed)),
+                 qPrintable(QString::fromUtf8(printed) + " not in " + text));
 
     QString printerLine;
     enterReadings([&](QDialog* readings) {

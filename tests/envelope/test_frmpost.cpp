@@ -310,7 +310,11 @@ void TestFrmPost::controlsFollowTheLayout()
         QCOMPARE(control->isHidden(), item.notVisible);
         someHidden |= item.notVisible;
         const QRect g = control->geometry();
-        QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
+        // The phone, placed over "请  寄：", moves down under it.
+        if (item.fieldName == "TxtClientPhone")
+            QVERIFY(g.topLeft().x() == qRound(item.fieldX) && g.top() >= qRound(item.fieldY));
+        else
+            QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
         QCOMPARE(g.width(), qRound(item.fieldW));
         // A drop-down list keeps its own height; a text box the layout's,
         // unless the box below begins inside it: then it ends there.
@@ -322,7 +326,8 @@ void TestFrmPost::controlsFollowTheLayout()
     }
     // No two of the visible text boxes and lists overlap (the sender's
     // organisation used to reach into its address).
-    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi", "TxtShou"};
+    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName",
+                            "TxtQinJi",    "TxtShou",       "TxtClientPhone"};
     for (const QString& a : boxes)
         for (const QString& b : boxes) {
             QWidget* wa = child(&form, a.toLatin1().constData());

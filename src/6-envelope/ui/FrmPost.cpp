@@ -303,8 +303,8 @@ void FrmPost::keepTextBoxesApart()
     // A text box keeps the height its font gives it, which on some types
     // reaches into the box placed just below (the sender's organisation over
     // its address): it ends where the next box begins instead. Where that
-    // would leave it too low for its text (the phone placed over "请  寄："),
-    // the box below moves down under it. Top to bottom, so a moved box is
+    // would cut its text (the phone placed over "请  寄："), the box below
+    // moves down under it. Top to bottom, so a moved box is
     // kept apart from the ones below it in turn.
     QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
                           m_txtShou,     m_clientName,    m_clientAdd,     m_txtClientPhone};
@@ -314,13 +314,14 @@ void FrmPost::keepTextBoxesApart()
         if (!qobject_cast<QLineEdit*>(box) || box->isHidden())
             continue;
         QRect r = box->geometry();
-        const int lowest = box->minimumSizeHint().height();
         for (QWidget* other : std::as_const(boxes)) {
             const QRect o = other->geometry();
             if (other == box || other->isHidden() || o.top() <= r.top() || o.top() > r.bottom() ||
                 o.right() < r.left() || o.left() > r.right())
                 continue;
-            if (o.top() - r.top() >= lowest)
+            // A sliver is trimmed off; more would cut the text, so the box
+            // below moves instead.
+            if (r.bottom() + 1 - o.top() <= r.height() / 4)
                 r.setBottom(o.top() - 1);
             else
                 other->move(o.left(), r.bottom() + 1);
