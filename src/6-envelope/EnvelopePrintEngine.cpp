@@ -133,7 +133,8 @@ bool EnvelopePrintEngine::printItems(const PrintLayout& page, const QList<Layout
 {
     // A text too long for its place is set smaller rather than over the next.
     const ItemFit::Plan fit = ItemFit::plan(page, items, contents);
-    for (const LayoutItem& item : items) {
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const LayoutItem& item = items.at(row);
         if (!item.isPrinted())
             continue;
         const auto control = contents.constFind(item.fieldName);
@@ -141,7 +142,7 @@ bool EnvelopePrintEngine::printItems(const PrintLayout& page, const QList<Layout
             return false; // the layout names a control the form does not have
         if (!control->visible)
             continue;
-        const ItemFit::Fitted* fitted = fit.find(item.fieldName);
+        const ItemFit::Fitted* fitted = fit.forRow(int(row));
         if (!printItem(page, item, *control, fitted ? fitted->fontSize : item.fontSize,
                        fitted ? fitted->wrap : item.printWrap))
             return false;

@@ -69,6 +69,14 @@ bool overlapsAcross(const QRectF& a, const QRectF& b)
 }
 } // namespace
 
+const Fitted* Plan::forRow(int row) const
+{
+    for (const Fitted& f : items)
+        if (f.row == row)
+            return &f;
+    return nullptr;
+}
+
 const Fitted* Plan::find(const QString& fieldName) const
 {
     for (const Fitted& f : items)
@@ -102,6 +110,7 @@ Plan plan(const PrintLayout& page, const QList<LayoutItem>& items, const Envelop
         if (content == contents.cend() || !content->visible)
             continue;
         Fitted f = measure(item, *content);
+        f.row = int(&item - items.constData());
         if (f.ink.isEmpty())
             continue; // prints nothing
         result.items << f;
@@ -135,23 +144,23 @@ Plan plan(const PrintLayout& page, const QList<LayoutItem>& items, const Envelop
             f.overflows = true; // one character a line: nothing smaller helps
             continue;
         }
-        // Smaller, the same line width holds more characters.
+        // Smaller, the same line width holds more characters. What does not
+        // fit even at the floor prints at its own size: smaller gains nothing.
         const double lineWidthMm = f.wrap * f.fontSize * kMmPerPoint;
-        bool fitted = false;
+        f.overflows = true;
         for (double points = f.fontSize - kStepPoints; points >= kFloorPoints - 1e-9;
              points -= kStepPoints) {
             const double wrap = std::floor(lineWidthMm / (points * kMmPerPoint) + 1e-9);
             const Shape s = shapeOf(content.text, f.ink.left(), f.ink.top(), points, wrap);
-            f.fontSize = points;
-            f.wrap = wrap;
-            f.ink = s.ink;
-            f.shrunk = true;
             if (s.ink.bottom() <= bottom + 1e-6) {
-                fitted = true;
+                f.fontSize = points;
+                f.wrap = wrap;
+                f.ink = s.ink;
+                f.shrunk = true;
+                f.overflows = false;
                 break;
             }
         }
-        f.overflows = !fitted;
     }
     return result;
 }

@@ -21,6 +21,7 @@ constexpr double kFloorPoints = 8;
 
 struct Fitted
 {
+    int row = -1; // in the layout's item list
     QString fieldName;
     QString caption;
     double fontSize = 0; // points, as printed
@@ -36,7 +37,8 @@ struct Fitted
 struct Plan
 {
     QList<Fitted> items; // the printed, visible items, in layout order
-    const Fitted* find(const QString& fieldName) const;
+    const Fitted* forRow(int row) const;
+    const Fitted* find(const QString& fieldName) const; // the first of that name
     // The items that do not fit, one line each for the operator:
     // "收信人地址：超出了它的位置" / "…：在信封以外".
     QStringList problems() const;
