@@ -1,7 +1,5 @@
 #include "2-db/Seed.h"
 
-#include "2-db/Dialect.h"
-#include "2-db/Schema.h"
 #include "2-db/Sql.h"
 #include "2-db/StandardEnvelopes.h"
 #include "2-db/Transaction.h"
@@ -96,29 +94,6 @@ bool Seed::insert(QSqlDatabase& db, QString* error)
         for (const StandardEnvelopes::Item& item : StandardEnvelopes::items(type))
             if (!insertLayoutItem(q, itemId, item, error))
                 return false;
-    }
-    return true;
-}
-
-bool Seed::addMissingColumns(QSqlDatabase& db, QString* error)
-{
-    const DatabaseChoice::Engine engine = Dialect::engineOf(db);
-    QSqlQuery q(db);
-    for (const Schema::AddedColumn& column : Schema::addedColumns()) {
-        if (engine == DatabaseChoice::Engine::Sqlite) {
-            // SQLite has no ADD COLUMN IF NOT EXISTS: look first.
-            bool present = false;
-            if (!Sql::exec(
-                    q, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(column.table),
-                    {}, error))
-                return false;
-            while (q.next())
-                present = present || q.value(0).toString() == column.name;
-            if (present)
-                continue;
-        }
-        if (!Sql::exec(q, Schema::addColumnStatement(column, engine), {}, error))
-            return false;
     }
     return true;
 }

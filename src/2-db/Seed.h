@@ -16,9 +16,6 @@ bool insert(QSqlDatabase& db, QString* error);
 // Adds, to layouts of an older database, the items added since (the
 // recipient's phone, not printed). Run on every open; false with *error set.
 bool addMissingLayoutItems(QSqlDatabase& db, QString* error);
-// Adds to the tables of an older database the columns added since
-// (Schema::addedColumns). Run on every open; false with *error set.
-bool addMissingColumns(QSqlDatabase& db, QString* error);
 bool insertLayoutItem(QSqlQuery& q, int itemId, const StandardEnvelopes::Item& item,
                       QString* error);
 } // namespace Seed

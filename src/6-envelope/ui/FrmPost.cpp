@@ -5,6 +5,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "4-widgets/DropDownList.h"
+#include "4-widgets/PostalCodeWarning.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
@@ -657,8 +658,19 @@ Envelope FrmPost::envelope() const
     return e;
 }
 
+bool FrmPost::confirmPostalCode(const QString& action)
+{
+    const PostalCodeWarning::Outcome postal =
+        PostalCodeWarning::confirm(this, m_input1->text(), m_clientAdd->currentText(), action);
+    if (postal.code != m_input1->text())
+        m_input1->setText(postal.code);
+    return postal.proceed;
+}
+
 void FrmPost::saveEnvelope()
 {
+    if (!confirmPostalCode(QStringLiteral("保存")))
+        return;
     const auto outcome = EnvelopeSaver::save(envelope().fields());
     if (outcome.saved)
         markClean();
@@ -667,6 +679,8 @@ void FrmPost::saveEnvelope()
 
 void FrmPost::printEnvelope()
 {
+    if (!confirmPostalCode(QStringLiteral("打印")))
+        return;
     const int postId = m_layout.page().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
     bool chosen = true;
