@@ -34,35 +34,16 @@ double median(QList<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-EnvelopeContents sampleContents(const LayoutWorkingCopy& layout)
+Envelope sampleEnvelope(const QString& typeName)
 {
-    EnvelopeContents c;
-    // Every control the layout names gets a plausible content of its kind.
-    for (const LayoutItem& item : layout.items()) {
-        if (item.isPostalCode()) {
-            const QString code = item.fieldName == QStringLiteral("ZuziZozoInput1")
-                                     ? QStringLiteral("100871")
-                                     : QStringLiteral("200433");
-            c.insert(item.fieldName,
-                     ControlContent::postalCode(PostalCodeContent::fromCode(code, item.lenSize)));
-        } else if (item.fieldName.startsWith(QStringLiteral("Cmb"))) {
-            c.insert(item.fieldName, ControlContent::dropDown(item.caption));
-        } else if (item.fieldName.startsWith(QStringLiteral("Txt"))) {
-            c.insert(item.fieldName, ControlContent::textBox(item.caption));
-        } else {
-            c.insert(item.fieldName, ControlContent{ControlKind::Other, true, {}, false, {}});
-        }
-    }
-    c[QStringLiteral("CmbClientAdd")].text =
-        QStringLiteral("北京市海淀区颐和园路五号北京大学图书馆四层东侧");
-    c[QStringLiteral("CmbClientName")].text = QStringLiteral("北京大学");
-    c[QStringLiteral("TxtClientName")].text = QStringLiteral("王老师");
-    c[QStringLiteral("TxtSelfName")].text = QStringLiteral("上海复旦大学出版社");
-    c[QStringLiteral("TxtChuBankAdd")].text = QStringLiteral("上海市杨浦区国权路579号");
-    c[QStringLiteral("TxtQinJi")].text = QStringLiteral("请  寄：");
-    c[QStringLiteral("TxtShou")].text = QStringLiteral("收");
-    c[QStringLiteral("TxtClientPhone")].text = QStringLiteral("电话：010-62751234");
-    return c;
+    Envelope e;
+    e.typeName = typeName;
+    e.recipient = {QStringLiteral("王老师"), QStringLiteral("北京大学"),
+                   QStringLiteral("北京市海淀区颐和园路五号北京大学图书馆四层东侧"),
+                   QStringLiteral("100871"), QStringLiteral("电话：010-62751234")};
+    e.sender = {QStringLiteral("上海复旦大学出版社"), QStringLiteral("上海市杨浦区国权路579号"),
+                QStringLiteral("200433")};
+    return e;
 }
 } // namespace
 
@@ -119,7 +100,7 @@ int main(int argc, char** argv)
     }
     if (feed != 0)
         layout.setPageValue(LayoutWorkingCopy::FBillFangXiang, feed);
-    const EnvelopeContents contents = sampleContents(layout);
+    const Envelope envelope = sampleEnvelope(args[1]);
 
     QList<double> prints;
     for (int i = 0; i < times; ++i) {
@@ -130,7 +111,7 @@ int main(int argc, char** argv)
         timer.start();
         const bool ok = calibration
                             ? EnvelopePrintJob::printCalibrationSheet(&printer, layout, args[1])
-                            : EnvelopePrintJob::print(&printer, layout, contents);
+                            : EnvelopePrintJob::print(&printer, layout, envelope);
         prints << timer.nsecsElapsed() / 1e6;
         if (!ok) {
             out << "print failed\n";

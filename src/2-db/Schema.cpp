@@ -70,8 +70,9 @@ const char* const statements[] = {
     "FOwnAdd" T ","
     "FShouQi" T ","
     "FCreat" T ","
-    "FQianShou" T " DEFAULT '信件未寄出'"
-    ") STRICT",
+    "FQianShou" T " DEFAULT '信件未寄出',"
+    // Added later (addedColumnStatements): the recipient's phone as printed.
+    "FClientPhone" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoList ("
     "FPostID INTEGER PRIMARY KEY,"
@@ -252,6 +253,7 @@ QStringList Schema::addedColumnStatements(DatabaseChoice::Engine engine)
     static const char* const added[][3] = {
         {"Qel_ZuziZozoClientList", "FClientNameAltZJF", "TEXT COLLATE NOCASE"},
         {"Qel_ZuziZozoClientList", "FClientCorpAltZJF", "TEXT COLLATE NOCASE"},
+        {"Qel_ZuziZozoSave", "FClientPhone", "TEXT COLLATE NOCASE"},
     };
     QStringList list;
     for (const auto& a : added) {

@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -55,12 +56,25 @@ bool SenderProfiles::formTypes(QList<FormType>* types, QString* error)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    if (!Sql::exec(q, "SELECT FPostName, FPostID FROM Qel_ZuziZozoNoIDList ORDER BY FPostName", {},
-                   error))
+    if (!Sql::exec(q,
+                   "SELECT FPostName, FPostID, FID, FOwnCorp, FOwnAdd, FOwnZipCode "
+                   "FROM Qel_ZuziZozoNoIDList ORDER BY FPostName, FID",
+                   {}, error))
         return false;
     types->clear();
-    while (q.next())
-        types->append({q.value(0).toString(), q.value(1)});
+    QHash<int, int> profilesOfType;
+    while (q.next()) {
+        FormType type;
+        type.postName = type.label = q.value(0).toString();
+        type.postId = q.value(1);
+        type.profileId = q.value(2).toInt();
+        type.sender = {q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+        ++profilesOfType[type.postId.toInt()];
+        types->append(type);
+    }
+    for (FormType& type : *types)
+        if (profilesOfType.value(type.postId.toInt()) > 1)
+            type.label = type.postName + QStringLiteral(" – ") + type.sender.ownCorp.trimmed();
     return true;
 }
 

@@ -45,20 +45,25 @@ public:
 
     static bool envelopeTypes(QList<EnvelopeType>* types, QString* error = nullptr);
 
-    // The envelope form's type list: every profile's FPostName with its
-    // FPostID, by name.
-    struct FormType
-    {
-        QString postName;
-        QVariant postId;
-    };
-    static bool formTypes(QList<FormType>* types, QString* error = nullptr);
-    // The sender fields of the envelope form for one type: those of the last
-    // profile of that type (by FID); nothing when the type has none.
+    // The sender fields of the envelope form.
     struct Sender
     {
         QString ownCorp, ownAdd, ownZipCode;
     };
+    // The envelope form's type list: one entry per profile, by type name,
+    // then as stored. A type with several profiles names each entry after
+    // its organisation too ("DL号信封 – 鹭岛文具厂"), so each can be chosen.
+    struct FormType
+    {
+        QString label; // as the list shows it
+        QString postName;
+        QVariant postId;
+        int profileId = 0; // FID of the profile
+        Sender sender;
+    };
+    static bool formTypes(QList<FormType>* types, QString* error = nullptr);
+    // The sender fields for one type: those of the last profile of that
+    // type (by FID); nothing when the type has none.
     static bool senderOfType(const QVariant& postId, std::optional<Sender>* sender);
     // Every profile with its type, ordered by type name, then as stored.
     struct TypedSender

@@ -1,6 +1,7 @@
 #include "6-envelope/EnvelopePrintEngine.h"
 
 #include "6-envelope/CalibrationSheet.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/PaperForms.h"
 #include "6-envelope/PrintSurface.h"
 #include "6-envelope/RecordingPrintSurface.h"
@@ -99,10 +100,10 @@ void EnvelopePrintEngine::printPostalCode(const PrintLayout& page, const LayoutI
 }
 
 bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& item,
-                                    const ControlContent& content)
+                                    const ControlContent& content, double fontSize, double wrap)
 {
     m_surface.setFontName(item.fontName);
-    m_surface.setFontSize(item.fontSize);
+    m_surface.setFontSize(fontSize);
     m_surface.setCurrentX(twips(page.billLeft) + twips(item.printX));
     m_surface.setCurrentY(twips(page.billTop) + twips(item.printY));
     if (m_surface.failed())
@@ -112,7 +113,7 @@ bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& i
     case ControlKind::DropDown:
     case ControlKind::Label:
     case ControlKind::SelfSizingLabel:
-        PrintWrapped(content.text, item.printWrap);
+        PrintWrapped(content.text, wrap);
         break;
     case ControlKind::CheckBox:
         if (content.checked)
@@ -130,7 +131,10 @@ bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& i
 bool EnvelopePrintEngine::printItems(const PrintLayout& page, const QList<LayoutItem>& items,
                                      const EnvelopeContents& contents)
 {
-    for (const LayoutItem& item : items) {
+    // A text too long for its place is set smaller rather than over the next.
+    const ItemFit::Plan fit = ItemFit::plan(page, items, contents);
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        const LayoutItem& item = items.at(row);
         if (!item.isPrinted())
             continue;
         const auto control = contents.constFind(item.fieldName);
@@ -138,7 +142,9 @@ bool EnvelopePrintEngine::printItems(const PrintLayout& page, const QList<Layout
             return false; // the layout names a control the form does not have
         if (!control->visible)
             continue;
-        if (!printItem(page, item, *control))
+        const ItemFit::Fitted* fitted = fit.forRow(int(row));
+        if (!printItem(page, item, *control, fitted ? fitted->fontSize : item.fontSize,
+                       fitted ? fitted->wrap : item.printWrap))
             return false;
     }
     return true;

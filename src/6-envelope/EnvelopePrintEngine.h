@@ -68,7 +68,9 @@ private:
     bool printSheet(const PrintLayout& page, const std::function<bool()>& draw, QString* error);
     bool printItems(const PrintLayout& page, const QList<LayoutItem>& items,
                     const EnvelopeContents& contents);
-    bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content);
+    // fitted: the size and wrap the item prints with (see ItemFit).
+    bool printItem(const PrintLayout& page, const LayoutItem& item, const ControlContent& content,
+                   double fontSize, double wrap);
     void printPostalCode(const PrintLayout& page, const LayoutItem& item,
                          const PostalCodeContent& code);
 

@@ -80,10 +80,11 @@ Outcome save(const EnvelopeFields& f)
     if (!Sql::exec(q,
                    "INSERT INTO Qel_ZuziZozoSave (FPostId, FPostType, FClientNameCorp, "
                    "FClientName, FClientCode, FClientAdd, FPostPrintDate, FOwnNameCorp, FOwnCode, "
-                   "FOwnAdd, FShouQi, FCreat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   "FOwnAdd, FShouQi, FCreat, FClientPhone) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {postId, f.postType, f.clientCorp, f.clientName, storedCode(f.clientCode),
                     f.clientAdd, Clock::today().toString(Qt::ISODate), f.ownCorp,
-                    storedCode(f.ownCode), f.ownAdd, f.shouQi, creator},
+                    storedCode(f.ownCode), f.ownAdd, f.shouQi, creator, f.clientPhone},
                    &error))
         return refused(QStringLiteral("保存失败，信封信息没有保存：") + error,
                        QStringLiteral("错误提示"));

@@ -7,15 +7,16 @@
 // One filled envelope as the envelope form shows it, texts exactly as typed.
 struct EnvelopeFields
 {
-    QString postType;   // CmbSelBank
-    QString clientCorp; // CmbClientName
-    QString clientName; // TxtClientName
-    QString clientCode; // ZuziZozoInput1
-    QString clientAdd;  // CmbClientAdd
-    QString ownCorp;    // TxtSelfName
-    QString ownCode;    // ZuziZozoInput2
-    QString ownAdd;     // TxtChuBankAdd
-    QString shouQi;     // TxtShou
+    QString postType;    // CmbSelBank
+    QString clientCorp;  // CmbClientName
+    QString clientName;  // TxtClientName
+    QString clientCode;  // ZuziZozoInput1
+    QString clientAdd;   // CmbClientAdd
+    QString clientPhone; // TxtClientPhone
+    QString ownCorp;     // TxtSelfName
+    QString ownCode;     // ZuziZozoInput2
+    QString ownAdd;      // TxtChuBankAdd
+    QString shouQi;      // TxtShou
 };
 
 // Stores a filled envelope in the history (Qel_ZuziZozoSave).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "6-envelope/EnvelopeControls.h"
+
 #include <QString>
 
 // One item row of a layout (Qel_ZuziZozoTypeListEntry): which form control it
@@ -26,7 +28,7 @@ struct LayoutItem
     bool isPrinted() const { return notPrint == QStringLiteral("打印"); }
     bool isPostalCode() const
     {
-        return fieldName == QStringLiteral("ZuziZozoInput1") ||
-               fieldName == QStringLiteral("ZuziZozoInput2");
+        return fieldName == EnvelopeControls::kRecipientCode ||
+               fieldName == EnvelopeControls::kSenderCode;
     }
 };

@@ -37,12 +37,10 @@ QString PrintSetTexts::saveDone()
 
 QString PrintSetTexts::printerWarning()
 {
-    return QStringLiteral(
-               "重要提醒：此处打印机设置会更改电脑默认打印机为您设置后的打印机，如您电脑上有多台不"
-               "同的打印机并且常用软件使用的打印机并非您此处需要设置的打印机，请谨慎进行此操作！") +
+    return QStringLiteral("请选择放着信封的打印机：此处选择的打印机只用于本软件打印这种信封类型"
+                          "（以及打印它的校准页）。") +
            QStringLiteral("\n\n") +
-           QStringLiteral("　　因为您此处设置的打印机会保存为电脑系统默认的打印机，其它软件打印如是"
-                          "用的默认打印机的话就会用您此处选择的打印机进行打印！");
+           QStringLiteral("　　电脑的默认打印机不会被更改，其它软件照常使用原来的默认打印机打印。");
 }
 
 QString PrintSetTexts::offsetSharedWith(const QString& printer, const QStringList& types)

@@ -62,14 +62,18 @@ inline const QString kTipLabel21 = QStringLiteral("点击此处查看如何进�
 inline const QString kBadNudge = QStringLiteral("输入的数据不规范，请重新输入！");
 inline const QString kSelectFirst = QStringLiteral(
     "您还没有选择要调整的项目，请先在左侧打印明细项目列表中选择要设置的项目再进行打印位置！");
+// What the feed direction changes: the sheet goes into the printer the other
+// way round and the program turns the whole envelope with it, so the
+// positions and the whole-page offset stay as they are.
 inline const QString kAdviceLandscape =
-    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。建议您在将打印方向改为横向后用白"
-                   "纸打印一张测试页，如果发现所有打印内容在白纸的靠下方或白纸上无打印内容，请将打"
-                   "印整体偏移中的垂直移动（上下）值改为0后再进行打印调整！");
+    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。打印方向改为横向后，信封按长边"
+                   "朝前送入打印机，所有内容的位置不变，整体偏移不需要改动。建议您用白纸打印一张校"
+                   "准页对照信封检查，如有偏差，点击“输入校准读数”按读出的毫米数调整。");
 inline const QString kAdvicePortrait =
-    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。建议您在将打印方向改为纵向后用白"
-                   "纸打印一张测试页，如果发现所有打印内容在白纸的最上方或白纸上无打印内容，请将打"
-                   "印整体偏移中的垂直移动（上下）值改为80后再进行打印调整！");
+    QStringLiteral("点击如何在打印机上放置查看信封横向纵向的放置。打印方向改为纵向后，信封按短边"
+                   "朝前送入打印机，软件会把整个信封的内容随纸张一起转过来，所有内容的位置不变，"
+                   "整体偏移不需要改动。建议您用白纸打印一张校准页对照信封检查，如有偏差，点击"
+                   "“输入校准读数”按读出的毫米数调整。");
 inline const QString kSaveFailed = QStringLiteral("请检查是否存在空项！");
 QString saveDone();
 QString printerWarning();

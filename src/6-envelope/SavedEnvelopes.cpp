@@ -14,7 +14,7 @@ bool read(const QList<int>& fids, QList<Saved>* envelopes, QString* error)
     for (int fid : fids) {
         if (!Sql::exec(q,
                        "SELECT FPostId, FPostType, FClientNameCorp, FClientName, FClientCode, "
-                       "FClientAdd, FOwnNameCorp, FOwnCode, FOwnAdd, FShouQi "
+                       "FClientAdd, FOwnNameCorp, FOwnCode, FOwnAdd, FShouQi, FClientPhone "
                        "FROM Qel_ZuziZozoSave WHERE FID = ?",
                        {fid}, error))
             return false;
@@ -32,6 +32,7 @@ bool read(const QList<int>& fids, QList<Saved>* envelopes, QString* error)
         s.fields.ownCode = q.value(7).toString();
         s.fields.ownAdd = q.value(8).toString();
         s.fields.shouQi = q.value(9).toString();
+        s.fields.clientPhone = q.value(10).toString();
         envelopes->append(s);
     }
     return true;

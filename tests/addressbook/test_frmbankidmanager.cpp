@@ -32,7 +32,7 @@ private Q_SLOTS:
     void saveChecks_data();
     void saveChecks();
     void addTrimsAndReloads();
-    void secondProfileOfATypeIsListedTwiceOnTheEnvelopeForm();
+    void secondProfileOfATypeIsItsOwnEntryOnTheEnvelopeForm();
     void editKeepsTextsAsTypedAndUpdatesTheRow();
     void editCannotChangeTheType();
     void cancelAddingSavesNothing();
@@ -268,7 +268,7 @@ void TestFrmBankIDManager::addTrimsAndReloads()
     QCOMPARE(edit("TxtCode")->text(), QString("361000"));
 }
 
-void TestFrmBankIDManager::secondProfileOfATypeIsListedTwiceOnTheEnvelopeForm()
+void TestFrmBankIDManager::secondProfileOfATypeIsItsOwnEntryOnTheEnvelopeForm()
 {
     addProfile(5, "DL号信封", "甲公司");
     open();
@@ -283,8 +283,8 @@ void TestFrmBankIDManager::secondProfileOfATypeIsListedTwiceOnTheEnvelopeForm()
     FrmPost form;
     auto* types = form.findChild<QComboBox*>("CmbSelBank");
     QCOMPARE(types->count(), 2);
-    QCOMPARE(types->itemText(0), QString("DL号信封"));
-    QCOMPARE(types->itemText(1), QString("DL号信封"));
+    QCOMPARE(types->itemText(0), QString("DL号信封 – 甲公司"));
+    QCOMPARE(types->itemText(1), QString("DL号信封 – 乙公司"));
     QCOMPARE(types->itemData(1).toInt(), 5);
 }
 

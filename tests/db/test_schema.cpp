@@ -25,6 +25,7 @@ private Q_SLOTS:
     void seedLayoutsKeepClearOfEachOtherAndTheMarks_data();
     void seedLayoutsKeepClearOfEachOtherAndTheMarks();
     void olderDatabaseGainsThePhoneUnprinted();
+    void olderHistoryGainsThePhoneColumn();
     void countRows();
     void existingFileIsNotOverwritten();
     void badFilesAreRefusedAndLeftUntouched_data();
@@ -56,7 +57,7 @@ const QMap<QString, QStringList>& expectedTables()
          {"FID:INTEGER", "FPostId:INTEGER", "FPostType:TEXT", "FClientNameCorp:TEXT",
           "FClientName:TEXT", "FClientCode:TEXT", "FClientAdd:TEXT", "FPostPrintDate:TEXT",
           "FOwnNameCorp:TEXT", "FOwnCode:TEXT", "FOwnAdd:TEXT", "FShouQi:TEXT", "FCreat:TEXT",
-          "FQianShou:TEXT"}},
+          "FQianShou:TEXT", "FClientPhone:TEXT"}},
         {"Qel_ZuziZozoList", {"FPostID:INTEGER", "FPostTemplateName:TEXT"}},
         {"Qel_ZuziZozoTypeList",
          {"FPostID:INTEGER", "FPostItemID:INTEGER", "FBackPic:TEXT", "FBillWidth:REAL",
@@ -365,6 +366,27 @@ void TestSchema::olderDatabaseGainsThePhoneUnprinted()
                         "WHERE FFieldName = 'TxtClientPhone'")
                  .toInt(),
              7);
+}
+
+void TestSchema::olderHistoryGainsThePhoneColumn()
+{
+    TestAppFolder app;
+    QVERIFY(app.openDatabase());
+    QVERIFY(execSql("ALTER TABLE Qel_ZuziZozoSave DROP COLUMN FClientPhone"));
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostId, FClientName) VALUES (1, '张三')"));
+    Database::close();
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("SELECT FClientName || '|' || COALESCE(FClientPhone, 'null') "
+                        "FROM Qel_ZuziZozoSave")
+                 .toString(),
+             QString("张三|null"));
+    // Last in the table, as in a new database; opening again adds nothing.
+    Database::close();
+    QVERIFY(app.openDatabase());
+    QCOMPARE(queryValue("SELECT name FROM pragma_table_info('Qel_ZuziZozoSave') "
+                        "ORDER BY cid DESC LIMIT 1")
+                 .toString(),
+             QString("FClientPhone"));
 }
 
 void TestSchema::countRows()

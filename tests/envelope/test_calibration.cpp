@@ -5,6 +5,7 @@
 #include "6-envelope/PrintSetTexts.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
 #include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/FrmPrintChoice.h"
 #include "6-envelope/ui/FrmPrintPreview.h"
 #include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/PrinterAccess.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void wholePageOffsetForEveryTypeOfThePrinter();
     void previewOfTheSheetPrintsIt();
     void sheetThroughTheTypesQueue();
+    void sheetToAPdfFileReadsBackAsPrinted();
 
 private:
     QString printEnvelope(const QString& name);
@@ -178,6 +181,9 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     Navigator m_navigator;
     FrmPrintSet* m_settings = nullptr;
+    // 打印校准页's print dialog, worked directly before it is confirmed.
+    std::function<void(FrmPrintChoice&)> m_printDialog;
+    int m_printAsked = 0;
 };
 
 void TestCalibration::initTestCase()
@@ -198,6 +204,8 @@ void TestCalibration::init()
 void TestCalibration::cleanup()
 {
     PrinterAccess::setPrinterOverride(nullptr);
+    m_printDialog = nullptr;
+    m_printAsked = 0;
     delete m_settings;
     m_settings = nullptr;
     m_printer.reset();
@@ -221,6 +229,18 @@ FrmPrintSet* TestCalibration::openSettings()
     delete m_settings;
     m_settings = new FrmPrintSet(m_env.form.get());
     m_navigator.answerRequestsOf(m_settings);
+    QObject::disconnect(m_settings, &FrmPrintSet::printChoiceRequested, nullptr, nullptr);
+    connect(m_settings, &FrmPrintSet::printChoiceRequested, m_settings,
+            [this](PrintChoice* choice, bool* chosen) {
+                ++m_printAsked;
+                FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), m_settings);
+                if (m_printDialog)
+                    m_printDialog(dialog);
+                dialog.confirm();
+                *chosen = dialog.result() == QDialog::Accepted;
+                if (*chosen)
+                    *choice = dialog.choice();
+            });
     m_settings->show();
     return m_settings;
 }
@@ -674,6 +694,43 @@ void TestCalibration::sheetThroughTheTypesQueue()
                                 .arg(mark.at.x())
                                 .arg(mark.at.y())));
     }
+}
+
+// 打印校准页 asks where, as 打印信封 does: here a PDF file, whose text reads
+// back as printed (水 and 米 not as their radicals); the readings window then
+// names the printer its readings belong to.
+void TestCalibration::sheetToAPdfFileReadsBackAsPrinted()
+{
+    openSettings();
+    const QString sheetPdf = m_dir->filePath("sheet.pdf");
+    m_printDialog = [&sheetPdf](FrmPrintChoice& dialog) {
+        PrintChoice choice = dialog.choice();
+        choice.destination = PrintChoice::Destination::PdfFile;
+        choice.pdfFile = sheetPdf;
+        dialog.setChoice(choice);
+    };
+    m_settings->findChild<QPushButton*>("CmdCalibrate")->click();
+    QCOMPARE(m_printAsked, 1);
+    QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
+    QStringList words;
+    for (const PdfPage& page : readPdfWords(sheetPdf))
+        for (const PdfWord& w : page.words)
+            words << w.text;
+    const QString text = words.join(' ');
+    for (const char* printed : {"打印校准页", "DL号信封", "整体偏移：水平", "毫米", "左移", "下移"})
+        QVERIFY2(text.contains(QString::fromUtf8(printed)),
+                 qPrintable(QString::fromUtf8(printed) + " not in " + text));
+
+    QString printerLine;
+    enterReadings([&](QDialog* readings) {
+        printerLine = readings->findChild<QLabel*>("LblReadingsPrinter")->text();
+        readings->reject();
+    });
+    const QString printer = m_settings->printerName();
+    QCOMPARE(printerLine, printer.isEmpty()
+                              ? QString("这种信封还没有选择打印机：请先打印校准页，在打印窗口中选择"
+                                        "打印机。")
+                              : "这些读数用于打印机：" + printer);
 }
 
 QTEST_MAIN(TestCalibration)

@@ -90,7 +90,7 @@ private Q_SLOTS:
     void cleanup();
 
     void opensWithOneEntryPerProfile();
-    void twoProfilesOfOneTypeLoadTheSame();
+    void eachProfileIsItsOwnEntry();
     void openingWithoutData_data();
     void openingWithoutData();
     void controlsFollowTheLayout_data();
@@ -179,7 +179,7 @@ void TestFrmPost::opensWithOneEntryPerProfile()
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 
-void TestFrmPost::twoProfilesOfOneTypeLoadTheSame()
+void TestFrmPost::eachProfileIsItsOwnEntry()
 {
     QVERIFY(addSenderProfile(5, "第一厂", "一路", "111111"));
     QVERIFY(addSenderProfile(1, "图书馆", "北京", "100081"));
@@ -187,34 +187,56 @@ void TestFrmPost::twoProfilesOfOneTypeLoadTheSame()
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
     auto* types = child<QComboBox>(&form, "CmbSelBank");
-    QCOMPARE(comboTexts(types), (QStringList{"B6号信封", "DL号信封", "DL号信封"}));
-    QCOMPARE(types->itemData(1), types->itemData(2));
+    // A type with one profile keeps its plain name; two profiles of one type
+    // are told apart by their organisation.
+    QCOMPARE(comboTexts(types),
+             (QStringList{"B6号信封", "DL号信封 – 第一厂", "DL号信封 – 第二厂"}));
 
     struct Loaded
     {
         QString title, corp, address, code;
-        QSize picture;
-        QRect nameBox;
+        int postId;
+        Envelope::Sender sender;
+        QString typeName;
         bool operator==(const Loaded&) const = default;
     };
     auto loaded = [&form] {
+        const Envelope e = form.envelope();
         return Loaded{form.windowTitle(),
                       child<QLineEdit>(&form, "TxtSelfName")->text(),
                       child<QLineEdit>(&form, "TxtChuBankAdd")->text(),
                       child<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(),
-                      form.pictureBox()->size(),
-                      child(&form, "TxtClientName")->geometry()};
+                      form.layout().page().postId,
+                      e.sender,
+                      e.typeName};
     };
     types->setCurrentIndex(1);
-    const Loaded first = loaded();
-    types->setCurrentIndex(0);
+    QVERIFY(loaded() == (Loaded{"打印DL号信封",
+                                "第一厂",
+                                "一路",
+                                "111111",
+                                5,
+                                {"第一厂", "一路", "111111"},
+                                "DL号信封"}));
     types->setCurrentIndex(2);
-    const Loaded second = loaded();
-    QVERIFY(first == second);
-    // The profile read last stands for both entries.
-    QCOMPARE(first.corp, QString("第二厂"));
-    QCOMPARE(first.code, QString("222222"));
-    QCOMPARE(first.title, QString("打印DL号信封"));
+    QVERIFY(loaded() == (Loaded{"打印DL号信封",
+                                "第二厂",
+                                "二路",
+                                "222222",
+                                5,
+                                {"第二厂", "二路", "222222"},
+                                "DL号信封"}));
+
+    // Saved under the type's own name, so the history finds the type.
+    QVERIFY(markOperatorLoggedIn());
+    child<QLineEdit>(&form, "TxtClientName")->setText("张三");
+    child<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
+    trigger(&form, "ToolBarSave");
+    QCOMPARE(m_boxes->texts().last(), QString("保存成功"));
+    QCOMPARE(queryValue("SELECT FPostId || '|' || FPostType || '|' || FOwnNameCorp "
+                        "FROM Qel_ZuziZozoSave")
+                 .toString(),
+             QString("5|DL号信封|第二厂"));
 }
 
 void TestFrmPost::openingWithoutData_data()
@@ -288,7 +310,11 @@ void TestFrmPost::controlsFollowTheLayout()
         QCOMPARE(control->isHidden(), item.notVisible);
         someHidden |= item.notVisible;
         const QRect g = control->geometry();
-        QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
+        // The phone, placed over "请  寄：", moves down under it.
+        if (item.fieldName == "TxtClientPhone")
+            QVERIFY(g.topLeft().x() == qRound(item.fieldX) && g.top() >= qRound(item.fieldY));
+        else
+            QCOMPARE(g.topLeft(), QPoint(qRound(item.fieldX), qRound(item.fieldY)));
         QCOMPARE(g.width(), qRound(item.fieldW));
         // A drop-down list keeps its own height; a text box the layout's,
         // unless the box below begins inside it: then it ends there.
@@ -300,7 +326,8 @@ void TestFrmPost::controlsFollowTheLayout()
     }
     // No two of the visible text boxes and lists overlap (the sender's
     // organisation used to reach into its address).
-    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName", "TxtQinJi", "TxtShou"};
+    const QStringList boxes{"TxtSelfName", "TxtChuBankAdd", "TxtClientName",
+                            "TxtQinJi",    "TxtShou",       "TxtClientPhone"};
     for (const QString& a : boxes)
         for (const QString& b : boxes) {
             QWidget* wa = child(&form, a.toLatin1().constData());

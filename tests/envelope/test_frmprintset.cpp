@@ -612,7 +612,7 @@ void TestFrmPrintSet::printerChoice()
     QVERIFY(defaults.names.isEmpty());
     QCOMPARE(m_env.boxes->texts(), QStringList{PrintSetTexts::printerWarning()});
     QCOMPARE(m_env.boxes->last().caption, QString("鹭岚精简免费版提示"));
-    QVERIFY(PrintSetTexts::printerWarning().contains("\n\n　　因为"));
+    QVERIFY(PrintSetTexts::printerWarning().contains("默认打印机不会被更改"));
 
     // The choice is the program's, for this type, and outlives the program; the
     // system's default printer is not touched.

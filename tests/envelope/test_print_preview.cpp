@@ -79,7 +79,8 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
     QVERIFY(expected.contains(QStringLiteral("Sender")));
 
     QTemporaryDir dir;
-    FrmPrintPreview preview(m_env.form->layout(), contents, m_env.form->envelopePicture());
+    FrmPrintPreview preview(m_env.form->layout(), m_env.form->envelope(),
+                            m_env.form->envelopePicture());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCOMPARE(preview.view()->pageCount(), 1);
@@ -120,7 +121,7 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
 
 void TestPrintPreview::zoomAndPageText()
 {
-    FrmPrintPreview preview(m_env.form->layout(), m_env.form->contents(),
+    FrmPrintPreview preview(m_env.form->layout(), m_env.form->envelope(),
                             m_env.form->envelopePicture());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));

@@ -1,6 +1,6 @@
 #include "2-db/StandardEnvelopes.h"
 #include "4-widgets/ZuziZozoInput.h"
-#include "6-envelope/ui/FormContents.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "support/CupsPdfOutput.h"
@@ -91,9 +91,17 @@ void TestPrintQueue::everyTypeBothDirectionsThroughTheDefaultQueue()
             PrintedEnvelope printed;
             QString error;
             QVERIFY2(printed.read(produced, envelope, feed, &error), qPrintable(error));
-            QStringList faults = printed.check(
-                page, form.layout().items(), FormContents::collect(&form, form.layout().items()),
-                standardCodeBoxes(postId), PrintedEnvelope::Lines::ByInk);
+            // Texts too long for their place print smaller (ItemFit): checked at that size.
+            QList<LayoutItem> items = form.layout().items();
+            const ItemFit::Plan fit = ItemFit::plan(page, items, form.contents());
+            for (LayoutItem& item : items)
+                if (const ItemFit::Fitted* f = fit.find(item.fieldName)) {
+                    item.fontSize = f->fontSize;
+                    item.printWrap = f->wrap;
+                }
+            QStringList faults =
+                printed.check(page, items, form.contents(), standardCodeBoxes(postId),
+                              PrintedEnvelope::Lines::ByInk);
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 feed %2:\n%3")
                                                       .arg(types->currentText())
                                                       .arg(feed)

@@ -2,6 +2,7 @@
 #include "2-db/Database.h"
 #include "4-widgets/DataGrid.h"
 #include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/ui/FrmPrintChoice.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-history/ui/FrmListPost.h"
 #include "7-app/ui/Navigator.h"
@@ -30,6 +31,7 @@
 // 重新打印 and 导出 of the history list, and the window at 150 % scaling.
 namespace {
 constexpr int kDlType = 5; // DL号信封 in the seed
+const QString kPhone = QStringLiteral("0592-5551234");
 
 QString nameOf(int i)
 {
@@ -169,6 +171,7 @@ void TestReprintExport::save(const QString& name, const QString& type)
     f.ownAdd = QStringLiteral("北京市海淀区颐和园路5号");
     f.ownCode = QStringLiteral("100871");
     f.shouQi = QStringLiteral("收");
+    f.clientPhone = kPhone;
     const EnvelopeSaver::Outcome outcome = EnvelopeSaver::save(f);
     QVERIFY2(outcome.saved, qPrintable(outcome.message.text));
 }
@@ -207,10 +210,6 @@ void TestReprintExport::reprintsWhatIsChosenAfterAPreview()
     QFETCH(QStringList, printed);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("reprint.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    PrinterAccess::setPrinterOverride(&printer);
 
     FrmListPost w;
     Navigator navigator;
@@ -233,6 +232,15 @@ void TestReprintExport::reprintsWhatIsChosenAfterAPreview()
         previewTitle = preview->windowTitle();
         preview->findChild<QPushButton*>("CmdPrint")->click();
     });
+    // Then the print dialog of 打印信封: here a PDF file.
+    whenModal("FrmPrintChoice", [&](QDialog* d) {
+        auto* dialog = qobject_cast<FrmPrintChoice*>(d);
+        PrintChoice choice = dialog->choice();
+        choice.destination = PrintChoice::Destination::PdfFile;
+        choice.pdfFile = pdf;
+        dialog->setChoice(choice);
+        dialog->confirm();
+    });
     w.findChild<QAction*>("ToolBarReprint")->trigger();
 
     QCOMPARE(m_boxes->last().text, QStringLiteral("已重新打印 %1 个信封。").arg(printed.size()));
@@ -243,6 +251,9 @@ void TestReprintExport::reprintsWhatIsChosenAfterAPreview()
     for (const QString& name : printed)
         expected << QStringList{name};
     QCOMPARE(namesPerPage(pdf), expected);
+    // As the original printed: the recipient's phone included.
+    for (const PdfPage& page : readPdfWords(pdf))
+        QCOMPARE(page.find(kPhone).size(), 1);
     QCOMPARE(historyRows(), 4); // reprinted, not saved again
 }
 

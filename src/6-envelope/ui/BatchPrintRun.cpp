@@ -2,7 +2,9 @@
 
 #include "2-db/Transaction.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PdfFileCommit.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
@@ -12,46 +14,32 @@
 #include <QSet>
 #include <optional>
 
-namespace {
-const QString kQinJi = QStringLiteral("请  寄：");
-const QString kShou = QStringLiteral("收");
-} // namespace
-
 BatchPrintRun::BatchPrintRun(const LayoutWorkingCopy& layout, Sender sender)
     : m_layout(layout), m_sender(std::move(sender))
 {
 }
 
-EnvelopeContents BatchPrintRun::contentsFor(const BatchQueue::Entry& e) const
+Envelope BatchPrintRun::envelopeFor(const BatchQueue::Entry& e) const
 {
-    const QHash<QString, QString> texts{
-        {QStringLiteral("CmbSelBank"), m_sender.typeName},
-        {QStringLiteral("CmbClientName"), e.organisation},
-        {QStringLiteral("CmbClientAdd"), e.address},
-        {QStringLiteral("TxtClientName"), e.name},
-        {QStringLiteral("TxtClientPhone"), e.phone},
-        {QStringLiteral("TxtSelfName"), m_sender.ownCorp},
-        {QStringLiteral("TxtChuBankAdd"), m_sender.ownAdd},
-        {QStringLiteral("TxtQinJi"), kQinJi},
-        {QStringLiteral("TxtShou"), kShou},
-    };
-    EnvelopeContents c;
-    for (const LayoutItem& item : m_layout.items()) {
-        const QString& name = item.fieldName;
-        if (item.isPostalCode()) {
-            const QString code =
-                name == QStringLiteral("ZuziZozoInput1") ? e.postalCode : m_sender.ownZipCode;
-            c.insert(name, ControlContent::postalCode(
-                               PostalCodeContent::fromCode(code.trimmed(), item.lenSize)));
-        } else if (name.startsWith(QStringLiteral("Cmb"))) {
-            c.insert(name, ControlContent::dropDown(texts.value(name)));
-        } else if (name.startsWith(QStringLiteral("Txt"))) {
-            c.insert(name, ControlContent::textBox(texts.value(name)));
-        } else {
-            c.insert(name, ControlContent{ControlKind::Other, true, {}, false, {}});
-        }
+    Envelope envelope;
+    envelope.postId = m_layout.page().postId;
+    envelope.typeName = m_sender.typeName;
+    envelope.sender = {m_sender.ownCorp, m_sender.ownAdd, m_sender.ownZipCode};
+    envelope.recipient = {e.name, e.organisation, e.address, e.postalCode, e.phone};
+    return envelope;
+}
+
+QStringList BatchPrintRun::misfits(const QList<BatchQueue::Entry>& entries) const
+{
+    QStringList lines;
+    for (const BatchQueue::Entry& e : entries) {
+        const EnvelopeContents contents =
+            EnvelopePrintout::contentsOf(envelopeFor(e), m_layout.items());
+        for (const QString& problem :
+             ItemFit::plan(m_layout.page(), m_layout.items(), contents).problems())
+            lines << e.name + QStringLiteral("：") + problem;
     }
-    return c;
+    return lines;
 }
 
 bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool saveToHistory,
@@ -66,17 +54,7 @@ bool BatchPrintRun::markPrinted(const QList<BatchQueue::Entry>& entries, bool sa
                 ids.append(e.rowId);
                 if (!saveToHistory)
                     continue;
-                EnvelopeFields f;
-                f.postType = m_sender.typeName;
-                f.clientCorp = e.organisation;
-                f.clientName = e.name;
-                f.clientCode = e.postalCode;
-                f.clientAdd = e.address;
-                f.ownCorp = m_sender.ownCorp;
-                f.ownCode = m_sender.ownZipCode;
-                f.ownAdd = m_sender.ownAdd;
-                f.shouQi = kShou;
-                const EnvelopeSaver::Outcome saved = EnvelopeSaver::save(f);
+                const EnvelopeSaver::Outcome saved = EnvelopeSaver::save(envelopeFor(e).fields());
                 // A refused history row does not put a printed envelope back.
                 if (!saved.saved)
                     refusals << e.name + QStringLiteral("：") + saved.message.text;
@@ -149,7 +127,7 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
             break;
         }
         QString error;
-        if (!job.print(contentsFor(entries[i]), &error)) {
+        if (!job.print(envelopeFor(entries[i]), &error)) {
             // Told once, in the run's summary.
             outcome.failed = true;
             outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "6-addressbook/BatchQueue.h"
-#include "6-envelope/EnvelopeContents.h"
+#include "6-envelope/Envelope.h"
 
 #include <QList>
 #include <QString>
@@ -37,8 +37,11 @@ public:
 
     BatchPrintRun(const LayoutWorkingCopy& layout, Sender sender);
 
-    // The contents the envelope form would hold for this queued recipient.
-    EnvelopeContents contentsFor(const BatchQueue::Entry& entry) const;
+    // The envelope of this queued recipient with the run's type and sender:
+    // printed, previewed and saved as the form's envelope is.
+    Envelope envelopeFor(const BatchQueue::Entry& entry) const;
+    // What does not fit on these envelopes, "<recipient>：<item>…" a line.
+    QStringList misfits(const QList<BatchQueue::Entry>& entries) const;
 
     // How the envelopes are cut into jobs: by default one PDF file for PDF
     // output, one job per envelope on a printer.

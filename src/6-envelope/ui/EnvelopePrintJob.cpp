@@ -1,11 +1,12 @@
 #include "6-envelope/ui/EnvelopePrintJob.h"
 
 #include "1-platform/MessageBox.h"
+#include "3-components/PdfTextLayer.h"
 #include "6-envelope/CalibrationSheet.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PaperForms.h"
-#include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/QtPaperSpooler.h"
 #include "6-envelope/ui/QtPrintSurface.h"
 
@@ -26,9 +27,19 @@ bool shown(bool printed, const QString& error, QObject* messageParent)
     return printed;
 }
 
-bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+// A PDF file reads back the texts as printed: 大 as 大, not as its radical ⼤.
+// The file is whole either way; a text layer left as Qt wrote it is no
+// reason to call the print failed.
+void finishPdfFile(QPrinter* printer)
+{
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        PdfTextLayer::readRadicalsAsIdeographs(printer->outputFileName());
+}
+
+bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
          const QImage& backdrop, QObject* messageParent)
 {
+    const EnvelopeContents contents = EnvelopePrintout::contentsOf(envelope, layout.items());
     QtPrintSurface surface(printer);
     surface.setBackdrop(backdrop);
     QtPaperSpooler spooler(printer);
@@ -39,25 +50,22 @@ bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeConte
 }
 } // namespace
 
-QString title(const EnvelopeContents& contents)
-{
-    const QString recipient = contents.value(QStringLiteral("TxtClientName")).text.trimmed();
-    return recipient.isEmpty() ? QStringLiteral("信封") : QStringLiteral("信封 – ") + recipient;
-}
-
-bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
            QObject* messageParent)
 {
     // The queue shows the job by the recipient's name, as the operator knows it.
     if (printer->docName().isEmpty())
-        printer->setDocName(title(contents));
-    return run(printer, layout, contents, QImage(), messageParent);
+        printer->setDocName(EnvelopePrintout::jobTitle(envelope));
+    const bool printed = run(printer, layout, envelope, QImage(), messageParent);
+    if (printed)
+        finishPdfFile(printer);
+    return printed;
 }
 
-bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
              const QImage& picture, QObject* messageParent)
 {
-    return run(printer, layout, contents, picture, messageParent);
+    return run(printer, layout, envelope, picture, messageParent);
 }
 
 std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice)
@@ -77,19 +85,11 @@ std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice)
     return printer;
 }
 
-bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout,
-           const EnvelopeContents& contents, QObject* messageParent)
-{
-    const std::unique_ptr<QPrinter> printer = printerFor(choice);
-    return print(printer.get(), layout, contents, messageParent);
-}
-
-bool print(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout, const Envelope& envelope,
            QObject* messageParent)
 {
-    QPrinter printer(QPrinterInfo::printerInfo(ProgramPrinter::forType(layout.page().postId)),
-                     QPrinter::HighResolution);
-    return print(&printer, layout, contents, messageParent);
+    const std::unique_ptr<QPrinter> printer = printerFor(choice);
+    return print(printer.get(), layout, envelope, messageParent);
 }
 
 namespace {
@@ -118,15 +118,10 @@ bool printCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
 {
     if (printer->docName().isEmpty())
         printer->setDocName(calibrationTitle(typeName));
-    return runCalibration(printer, layout, typeName, QImage(), messageParent);
-}
-
-bool printCalibrationSheet(const LayoutWorkingCopy& layout, const QString& typeName,
-                           QObject* messageParent)
-{
-    QPrinter printer(QPrinterInfo::printerInfo(ProgramPrinter::forType(layout.page().postId)),
-                     QPrinter::HighResolution);
-    return printCalibrationSheet(&printer, layout, typeName, messageParent);
+    const bool printed = runCalibration(printer, layout, typeName, QImage(), messageParent);
+    if (printed)
+        finishPdfFile(printer);
+    return printed;
 }
 
 bool previewCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
@@ -194,17 +189,21 @@ Batch::Batch(QPrinter* printer, const LayoutWorkingCopy& layout, bool oneDocumen
 
 Batch::~Batch() = default;
 
-bool Batch::print(const EnvelopeContents& contents, QString* error)
+bool Batch::print(const Envelope& envelope, QString* error)
 {
     const LayoutWorkingCopy& layout = m_parts->layout;
+    const EnvelopeContents contents = EnvelopePrintout::contentsOf(envelope, layout.items());
     if (!m_parts->oneDocument) {
         if (m_parts->printer->docName().isEmpty() || m_parts->titled) {
-            m_parts->printer->setDocName(title(contents));
+            m_parts->printer->setDocName(EnvelopePrintout::jobTitle(envelope));
             m_parts->titled = true;
         }
         QtPrintSurface surface(m_parts->printer);
         EnvelopePrintEngine engine(surface, &m_parts->spooler, PaperForms::GetOsFamily());
-        return engine.PrintEnvelope(layout.page(), layout.items(), contents, error);
+        const bool printed = engine.PrintEnvelope(layout.page(), layout.items(), contents, error);
+        if (printed)
+            finishPdfFile(m_parts->printer);
+        return printed;
     }
     EnvelopePrintEngine engine(m_parts->pages, &m_parts->spooler, PaperForms::GetOsFamily());
     return engine.PrintEnvelope(layout.page(), layout.items(), contents, error);
@@ -215,7 +214,10 @@ bool Batch::finish()
     if (!m_parts->oneDocument)
         return true;
     m_parts->surface.endDocument();
-    return !m_parts->surface.failed();
+    if (m_parts->surface.failed())
+        return false;
+    finishPdfFile(m_parts->printer);
+    return true;
 }
 
 } // namespace EnvelopePrintJob

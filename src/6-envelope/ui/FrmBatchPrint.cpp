@@ -5,6 +5,7 @@
 #include "4-widgets/GridLook.h"
 #include "4-widgets/WindowLook.h"
 #include "6-addressbook/SenderProfiles.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/ui/BatchPrintRun.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -197,13 +197,13 @@ bool FrmBatchPrint::loadLayout()
     return true;
 }
 
-bool FrmBatchPrint::previewOfSelected(EnvelopeContents* contents)
+bool FrmBatchPrint::previewOfSelected(Envelope* envelope)
 {
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_entries.size() || !loadLayout())
         return false;
     BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
-    *contents = run.contentsFor(m_entries[row]);
+    *envelope = run.envelopeFor(m_entries[row]);
     return true;
 }
 
@@ -243,21 +243,16 @@ void FrmBatchPrint::printOnPrinter()
     const int postId = m_senders->currentData().value<SenderChoice>().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
     bool chosen = true;
-    const bool asked =
-        isSignalConnected(QMetaMethod::fromSignal(&FrmBatchPrint::printChoiceRequested));
-    if (!asked)
-        choice.destination = PrintChoice::Destination::Printer; // nobody to ask
     Q_EMIT printChoiceRequested(&choice, &chosen);
     if (!chosen)
         return;
-    if (!choice.toPdf() && !PrinterAccess::anyInstalled()) {
+    if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
         MessageBox::show(this,
                          QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
                          QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
-    if (asked)
-        ProgramPrinter::keep(postId, choice);
+    ProgramPrinter::keep(postId, choice);
     printBatch(choice);
 }
 
@@ -278,6 +273,11 @@ void FrmBatchPrint::printBatch(const PrintChoice& choice)
         return;
     const std::unique_ptr<QPrinter> printer = EnvelopePrintJob::printerFor(choice);
     BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
+    const QStringList misfits = run.misfits(m_entries);
+    if (!misfits.isEmpty() &&
+        MessageBox::show(this, ItemFit::question(misfits), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
     QProgressDialog progress(QStringLiteral("正在批量打印…"), QStringLiteral("取消"), 0,
                              int(m_entries.size()), this);
     progress.setObjectName(QStringLiteral("BatchProgress"));

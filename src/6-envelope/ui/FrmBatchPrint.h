@@ -1,7 +1,7 @@
 #pragma once
 
 #include "6-addressbook/BatchQueue.h"
-#include "6-envelope/EnvelopeContents.h"
+#include "6-envelope/Envelope.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PrintChoice.h"
 
@@ -36,7 +36,7 @@ public:
 
     // What 打印预览 shows: the selected queued envelope on the batch's layout
     // over the type's picture. False when nothing is selected or no type.
-    bool previewOfSelected(EnvelopeContents* contents);
+    bool previewOfSelected(Envelope* envelope);
     const LayoutWorkingCopy& layout() const { return m_layout; }
     QImage envelopePicture() const { return m_picture; }
 

@@ -50,6 +50,15 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     note->setObjectName(QStringLiteral("LblReadingsNote"));
     note->setWordWrap(true);
     outer->addWidget(note);
+    // The readings are the printer's: the one the sheet was printed on.
+    const QString printerShown = printer.isEmpty() ? QStringLiteral("未选择") : printer;
+    auto* printerLine = new QLabel(
+        printer.isEmpty()
+            ? QStringLiteral("这种信封还没有选择打印机：请先打印校准页，在打印窗口中选择打印机。")
+            : QStringLiteral("这些读数用于打印机：%1").arg(printer),
+        this);
+    printerLine->setObjectName(QStringLiteral("LblReadingsPrinter"));
+    outer->addWidget(printerLine);
 
     m_table = new QTableWidget(int(marks.size()) + 1, 4, this);
     m_table->setObjectName(QStringLiteral("GridReadings"));
@@ -79,12 +88,12 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     m_allTypes->setObjectName(QStringLiteral("ChkAllTypesOfPrinter"));
     if (otherTypes.isEmpty()) {
         m_allTypes->setText(
-            QStringLiteral("整体偏移属于打印机（%1），本打印机没有其他信封类型").arg(printer));
+            QStringLiteral("整体偏移属于打印机（%1），本打印机没有其他信封类型").arg(printerShown));
         m_allTypes->setEnabled(false);
     } else {
         m_allTypes->setText(
             QStringLiteral("整体偏移属于打印机：同时用于本打印机（%1）的其他信封类型：%2")
-                .arg(printer, otherTypes.join(QStringLiteral("、"))));
+                .arg(printerShown, otherTypes.join(QStringLiteral("、"))));
     }
     outer->addWidget(m_allTypes);
 

@@ -13,12 +13,14 @@
 #include "5-settings/ui/SettingsNotices.h"
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/SenderProfiles.h"
+#include "6-envelope/EnvelopeControls.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/FirstUseTips.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/ui/ControlPlacer.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
-#include "6-envelope/ui/FormContents.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/RecipientChooser.h"
@@ -29,7 +31,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -41,8 +42,6 @@
 
 namespace {
 const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
-const QString kQinJi = QStringLiteral("请  寄：");
-const QString kShou = QStringLiteral("收");
 constexpr int kButtonWidth = 130;
 
 QFont songFont(double points, bool bold = false)
@@ -134,41 +133,41 @@ void FrmPost::buildControls()
     m_picBox->setObjectName(QStringLiteral("PicBox"));
     m_picBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto lineEdit = [this](const char* name, const QFont& font) {
+    auto lineEdit = [this](const QString& name, const QFont& font) {
         auto* edit = new QLineEdit(m_picBox);
-        edit->setObjectName(QString::fromLatin1(name));
+        edit->setObjectName(name);
         edit->setFont(font);
         edit->installEventFilter(this);
         return edit;
     };
-    auto dropDown = [this](const char* name, const QFont& font) {
+    auto dropDown = [this](const QString& name, const QFont& font) {
         auto* list = new DropDownList(m_picBox);
-        list->setObjectName(QString::fromLatin1(name));
+        list->setObjectName(name);
         list->setFont(font);
         return list;
     };
-    m_selBank = dropDown("CmbSelBank", songFont(12, true));
+    m_selBank = dropDown(EnvelopeControls::kType, songFont(12, true));
     QPalette red = m_selBank->palette();
     red.setColor(QPalette::Text, Qt::red);
     m_selBank->setPalette(red);
     m_input1 = new ZuziZozoInput(m_picBox);
-    m_input1->setObjectName(QStringLiteral("ZuziZozoInput1"));
-    m_clientAdd = dropDown("CmbClientAdd", songFont(10.5));
-    m_clientName = dropDown("CmbClientName", songFont(10.5));
+    m_input1->setObjectName(EnvelopeControls::kRecipientCode);
+    m_clientAdd = dropDown(EnvelopeControls::kRecipientAddress, songFont(10.5));
+    m_clientName = dropDown(EnvelopeControls::kRecipientOrganisation, songFont(10.5));
     m_clientName->lineEdit()->setPlaceholderText(QStringLiteral("收信人单位"));
     m_clientAdd->lineEdit()->setPlaceholderText(QStringLiteral("收信人地址"));
-    m_txtQinJi = lineEdit("TxtQinJi", songFont(12));
-    m_txtClientName = lineEdit("TxtClientName", songFont(12));
-    m_txtShou = lineEdit("TxtShou", songFont(12));
-    m_txtClientPhone = lineEdit("TxtClientPhone", songFont(10.5));
-    m_txtSelfName = lineEdit("TxtSelfName", songFont(12));
-    m_txtChuBankAdd = lineEdit("TxtChuBankAdd", songFont(10.5));
+    m_txtQinJi = lineEdit(EnvelopeControls::kQinJi, songFont(12));
+    m_txtClientName = lineEdit(EnvelopeControls::kRecipientName, songFont(12));
+    m_txtShou = lineEdit(EnvelopeControls::kShou, songFont(12));
+    m_txtClientPhone = lineEdit(EnvelopeControls::kRecipientPhone, songFont(10.5));
+    m_txtSelfName = lineEdit(EnvelopeControls::kSenderOrganisation, songFont(12));
+    m_txtChuBankAdd = lineEdit(EnvelopeControls::kSenderAddress, songFont(10.5));
     m_input2 = new ZuziZozoInput(m_picBox);
-    m_input2->setObjectName(QStringLiteral("ZuziZozoInput2"));
-    m_txtClientAdd = lineEdit("TxtClientAdd", songFont(10.5));
+    m_input2->setObjectName(EnvelopeControls::kSenderCode);
+    m_txtClientAdd = lineEdit(EnvelopeControls::kSpareAddress, songFont(10.5));
     m_txtClientAdd->hide();
     m_command4 = new QPushButton(QStringLiteral("我第一次使用…？"), m_picBox);
-    m_command4->setObjectName(QStringLiteral("Command4"));
+    m_command4->setObjectName(EnvelopeControls::kGuide);
     m_command4->setToolTip(QStringLiteral("点击此处快速了解如何操作"));
     m_command4->setAutoDefault(false);
     QPalette green = m_command4->palette();
@@ -242,14 +241,14 @@ void FrmPost::fillTypeList()
 {
     const QSignalBlocker block(m_selBank);
     m_selBank->clear();
-    QList<SenderProfiles::FormType> types;
+    m_types.clear();
     QString error;
-    if (!SenderProfiles::formTypes(&types, &error)) {
+    if (!SenderProfiles::formTypes(&m_types, &error)) {
         MessageBox::error(this, error);
         return;
     }
-    for (const SenderProfiles::FormType& type : types)
-        m_selBank->addItem(type.postName, type.postId);
+    for (const SenderProfiles::FormType& type : std::as_const(m_types))
+        m_selBank->addItem(type.label, type.postId);
     m_selBank->setCurrentIndex(-1);
     if (m_selBank->count() == 0)
         MessageBox::information(this, QStringLiteral("未进行开户行设置！"));
@@ -258,19 +257,14 @@ void FrmPost::fillTypeList()
 void FrmPost::typeChosen(int index)
 {
     m_txtSelfName->clear();
-    if (index >= 0) {
-        std::optional<SenderProfiles::Sender> sender;
-        if (!SenderProfiles::senderOfType(m_selBank->itemData(index), &sender)) {
-            MessageBox::information(this, QStringLiteral("打开帐户数据集时出错!"));
-            return;
-        }
-        if (sender) {
-            m_txtSelfName->setText(sender->ownCorp);
-            m_txtChuBankAdd->setText(sender->ownAdd);
-            m_input2->setText(sender->ownZipCode);
-        }
+    // Each entry is one sender profile: the chosen one fills the sender.
+    if (index >= 0 && index < m_types.size()) {
+        const SenderProfiles::Sender& sender = m_types.at(index).sender;
+        m_txtSelfName->setText(sender.ownCorp);
+        m_txtChuBankAdd->setText(sender.ownAdd);
+        m_input2->setText(sender.ownZipCode);
     }
-    setWindowTitle(QStringLiteral("打印") + m_selBank->currentText());
+    setWindowTitle(QStringLiteral("打印") + typeName());
     LoadLayout(QStringLiteral("New"));
 }
 
@@ -309,19 +303,29 @@ void FrmPost::keepTextBoxesApart()
 {
     // A text box keeps the height its font gives it, which on some types
     // reaches into the box placed just below (the sender's organisation over
-    // its address): it ends where the next box begins instead.
-    const QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
-                                m_txtShou,     m_clientName,    m_clientAdd};
-    for (QWidget* box : boxes) {
+    // its address): it ends where the next box begins instead. Where that
+    // would cut its text (the phone placed over "请  寄："), the box below
+    // moves down under it. Top to bottom, so a moved box is
+    // kept apart from the ones below it in turn.
+    QList<QWidget*> boxes{m_txtSelfName, m_txtChuBankAdd, m_txtClientName, m_txtQinJi,
+                          m_txtShou,     m_clientName,    m_clientAdd,     m_txtClientPhone};
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    for (QWidget* box : std::as_const(boxes)) {
         if (!qobject_cast<QLineEdit*>(box) || box->isHidden())
             continue;
         QRect r = box->geometry();
-        for (QWidget* other : boxes) {
+        for (QWidget* other : std::as_const(boxes)) {
             const QRect o = other->geometry();
             if (other == box || other->isHidden() || o.top() <= r.top() || o.top() > r.bottom() ||
                 o.right() < r.left() || o.left() > r.right())
                 continue;
-            r.setBottom(o.top() - 1);
+            // A sliver is trimmed off; more would cut the text, so the box
+            // below moves instead.
+            if (r.bottom() + 1 - o.top() <= r.height() / 4)
+                r.setBottom(o.top() - 1);
+            else
+                other->move(o.left(), r.bottom() + 1);
         }
         if (r != box->geometry())
             box->setGeometry(r);
@@ -442,8 +446,8 @@ void FrmPost::newEnvelope()
     m_txtClientAdd->clear();
     m_txtClientName->clear();
     m_txtClientPhone->clear();
-    m_txtQinJi->setText(kQinJi);
-    m_txtShou->setText(kShou);
+    m_txtQinJi->setText(Envelope::defaultQinJi());
+    m_txtShou->setText(Envelope::defaultShou());
     const QSignalBlocker b1(m_clientName), b2(m_clientAdd);
     m_clientName->setCurrentIndex(-1);
     m_clientAdd->setCurrentIndex(-1);
@@ -634,19 +638,24 @@ void FrmPost::pickRecipient(const QString& name, const QString& organisation,
     m_input1->setText(postalCode);
 }
 
-EnvelopeFields FrmPost::filledFields() const
+QString FrmPost::typeName() const
 {
-    EnvelopeFields f;
-    f.postType = m_selBank->currentText();
-    f.clientCorp = m_clientName->currentText();
-    f.clientName = m_txtClientName->text();
-    f.clientCode = m_input1->text();
-    f.clientAdd = m_clientAdd->currentText();
-    f.ownCorp = m_txtSelfName->text();
-    f.ownCode = m_input2->text();
-    f.ownAdd = m_txtChuBankAdd->text();
-    f.shouQi = m_txtShou->text();
-    return f;
+    const int index = m_selBank->currentIndex();
+    return index >= 0 && index < m_types.size() ? m_types.at(index).postName
+                                                : m_selBank->currentText();
+}
+
+Envelope FrmPost::envelope() const
+{
+    Envelope e;
+    e.postId = m_layout.page().postId;
+    e.typeName = typeName();
+    e.recipient = {m_txtClientName->text(), m_clientName->currentText(), m_clientAdd->currentText(),
+                   m_input1->text(), m_txtClientPhone->text()};
+    e.sender = {m_txtSelfName->text(), m_txtChuBankAdd->text(), m_input2->text()};
+    e.qinJi = m_txtQinJi->text();
+    e.shou = m_txtShou->text();
+    return e;
 }
 
 bool FrmPost::confirmPostalCode(const QString& action)
@@ -662,7 +671,7 @@ void FrmPost::saveEnvelope()
 {
     if (!confirmPostalCode(QStringLiteral("保存")))
         return;
-    const auto outcome = EnvelopeSaver::save(filledFields());
+    const auto outcome = EnvelopeSaver::save(envelope().fields());
     if (outcome.saved)
         markClean();
     MessageBox::show(this, outcome.message.text, outcome.message.caption, outcome.message.icon);
@@ -674,36 +683,41 @@ void FrmPost::printEnvelope()
         return;
     const int postId = m_layout.page().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
-    const bool asked = isSignalConnected(QMetaMethod::fromSignal(&FrmPost::printChoiceRequested));
-    if (!asked)
-        choice.destination = PrintChoice::Destination::Printer; // nobody to ask
     bool chosen = true;
     Q_EMIT printChoiceRequested(&choice, &chosen);
     if (!chosen)
         return;
-    // A PDF file needs no printer; paper does.
-    if (!choice.toPdf() && !PrinterAccess::anyInstalled()) {
+    // A PDF file needs no printer; paper does. Unanswered on a computer
+    // without printers, the choice is a PDF file nobody named.
+    if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
         MessageBox::show(this, kNoPrinter, QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
+    // Named before anything is printed: what would print over the next item
+    // or fall off the envelope.
+    const QStringList misfits =
+        ItemFit::plan(m_layout.page(), m_layout.items(), contents()).problems();
+    if (!misfits.isEmpty() &&
+        MessageBox::show(this, ItemFit::question(misfits), QStringLiteral("提示"), MsgIcon::Warning,
+                         MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
     if (MessageBox::show(
             this,
             QStringLiteral(
                 "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"),
             QStringLiteral("提示"), MsgIcon::Information, MsgButtons::OkCancel) != MsgAnswer::Ok)
         return;
-    const EnvelopeContents contents = FormContents::collect(this, m_layout.items());
-    if (asked)
-        ProgramPrinter::keep(postId, choice);
+    const Envelope filled = envelope();
+    ProgramPrinter::keep(postId, choice);
     QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
-    const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, contents, this)
-                                 : EnvelopePrintJob::print(choice, m_layout, contents, this);
+    const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, filled, this)
+                                 : EnvelopePrintJob::print(choice, m_layout, filled, this);
     if (!printed)
         return;
     markClean();
     if (EnvelopeSaver::autoSaveAfterPrinting()) {
         // Saved without a word; only a refusal is worth the operator's attention.
-        const auto outcome = EnvelopeSaver::save(filledFields());
+        const auto outcome = EnvelopeSaver::save(filled.fields());
         if (!outcome.saved)
             MessageBox::show(this, outcome.message.text, outcome.message.caption,
                              outcome.message.icon);
@@ -722,7 +736,7 @@ QImage FrmPost::envelopePicture() const
 
 EnvelopeContents FrmPost::contents() const
 {
-    return FormContents::collect(const_cast<FrmPost*>(this), m_layout.items());
+    return EnvelopePrintout::contentsOf(envelope(), m_layout.items());
 }
 
 void FrmPost::printSettings()

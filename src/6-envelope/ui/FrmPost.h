@@ -1,6 +1,8 @@
 #pragma once
 
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/SenderProfiles.h"
+#include "6-envelope/Envelope.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -46,7 +48,9 @@ public:
     void printSettings();
     // The type's envelope picture, as the form shows it.
     QImage envelopePicture() const;
-    // What the form would print now: its boxes as the layout's items read them.
+    // The envelope as the form holds it now, and what it prints with the
+    // working layout.
+    Envelope envelope() const;
     EnvelopeContents contents() const;
 
     // A recipient chosen in the recipient list: its texts go into the
@@ -61,7 +65,7 @@ Q_SIGNALS:
     void previewRequested();
     // 打印信封 asks where to print: the answer edits *choice and sets *chosen
     // (false when the operator cancelled). Unanswered, the form prints the
-    // initial choice: the type's printer, one copy.
+    // initial choice: where the type last printed (its printer, one copy).
     void printChoiceRequested(PrintChoice* choice, bool* chosen);
     void recipientPickRequested();
     void senderProfilesRequested();
@@ -75,7 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    EnvelopeFields filledFields() const;
+    QString typeName() const; // the chosen entry's type
     // Asks about a postal code that does not fit the address before action
     // ("保存", "打印"); false when the operator goes back to it.
     bool confirmPostalCode(const QString& action);
@@ -110,6 +114,7 @@ private:
     bool hasUnsavedRecipient() const;
 
     LayoutWorkingCopy m_layout;
+    QList<SenderProfiles::FormType> m_types; // the type list's entries
     QToolBar* m_toolBar;
     QLabel* m_picBox;
     QWidget* m_bottom;

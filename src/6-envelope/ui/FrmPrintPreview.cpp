@@ -1,5 +1,7 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 
+#include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 
@@ -22,27 +24,31 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope& envelope,
                                  const QImage& picture, QWidget* parent)
-    : FrmPrintPreview(layout, contents, QString(), picture, parent)
+    : FrmPrintPreview(layout, envelope, QString(), picture, parent)
 {
 }
 
 FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const QString& calibrationOf,
                                  const QImage& picture, QWidget* parent)
-    : FrmPrintPreview(layout, EnvelopeContents(), calibrationOf, picture, parent)
+    : FrmPrintPreview(layout, Envelope(), calibrationOf, picture, parent)
 {
 }
 
-FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope& envelope,
                                  const QString& calibrationOf, const QImage& picture,
                                  QWidget* parent)
-    : QDialog(parent), m_layout(layout), m_contents(contents), m_calibrationOf(calibrationOf),
+    : QDialog(parent), m_layout(layout), m_envelope(envelope), m_calibrationOf(calibrationOf),
       m_picture(picture), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("FrmPrintPreview"));
     const bool sheet = !calibrationOf.isEmpty();
     setWindowTitle(sheet ? QStringLiteral("打印预览 – 校准页") : QStringLiteral("打印预览"));
+    if (!sheet)
+        m_misfits = ItemFit::plan(layout.page(), layout.items(),
+                                  EnvelopePrintout::contentsOf(envelope, layout.items()))
+                        .problems();
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     QPushButton* print = m_print =
@@ -64,6 +70,14 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(QStringLiteral("PreviewView"));
     outer->addWidget(m_view, 1);
+    // What does not fit is named under the page, as 打印信封 names it.
+    auto* misfits = new QLabel(this);
+    misfits->setObjectName(QStringLiteral("LblMisfits"));
+    misfits->setStyleSheet(QStringLiteral("color: #c00000"));
+    misfits->setWordWrap(true);
+    misfits->setText(QStringLiteral("放不下的项目：") + m_misfits.join(QStringLiteral("；")));
+    misfits->setVisible(!m_misfits.isEmpty());
+    outer->addWidget(misfits);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &FrmPrintPreview::draw);
     connect(zoomIn, &QPushButton::clicked, m_view, [this] { m_view->zoomIn(1.25); });
     connect(zoomOut, &QPushButton::clicked, m_view, [this] { m_view->zoomOut(1.25); });
@@ -101,7 +115,7 @@ void FrmPrintPreview::draw(QPrinter* printer)
         printer->setPageSize(QPageSize(page.fangXiang == 2 ? envelope.transposed() : envelope,
                                        QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     if (m_calibrationOf.isEmpty())
-        EnvelopePrintJob::preview(printer, m_layout, m_contents, m_picture, this);
+        EnvelopePrintJob::preview(printer, m_layout, m_envelope, m_picture, this);
     else
         EnvelopePrintJob::previewCalibrationSheet(printer, m_layout, m_calibrationOf, m_picture,
                                                   this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "6-envelope/EnvelopeContents.h"
+#include "6-envelope/Envelope.h"
 
 #include <QDialog>
 #include <QImage>
@@ -20,7 +20,7 @@ class FrmPrintPreview : public QDialog
 {
     Q_OBJECT
 public:
-    FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+    FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope& envelope,
                     const QImage& picture, QWidget* parent = nullptr);
     // The type's calibration sheet (打印校准页) instead of an envelope, drawn the
     // same way; 打印 then asks for the sheet.
@@ -31,6 +31,8 @@ public:
     // The sheet as the engine set it: "220 × 110 毫米　横向打印（…）".
     QString pageText() const;
     bool printChosen() const { return m_printChosen; }
+    // The items that do not fit, as the preview names them under the page.
+    QStringList misfits() const { return m_misfits; }
     // Whether 打印信封 is offered (not for a batch's envelope, which prints
     // with its batch).
     void setPrintOffered(bool offered);
@@ -39,13 +41,14 @@ public:
     QPrinter* printer() const { return m_printer.get(); }
 
 private:
-    FrmPrintPreview(const LayoutWorkingCopy& layout, const EnvelopeContents& contents,
+    FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope& envelope,
                     const QString& calibrationOf, const QImage& picture, QWidget* parent);
     void draw(QPrinter* printer);
 
     const LayoutWorkingCopy& m_layout;
-    EnvelopeContents m_contents;
-    QString m_calibrationOf; // the type's name when the preview shows its calibration sheet
+    Envelope m_envelope;
+    QString m_calibrationOf;
+    QStringList m_misfits; // the type's name when the preview shows its calibration sheet
     QImage m_picture;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view;

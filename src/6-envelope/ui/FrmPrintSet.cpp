@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -565,10 +566,25 @@ QImage FrmPrintSet::envelopePicture() const
 bool FrmPrintSet::printCalibrationSheet()
 {
     submitAll();
-    QPrinter* printer = PrinterAccess::printerOverride();
-    const bool printed =
-        printer ? EnvelopePrintJob::printCalibrationSheet(printer, *m_layout, typeName(), this)
-                : EnvelopePrintJob::printCalibrationSheet(*m_layout, typeName(), this);
+    // Where to, as for an envelope: a printer (the one its readings will
+    // belong to) or a PDF file.
+    const int postId = m_layout->page().postId;
+    PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
+    bool chosen = true;
+    Q_EMIT printChoiceRequested(&choice, &chosen);
+    if (!chosen)
+        return false;
+    if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
+        MessageBox::show(this,
+                         QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
+                         QStringLiteral("提示"), MsgIcon::Warning);
+        return false;
+    }
+    ProgramPrinter::keep(postId, choice);
+    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
+    const std::unique_ptr<QPrinter> chosenPrinter = EnvelopePrintJob::printerFor(choice);
+    const bool printed = EnvelopePrintJob::printCalibrationSheet(
+        printer ? printer : chosenPrinter.get(), *m_layout, typeName(), this);
     if (printed)
         MessageBox::information(this, kCalibrationPrinted);
     return printed;

@@ -2,6 +2,7 @@
 
 #include "6-envelope/CalibrationReadings.h"
 #include "6-envelope/CalibrationSheet.h"
+#include "6-envelope/PrintChoice.h"
 
 #include <QDialog>
 #include <QImage>
@@ -66,6 +67,8 @@ Q_SIGNALS:
     void illustrationRequested(int which); // FrmPrintSetShow1…3
     void calibrationPreviewRequested();    // the sheet in the print preview
     void calibrationReadingsRequested();   // 输入校准读数
+    // 打印校准页 asks where to print, as 打印信封 does (FrmPost::printChoiceRequested).
+    void printChoiceRequested(PrintChoice* choice, bool* chosen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,14 +2,14 @@
 
 #include "1-platform/MessageBox.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
-#include "6-envelope/ui/BatchPrintRun.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QSet>
 
@@ -60,32 +60,43 @@ QImage HistoryReprint::firstPicture() const
     return m_pictures.value(m_envelopes.first().postId);
 }
 
-EnvelopeContents HistoryReprint::contentsFor(int index) const
+Envelope HistoryReprint::envelopeFor(int index) const
 {
-    // The contents a batch would give this recipient and sender: the same
-    // controls filled the same way. The history keeps no telephone number.
     const SavedEnvelopes::Saved& e = m_envelopes[index];
-    const EnvelopeFields& f = e.fields;
-    BatchPrintRun run(layoutOf(e.postId), {f.postType, f.ownCorp, f.ownAdd, f.ownCode});
-    BatchQueue::Entry entry;
-    entry.name = f.clientName;
-    entry.organisation = f.clientCorp;
-    entry.address = f.clientAdd;
-    entry.postalCode = f.clientCode;
-    return run.contentsFor(entry);
+    return Envelope::fromFields(e.postId, e.fields);
+}
+
+PrintChoice HistoryReprint::initialChoice() const
+{
+    return ProgramPrinter::initialChoice(m_envelopes.isEmpty() ? 0 : m_envelopes.first().postId,
+                                         PrinterAccess::anyInstalled());
+}
+
+QStringList HistoryReprint::misfits() const
+{
+    QStringList lines;
+    for (int i = 0; i < count(); ++i) {
+        const LayoutWorkingCopy& layout = layoutOf(m_envelopes[i].postId);
+        const Envelope envelope = envelopeFor(i);
+        for (const QString& problem :
+             ItemFit::plan(layout.page(), layout.items(),
+                           EnvelopePrintout::contentsOf(envelope, layout.items()))
+                 .problems())
+            lines << envelope.recipient.name + QStringLiteral("：") + problem;
+    }
+    return lines;
 }
 
 HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress& progress) const
 {
     Outcome outcome;
-    const bool oneDocument = printer && printer->outputFormat() == QPrinter::PdfFormat;
+    const bool oneDocument = printer->outputFormat() == QPrinter::PdfFormat;
     if (oneDocument && m_layouts.size() > 1) {
         outcome.failed = true;
         outcome.error = QStringLiteral("一个 PDF 文件只能放同一种信封类型的信封，"
                                        "请按信封类型过滤后再分别打印。");
         return outcome;
     }
-    std::unique_ptr<QPrinter> typePrinter;
     std::unique_ptr<EnvelopePrintJob::Batch> job;
     int jobPostId = -1;
     const int total = int(m_envelopes.size());
@@ -97,16 +108,11 @@ HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress&
         const int postId = m_envelopes[i].postId;
         if (postId != jobPostId) {
             job.reset();
-            if (!printer)
-                typePrinter = std::make_unique<QPrinter>(
-                    QPrinterInfo::printerInfo(ProgramPrinter::forType(postId)),
-                    QPrinter::HighResolution);
-            job = std::make_unique<EnvelopePrintJob::Batch>(printer ? printer : typePrinter.get(),
-                                                            layoutOf(postId), oneDocument);
+            job = std::make_unique<EnvelopePrintJob::Batch>(printer, layoutOf(postId), oneDocument);
             jobPostId = postId;
         }
         QString error;
-        if (!job->print(contentsFor(i), &error)) {
+        if (!job->print(envelopeFor(i), &error)) {
             outcome.failed = true;
             outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
             break;
@@ -123,15 +129,24 @@ HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress&
     return outcome;
 }
 
-void HistoryReprint::printWithProgress(QWidget* parent) const
+void HistoryReprint::printWithProgress(QWidget* parent, const PrintChoice& choice) const
 {
-    QPrinter* printer = PrinterAccess::printerOverride();
-    if (!printer && !PrinterAccess::anyInstalled()) {
+    // A PDF file needs no printer; paper does.
+    const std::unique_ptr<QPrinter> chosen = EnvelopePrintJob::printerFor(choice);
+    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
+    if (!printer)
+        printer = chosen.get();
+    if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
         MessageBox::show(parent,
                          QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
                          QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
+    const QStringList notFitting = misfits();
+    if (!notFitting.isEmpty() &&
+        MessageBox::show(parent, ItemFit::question(notFitting), QStringLiteral("提示"),
+                         MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
     QProgressDialog progress(QStringLiteral("正在重新打印…"), QStringLiteral("取消"), 0, count(),
                              parent);
     progress.setObjectName(QStringLiteral("ReprintProgress"));

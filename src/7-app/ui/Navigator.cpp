@@ -99,10 +99,10 @@ bool Navigator::askPrintChoice(QWidget* owner, PrintChoice* choice)
 
 void Navigator::openBatchPreview(FrmBatchPrint* window)
 {
-    EnvelopeContents contents;
-    if (!window->previewOfSelected(&contents))
+    Envelope envelope;
+    if (!window->previewOfSelected(&envelope))
         return;
-    FrmPrintPreview preview(window->layout(), contents, window->envelopePicture(), window);
+    FrmPrintPreview preview(window->layout(), envelope, window->envelopePicture(), window);
     preview.setPrintOffered(false);
     preview.exec();
 }
@@ -167,7 +167,7 @@ void Navigator::openCalibrationReadings(FrmPrintSet* window)
 
 void Navigator::openPrintPreview(FrmPost* form)
 {
-    FrmPrintPreview preview(form->layout(), form->contents(), form->envelopePicture(), form);
+    FrmPrintPreview preview(form->layout(), form->envelope(), form->envelopePicture(), form);
     preview.exec();
     if (preview.printChosen())
         form->printEnvelope();
@@ -181,14 +181,18 @@ void Navigator::openHistoryReprint(QWidget* owner, const QList<int>& fids)
         MessageBox::show(owner, message, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
         return;
     }
-    FrmPrintPreview preview(reprint.firstLayout(), reprint.contentsFor(0), reprint.firstPicture(),
+    FrmPrintPreview preview(reprint.firstLayout(), reprint.envelopeFor(0), reprint.firstPicture(),
                             owner);
     if (reprint.count() > 1)
         preview.setWindowTitle(
             QStringLiteral("打印预览（重新打印 %1 个信封，这是第一个）").arg(reprint.count()));
     preview.exec();
-    if (preview.printChosen())
-        reprint.printWithProgress(owner);
+    if (!preview.printChosen())
+        return;
+    // Asked as 打印信封 asks: a printer with copies, or a PDF file.
+    PrintChoice choice = reprint.initialChoice();
+    if (askPrintChoice(owner, &choice))
+        reprint.printWithProgress(owner, choice);
 }
 
 void Navigator::openRecipientPicker(FrmPost* form)
@@ -196,7 +200,7 @@ void Navigator::openRecipientPicker(FrmPost* form)
     FrmCorp window(
         FrmCorp::Mode::Pick,
         [form](const Recipient& r) {
-            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode);
+            form->pickRecipient(r.name, r.organisation, r.address, r.postalCode, r.phone);
         },
         form);
     showModalMaximised(window);
@@ -236,6 +240,10 @@ void Navigator::answerRequestsOf(FrmPrintSet* window)
 {
     QObject::connect(window, &FrmPrintSet::illustrationRequested, window,
                      [this, window](int which) { openPrintSetIllustration(window, which); });
+    QObject::connect(window, &FrmPrintSet::printChoiceRequested, window,
+                     [this, window](PrintChoice* choice, bool* chosen) {
+                         *chosen = askPrintChoice(window, choice);
+                     });
     QObject::connect(window, &FrmPrintSet::calibrationPreviewRequested, window,
                      [this, window] { openCalibrationPreview(window); });
     QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
