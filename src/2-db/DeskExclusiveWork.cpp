@@ -5,6 +5,7 @@
 #include "2-db/Sql.h"
 
 #include <QSqlQuery>
+#include <QVariant>
 
 DeskExclusiveWork::DeskExclusiveWork(Kind kind) : m_kind(kind)
 {

@@ -7,12 +7,14 @@
 //                                                   (default: this desk's database file)
 //   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
 //                                                   (default: this desk's database file)
+// and two for a nightly job (MaintenanceCommandLine): --backup FILE, --restore FILE.
 #include "1-platform/AppPaths.h"
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "2-db/DatabaseChoice.h"
 #include "4-widgets/ProgramPictures.h"
 #include "6-maintenance/DatabaseCopy.h"
+#include "6-maintenance/MaintenanceCommandLine.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 
@@ -58,14 +60,20 @@ int copyCommand(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    const bool command = argc > 1 && (qstrcmp(argv[1], "--copy-to-server") == 0 ||
-                                      qstrcmp(argv[1], "--copy-from-server") == 0);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    const bool nightly = MaintenanceCommandLine::handles(given);
+    const bool command = nightly || (argc > 1 && (qstrcmp(argv[1], "--copy-to-server") == 0 ||
+                                                  qstrcmp(argv[1], "--copy-from-server") == 0));
     if (command)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
     QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
     AppPaths::locateData(QCoreApplication::applicationDirPath());
+    if (nightly)
+        return MaintenanceCommandLine::run(QCoreApplication::arguments().mid(1));
     if (command)
         return copyCommand(QCoreApplication::arguments());
 
