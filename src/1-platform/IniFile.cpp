@@ -31,11 +31,13 @@ QString parsedValue(const QString& raw)
 {
     QString out;
     bool quoted = false;
+    bool sawQuote = false; // blanks inside quotes are the value's own
     const QString text = raw.trimmed();
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('"')) {
             quoted = !quoted;
+            sawQuote = true;
         } else if (c == QLatin1Char('\\') && i + 1 < text.size() &&
                    text.at(i + 1) == QLatin1Char('x')) {
             // QSettings writes some characters as \xHHHH.
@@ -56,7 +58,7 @@ QString parsedValue(const QString& raw)
             out += c;
         }
     }
-    return quoted ? out : out.trimmed();
+    return sawQuote ? out : out.trimmed();
 }
 
 QString written(const QString& value)

@@ -124,7 +124,7 @@ QStringList DatabaseChoice::sslModes()
 
 QStringList DatabaseChoice::tlsOptions() const
 {
-    const auto quoted = [](QString value) {
+    const auto quoted = [](QString value) -> QString {
         value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
         value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
         return QLatin1Char('\'') + value + QLatin1Char('\'');
