@@ -86,7 +86,11 @@ bool isShared(const QSqlQuery& query)
 
 bool isLost()
 {
-    return Database::isShared() && LibPq::isBroken(Database::SharedConnection());
+    if (!Database::isShared() || !Database::meantToBeOpen())
+        return false;
+    // Qt's driver closes a connection it found broken in a statement.
+    const QSqlDatabase db = Database::SharedConnection();
+    return !db.isOpen() || LibPq::isBroken(db);
 }
 
 bool ensureAlive(QString* error)

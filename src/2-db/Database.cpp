@@ -317,6 +317,12 @@ bool createFile(const QString& path, QString* error)
 
 namespace {
 int openings = 0;
+bool meantOpen = false; // opened, and not closed by the program since
+} // namespace
+
+bool meantToBeOpen()
+{
+    return meantOpen;
 }
 
 int openingCount()
@@ -368,6 +374,7 @@ bool open(const QString& path, QString* error)
     // call for every page the small default cache has dropped.
     QSqlQuery q(db);
     Sql::exec(q, "PRAGMA mmap_size=268435456");
+    meantOpen = true;
     return true;
 }
 
@@ -540,6 +547,7 @@ bool openServer(const DatabaseChoice& choice, QString* error)
     // them) the searches ask the server each time instead of the columns in
     // memory.
     ChangeNotices::listen(db, owner, &reason);
+    meantOpen = true;
     return true;
 }
 
@@ -589,6 +597,7 @@ bool isShared()
 
 void close()
 {
+    meantOpen = false;
     if (QSqlDatabase::contains(kConnection))
         QSqlDatabase::database(kConnection, false).close();
 }

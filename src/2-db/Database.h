@@ -44,6 +44,9 @@ bool createTables(QSqlDatabase& db, QString* error);
 bool open(const QString& path, QString* error);
 void close();
 bool isOpen();
+// Whether the last opening succeeded and the program has not closed the
+// connection since: a server connection that is closed all the same was lost.
+bool meantToBeOpen();
 // Counts the connection's openings: data kept in memory beside the database
 // (search indexes) belongs to the opening it was read in.
 int openingCount();

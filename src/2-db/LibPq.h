@@ -10,7 +10,7 @@
 // not link it.
 namespace LibPq {
 
-// False when libpq has found the connection broken (the server closed it,
+// True when libpq has found the connection broken (the server closed it,
 // or the keepalives found its far end gone). Reads what has arrived without
 // waiting, so a server restart is noticed before the next statement is sent.
 bool isBroken(const QSqlDatabase& db);

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace RestoreGuard {
 
@@ -37,7 +38,14 @@ bool joinAsDesk(QSqlDatabase& db, QString* error)
 
 bool holdExclusively(QSqlDatabase& db, QString* error)
 {
-    return tryLock(db, "SELECT pg_try_advisory_lock(?)", error);
+    // A connection closed a moment ago (the maintenance program's own) keeps
+    // its shared lock until its server process has ended.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (tryLock(db, "SELECT pg_try_advisory_lock(?)", error))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 } // namespace RestoreGuard

@@ -180,7 +180,8 @@ void TestServerDesks::actionWaitsForTheServerToComeBack()
                  QStringLiteral("无法连接数据库服务器 127.0.0.1:%1：").arg(m_cluster.port())),
              qPrintable(told));
     QVERIFY2(told.contains("terminating connection due to administrator command") ||
-                 told.contains("server closed the connection"),
+                 told.contains("closed the connection") ||
+                 told.contains("connection has been closed unexpectedly"),
              qPrintable(told));
 }
 
