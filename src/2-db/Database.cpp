@@ -151,6 +151,21 @@ bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
 } // namespace
 
 namespace {
+// A database of an earlier version gets the columns added since, before the
+// indexes that may name them. A statement fails when its column is there.
+void addMissingColumns(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    for (const QString& statement : Schema::addedColumnStatements(Dialect::engineOf(db))) {
+        const QString table = statement.section(QLatin1Char(' '), 2, 2);
+        const QString column = statement.section(QLatin1Char(' '), 5, 5);
+        if (Sql::exec(q, QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(column, table)))
+            continue;
+        q.finish();
+        Sql::exec(q, statement);
+    }
+}
+
 // Once for a database of an earlier version (a large one takes some seconds);
 // a file that cannot take them still works, only its long lists are slower.
 void addMissingIndexes(QSqlDatabase& db)
@@ -368,6 +383,7 @@ bool open(const QString& path, QString* error)
         db.close();
         return false;
     }
+    addMissingColumns(db);
     addMissingIndexes(db);
     QueueKey::add(db);
     // Lists read whole tables in index order; mapping the file spares a read
@@ -540,6 +556,7 @@ bool openServer(const DatabaseChoice& choice, QString* error)
     // to the administrator's script and does not try.
     const bool owner = ServerRights::mayChangeTables(db);
     if (owner) {
+        addMissingColumns(db);
         addMissingServerIndexes(db);
         QueueKey::add(db);
     }
