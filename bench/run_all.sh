@@ -51,6 +51,7 @@ if [ -x "$bench/envelope_form_bench" ]; then
 fi
 # The lists on a shared PostgreSQL database against psql, on a private cluster.
 run "PostgreSQL lists" bash scripts/test-env.sh "$bench/postgres_lists"
+run "server restart" "$bench/server_restart"
 # Large generated databases are made once and kept (BENCH_DATA) between runs.
 data=${BENCH_DATA:-/tmp/bench-data}
 mkdir -p "$data"

@@ -25,11 +25,6 @@ QString dataRoot();     // the folder holding QelData/ and Backup/, ending in "/
 QString dataFolder();   // QelData/
 QString databaseFile(); // QelData/QelPostData.mdb
 QString settingsFile(); // QelData/settings.ini, or settings.ini in the user's configuration
-// For an installed program, the settings files every user shares
-// (envelope-printer/settings.ini in $XDG_CONFIG_DIRS, /etc/xdg by default),
-// first one first; a key the user's own file lacks is read from them. A
-// portable folder keeps to its own file and has none.
-QStringList systemSettingsFiles();
 QString pictureFolder(); // Picture/
 QString helpFolder();    // Help/ beside the data: help pages written out for an external viewer
 QString backupFolder();  // Backup/

@@ -128,23 +128,11 @@ bool addTriggers(QSqlDatabase& db, QString* error)
             // Two desks starting together add them once.
             // DROP … IF EXISTS would tell of each trigger it does not find.
             if (!Sql::exec(q, "SET LOCAL client_min_messages = warning", {}, failure) ||
-                !Sql::exec(q, "SELECT pg_advisory_xact_lock(20773)", {}, failure) ||
-                !Sql::exec(q, kFunction, {}, failure))
+                !Sql::exec(q, "SELECT pg_advisory_xact_lock(20773)", {}, failure))
                 return false;
-            for (const QString& table : toldTables())
-                for (const Trigger& t : kTriggers)
-                    if (!Sql::exec(q,
-                                   QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
-                                       .arg(QString::fromLatin1(t.name), table),
-                                   {}, failure) ||
-                        !Sql::exec(
-                            q,
-                            QStringLiteral("CREATE TRIGGER %1 ").arg(QString::fromLatin1(t.name)) +
-                                QString::fromLatin1(t.event).arg(table) +
-                                QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION "
-                                               "qel_tell_changes()"),
-                            {}, failure))
-                        return false;
+            for (const QString& statement : setUpStatements())
+                if (!Sql::exec(q, statement, {}, failure))
+                    return false;
             return true;
         },
         error);
@@ -171,7 +159,21 @@ QStringList toldTables()
     return {QStringLiteral("Qel_ZuziZozoClientList")};
 }
 
-bool listen(QSqlDatabase& db, QString* error)
+QStringList setUpStatements()
+{
+    QStringList statements{QString::fromUtf8(kFunction)};
+    for (const QString& table : toldTables())
+        for (const Trigger& t : kTriggers)
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2")
+                              .arg(QString::fromLatin1(t.name), table)
+                       << QStringLiteral("CREATE TRIGGER %1 ").arg(QString::fromLatin1(t.name)) +
+                              QString::fromLatin1(t.event).arg(table) +
+                              QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION "
+                                             "qel_tell_changes()");
+    return statements;
+}
+
+bool listen(QSqlDatabase& db, bool mayAddTriggers, QString* error)
 {
     State& s = state();
     s = State();
@@ -182,6 +184,11 @@ bool listen(QSqlDatabase& db, QString* error)
         if (!hasTriggers(db, table, &found, error))
             return false;
         complete = complete && found;
+    }
+    if (!complete && !mayAddTriggers) {
+        if (error)
+            *error = QStringLiteral("共享数据库缺少修改通知的触发器。");
+        return false;
     }
     if (!complete && !addTriggers(db, error))
         return false;

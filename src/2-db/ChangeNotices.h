@@ -14,11 +14,15 @@ namespace ChangeNotices {
 
 // The tables whose writes are told.
 QStringList toldTables();
+// The function and the triggers that tell them (for the table owner, and
+// for the administrator's set-up script).
+QStringList setUpStatements();
 
 // On a shared database just opened: adds the triggers the told tables lack
-// and starts listening. False with *error when that cannot be done (a user
-// without the right to add triggers): the desk then asks the server instead.
-bool listen(QSqlDatabase& db, QString* error);
+// (when mayAddTriggers: the role owns the tables) and starts listening.
+// False with *error when that cannot be done (triggers missing and not to be
+// added): the desk then asks the server instead.
+bool listen(QSqlDatabase& db, bool mayAddTriggers, QString* error);
 
 // Whether the shared connection hears of every write to `table`.
 bool isListening(const QString& table);

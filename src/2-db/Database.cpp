@@ -3,14 +3,19 @@
 #include "1-platform/AppPaths.h"
 #include "2-db/ChangeNotices.h"
 #include "2-db/Dialect.h"
+#include "2-db/LibPq.h"
+#include "2-db/QueueKey.h"
+#include "2-db/RestoreGuard.h"
 #include "2-db/Schema.h"
 #include "2-db/Seed.h"
+#include "2-db/ServerRights.h"
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -245,6 +250,8 @@ bool createTables(QSqlDatabase& db, QString* error)
     for (const QString& statement : Schema::createStatements(engine))
         if (!Sql::exec(q, statement, {}, error))
             return false;
+    if (!Sql::exec(q, QueueKey::createStatement(), {}, error))
+        return false;
     q.finish();
     if (!Seed::insert(db, error))
         return false;
@@ -332,6 +339,12 @@ bool createFile(const QString& path, QString* error)
 
 namespace {
 int openings = 0;
+bool meantOpen = false; // opened, and not closed by the program since
+} // namespace
+
+bool meantToBeOpen()
+{
+    return meantOpen;
 }
 
 int openingCount()
@@ -387,26 +400,32 @@ bool open(const QString& path, QString* error)
     }
     addMissingColumns(db);
     addMissingIndexes(db);
+    QueueKey::add(db);
     // Lists read whole tables in index order; mapping the file spares a read
     // call for every page the small default cache has dropped.
     QSqlQuery q(db);
     Sql::exec(q, "PRAGMA mmap_size=268435456");
+    meantOpen = true;
     return true;
 }
 
 namespace {
+QString& connectFailure()
+{
+    static QString reason;
+    return reason;
+}
+
 // A database without any of the program's tables gets them with the seed
 // rows, in one transaction; the lock keeps two desks that start at the same
-// moment from both doing it.
+// moment from both doing it. A role that may not create them (a desk's
+// limited role) is told what the administrator has to do instead.
 bool setUpServer(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
 {
     return Transaction::run(
         db,
         [&](QString* failure) {
             QSqlQuery q(db);
-            if (!Sql::exec(q, "SELECT pg_advisory_xact_lock(20771)", {}, failure))
-                return false;
-            q.finish();
             QString reason;
             const int found = countProgramTables(db, &reason);
             if (found < 0) {
@@ -421,7 +440,23 @@ bool setUpServer(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
                                .arg(choice.name);
                 return false;
             }
-            if (!Sql::exec(q, "CREATE EXTENSION IF NOT EXISTS citext", {}, &reason)) {
+            if (!ServerRights::mayCreateTables(db)) {
+                *failure = QStringLiteral("共享数据库“%1”中还没有本程序的表，数据库用户“%2”"
+                                          "也没有建表的权限。")
+                               .arg(choice.name, ServerRights::roleName(db)) +
+                           ServerRights::setUpHint();
+                return false;
+            }
+            if (!Sql::exec(q, "SELECT pg_advisory_xact_lock(20771)", {}, failure))
+                return false;
+            q.finish();
+            if (countProgramTables(db, &reason) == Schema::tableNames().size())
+                return true; // another desk set it up meanwhile
+            if (!Sql::exec(q, "SELECT 1 FROM pg_extension WHERE extname = 'citext'", {}, failure))
+                return false;
+            const bool hasCitext = q.next();
+            q.finish();
+            if (!hasCitext && !Sql::exec(q, "CREATE EXTENSION citext", {}, &reason)) {
                 *failure = QStringLiteral("共享数据库“%1”不能建立 citext 扩展，请数据库管理员"
                                           "在该数据库中执行 CREATE EXTENSION citext;\n%2")
                                .arg(choice.name, reason);
@@ -455,39 +490,96 @@ void addMissingServerIndexes(QSqlDatabase& db)
         return true;
     });
 }
+
+// libpq's refusal in the operator's words; a certificate that names another
+// host says which names differ.
+QString refusal(const DatabaseChoice& choice, const QString& reason)
+{
+    static const QRegularExpression mismatch(QStringLiteral(
+        "server certificate for \"([^\"]*)\"(?: \\(and \\d+ other names?\\))? does not match "
+        "host name \"([^\"]*)\""));
+    const QRegularExpressionMatch m = mismatch.match(reason);
+    if (m.hasMatch())
+        return QStringLiteral("无法连接%1：服务器证书上的名称“%2”与设置文件中的主机名“%3”不符"
+                              "（sslmode=%4），连接被拒绝。\n请在 host= 中写证书上的名称，或请"
+                              "管理员换一张写有“%3”的服务器证书。\n（%5）")
+            .arg(choice.description(), m.captured(1), m.captured(2), choice.sslmode, reason);
+    if (reason.contains(QLatin1String("server does not support SSL")))
+        return QStringLiteral("无法连接%1：数据库服务器不支持加密连接，而设置文件要求加密"
+                              "（sslmode=%2）。\n（%3）")
+            .arg(choice.description(), choice.sslmode, reason);
+    return QStringLiteral("无法连接%1。\n请检查设置文件中的 [database]，以及密码是否"
+                          "已写入 PostgreSQL 的 ~/.pgpass 文件。\n（%2）")
+        .arg(choice.description(), reason);
+}
+
+// The rights a desk needs, checked once at the start so that a role the
+// administrator forgot to grant is told at once, not at its first save.
+bool checkRights(QSqlDatabase& db, const DatabaseChoice& choice, QString* error)
+{
+    QStringList missing;
+    if (!ServerRights::missingRights(db, &missing, error))
+        return false;
+    if (missing.isEmpty())
+        return true;
+    *error = QStringLiteral("数据库用户“%1”在共享数据库“%2”上缺少本程序需要的权限：%3。")
+                 .arg(ServerRights::roleName(db), choice.name, missing.join(QStringLiteral("、"))) +
+             ServerRights::setUpHint();
+    return false;
+}
 } // namespace
 
-bool openServer(const DatabaseChoice& choice, QString* error)
+void addressServer(QSqlDatabase& db, const DatabaseChoice& choice)
 {
-    close();
-    opened() = choice;
-    ++openings;
-    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Postgres);
     db.setHostName(choice.host);
     db.setPort(choice.port == 0 ? -1 : choice.port);
     db.setDatabaseName(choice.name);
     db.setUserName(choice.user);
     db.setPassword(QString());
     db.setConnectOptions(choice.connectOptions());
+}
+
+QString lastConnectFailure()
+{
+    return connectFailure();
+}
+
+bool openServer(const DatabaseChoice& choice, QString* error)
+{
+    close();
+    opened() = choice;
+    ++openings;
+    connectFailure().clear();
+    QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Postgres);
+    addressServer(db, choice);
     if (!db.open()) {
+        connectFailure() = db.lastError().text().trimmed();
         if (error)
-            *error = QStringLiteral("无法连接%1。\n请检查设置文件中的 [database]，以及密码是否"
-                                    "已写入 PostgreSQL 的 ~/.pgpass 文件。\n（%2）")
-                         .arg(choice.description(), db.lastError().text().trimmed());
+            *error = refusal(choice, connectFailure());
         return false;
     }
     QString reason;
-    if (!setUpServer(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason)) {
+    if (!RestoreGuard::joinAsDesk(db, &reason) || !setUpServer(db, choice, &reason) ||
+        !checkRights(db, choice, &reason) || !Seed::addMissingLayoutItems(db, &reason)) {
+        connectFailure() = reason;
         db.close();
         if (error)
             *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);
         return false;
     }
-    addMissingColumns(db);
-    addMissingServerIndexes(db);
-    // Without the notices (a user who may not add triggers) the searches ask
-    // the server each time instead of the columns in memory.
-    ChangeNotices::listen(db, &reason);
+    // What only the tables' owner may add; a desk's limited role leaves it
+    // to the administrator's script and does not try.
+    const bool owner = ServerRights::mayChangeTables(db);
+    if (owner) {
+        addMissingColumns(db);
+        addMissingServerIndexes(db);
+        QueueKey::add(db);
+    }
+    // Without the notices (triggers missing, and a role that may not add
+    // them) the searches ask the server each time instead of the columns in
+    // memory.
+    ChangeNotices::listen(db, owner, &reason);
+    meantOpen = true;
     return true;
 }
 
@@ -513,6 +605,23 @@ const DatabaseChoice& current()
     return opened();
 }
 
+QString connectionDescription()
+{
+    const DatabaseChoice& c = opened();
+    if (!c.isShared())
+        return c.description();
+    const QSqlDatabase db = SharedConnection();
+    QString text = c.description();
+    // A service= entry names its server only in the service file.
+    const QString server = LibPq::serverAddress(db);
+    if (!c.service.isEmpty() && c.host.isEmpty() && !server.isEmpty())
+        text.insert(text.size() - 1, QStringLiteral("，服务器 ") + server);
+    if (db.isOpen())
+        text.insert(text.size() - 1, LibPq::usesTls(db) ? QStringLiteral("，TLS 加密连接")
+                                                        : QStringLiteral("，未加密连接"));
+    return text;
+}
+
 bool isShared()
 {
     return Dialect::sharedIsPostgres();
@@ -520,6 +629,7 @@ bool isShared()
 
 void close()
 {
+    meantOpen = false;
     if (QSqlDatabase::contains(kConnection))
         QSqlDatabase::database(kConnection, false).close();
 }

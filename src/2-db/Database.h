@@ -23,6 +23,15 @@ bool OpenDatabase(QString* error = nullptr);
 bool open(const DatabaseChoice& choice, QString* error);
 // The database SharedConnection was last opened on (or tried).
 const DatabaseChoice& current();
+// The status bar's words for it: description(), and on a server also
+// which server (for a service= entry) and whether the connection is
+// encrypted: "共享数据库 envelopes（PostgreSQL，db:5432，TLS 加密连接）".
+QString connectionDescription();
+// Points a QPSQL connection at the server as the shared one is (address,
+// TLS, keepalives; the password from ~/.pgpass).
+void addressServer(QSqlDatabase& db, const DatabaseChoice& choice);
+// libpq's own words for why the last opening of a server failed.
+QString lastConnectFailure();
 // Whether SharedConnection works on a shared PostgreSQL database.
 bool isShared();
 // Creates the tables and seed rows on db, inside the caller's transaction.
@@ -35,6 +44,9 @@ bool createTables(QSqlDatabase& db, QString* error);
 bool open(const QString& path, QString* error);
 void close();
 bool isOpen();
+// Whether the last opening succeeded and the program has not closed the
+// connection since: a server connection that is closed all the same was lost.
+bool meantToBeOpen();
 // Counts the connection's openings: data kept in memory beside the database
 // (search indexes) belongs to the opening it was read in.
 int openingCount();

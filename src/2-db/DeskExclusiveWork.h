@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Work that only one desk at a time may do on a shared database, such as
 // printing the batch queue (each queued envelope printed by one desk only).
 // On PostgreSQL it is a session advisory lock of this desk's connection: the
@@ -19,9 +21,16 @@ public:
 
     // False while another desk does the same work.
     bool acquired() const { return m_acquired; }
+    // Gives the work back before the object goes (as soon as the work is
+    // done, not when its final message is closed).
+    void release();
+    // When not acquired: the desk doing the work ("envelope-printer desk2，
+    // 用户 clerk2"), as the server knows it; empty when it cannot say.
+    QString holder() const { return m_holder; }
 
 private:
     Kind m_kind;
     bool m_acquired = false;
     bool m_held = false;
+    QString m_holder;
 };

@@ -36,9 +36,9 @@ bool tableNames(QSqlDatabase& db, QStringList* names, QString* error)
     QSqlQuery q(db);
     const bool ok =
         engineOf(db) == DatabaseChoice::Engine::Postgres
-            ? Sql::exec(q,
-                        "SELECT table_name FROM information_schema.tables "
-                        "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'",
+            // pg_tables lists the tables a role may not read too, so that a
+            // role without rights is told so, not offered to set them up.
+            ? Sql::exec(q, "SELECT tablename FROM pg_tables WHERE schemaname = current_schema()",
                         {}, error)
             : Sql::exec(q, "SELECT name FROM sqlite_master WHERE type = 'table'", {}, error);
     if (!ok)

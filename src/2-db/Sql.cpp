@@ -1,5 +1,7 @@
 #include "2-db/Sql.h"
 
+#include "2-db/ConnectionKeeper.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,8 +11,8 @@ bool Sql::exec(QSqlQuery& query, const char* statement, const QVariantList& valu
     return exec(query, QString::fromUtf8(statement), values, error);
 }
 
-bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& values,
-               QString* error)
+namespace {
+bool runOnce(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* error)
 {
     // PostgreSQL prepares only queries and data changes; a statement without
     // values (CREATE, setval) runs as it is.
@@ -18,7 +20,7 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
     if (values.isEmpty() && driver && driver->dbmsType() == QSqlDriver::PostgreSQL) {
         const bool ran = query.exec(statement);
         if (!ran && error)
-            *error = failure(query.lastError());
+            *error = Sql::failure(query.lastError());
         return ran;
     }
     bool ok = query.prepare(statement);
@@ -28,8 +30,25 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
         ok = query.exec();
     }
     if (!ok && error)
-        *error = failure(query.lastError());
+        *error = Sql::failure(query.lastError());
     return ok;
+}
+} // namespace
+
+bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& values,
+               QString* error)
+{
+    // A server restarted since the last statement is reconnected first; a
+    // statement that meets the loss itself runs again once reconnected.
+    if (ConnectionKeeper::isShared(query) && !ConnectionKeeper::ensureAlive(error))
+        return false;
+    if (runOnce(query, statement, values, error))
+        return true;
+    if (!ConnectionKeeper::mayRunAgain(query))
+        return false;
+    if (!ConnectionKeeper::reconnect(query.lastError().text(), error))
+        return false;
+    return runOnce(query, statement, values, error);
 }
 
 QString Sql::failure(const QSqlError& error)

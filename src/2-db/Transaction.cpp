@@ -1,5 +1,6 @@
 #include "2-db/Transaction.h"
 
+#include "2-db/ConnectionKeeper.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 
@@ -12,8 +13,8 @@ bool Transaction::run(const std::function<bool(QString* error)>& work, QString* 
     return run(db, work, error);
 }
 
-bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)>& work,
-                      QString* error)
+namespace {
+bool runOnce(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error)
 {
     if (!db.transaction()) {
         if (error)
@@ -31,4 +32,26 @@ bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)
         return false;
     }
     return true;
+}
+} // namespace
+
+bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)>& work,
+                      QString* error)
+{
+    const bool shared = ConnectionKeeper::isShared(db);
+    if (shared && !ConnectionKeeper::ensureAlive(error))
+        return false;
+    bool lost = false;
+    {
+        ConnectionKeeper::TransactionScope scope(shared);
+        if (runOnce(db, work, error))
+            return true;
+        // A transaction cut by a lost connection did nothing on the server:
+        // it runs again whole once the connection is back.
+        lost = scope.outermost() && ConnectionKeeper::isLost();
+    }
+    if (!lost || !ConnectionKeeper::reconnect(error ? *error : QString(), error))
+        return false;
+    ConnectionKeeper::TransactionScope scope(shared);
+    return runOnce(db, work, error);
 }

@@ -14,8 +14,10 @@ bool addRecipients(const QList<int>& fids, Added* result, QString* error)
     Added counted;
     const bool ok = Transaction::run(
         [&](QString* failure) {
+            counted = Added(); // a transaction cut by a lost connection runs again
             QSqlQuery q(Database::SharedConnection());
-            // Texts are compared as stored; a NULL matches a NULL.
+            // Texts are compared as stored; a NULL matches a NULL. The queue's
+            // unique key skips a row another desk queued at the same moment.
             if (!q.prepare(QStringLiteral(
                     "INSERT INTO Qel_MorvastelAll (FClientID, FClientName, FClientChengHu, "
                     "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
@@ -29,7 +31,8 @@ bool addRecipients(const QList<int>& fids, Added* result, QString* error)
                     "AND m.FClientCorpName IS NOT DISTINCT FROM c.FClientCorpName "
                     "AND m.FClientAdd IS NOT DISTINCT FROM c.FClientAdd "
                     "AND m.FClientPhone IS NOT DISTINCT FROM c.FClientPhone "
-                    "AND m.FClientYouBian IS NOT DISTINCT FROM c.FClientYouBian)"))) {
+                    "AND m.FClientYouBian IS NOT DISTINCT FROM c.FClientYouBian) "
+                    "ON CONFLICT DO NOTHING"))) {
                 *failure = Sql::failure(q.lastError());
                 return false;
             }

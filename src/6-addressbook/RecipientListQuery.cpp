@@ -187,6 +187,12 @@ bool deleteRecipient(int fid, QString* error)
     QSqlQuery q(Database::SharedConnection());
     const bool ok = Sql::exec(q, "DELETE FROM Qel_ZuziZozoClientList WHERE FID = ?", {fid}, error);
     RecipientTextIndex::recipientStored(fid); // gone, or still there after a failure
+    if (ok && q.numRowsAffected() == 0) {
+        // Another desk deleted it first: nothing was deleted here.
+        if (error)
+            *error = QStringLiteral("该收信人已被其他操作员删除。");
+        return false;
+    }
     return ok;
 }
 
@@ -198,7 +204,7 @@ bool copyToMorvastel(const QList<QStringList>& rows, QString* error)
             if (!q.prepare(QStringLiteral(
                     "INSERT INTO Qel_MorvastelAll (FClientID, FClientName, FClientChengHu, "
                     "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"))) {
                 if (error)
                     *error = Sql::failure(q.lastError());
                 return false;

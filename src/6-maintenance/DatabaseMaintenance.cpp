@@ -20,18 +20,27 @@
 
 namespace DatabaseMaintenance {
 
+QString backupExtension()
+{
+    return sharedDatabaseChosen() ? QStringLiteral(".dump") : QStringLiteral(".mdb");
+}
+
 QString defaultBackupName(const QDate& date)
 {
-    return AppPaths::backupFolder() + date.toString(QStringLiteral("yy-MM-dd")) +
-           QStringLiteral(".mdb");
+    return AppPaths::backupFolder() + date.toString(QStringLiteral("yy-MM-dd")) + backupExtension();
 }
 
 QString normaliseBackupName(const QString& typed)
 {
     QString name = typed.trimmed();
-    if (!name.isEmpty() && !name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
-        name += QStringLiteral(".mdb");
-    return name;
+    const QString extension = backupExtension();
+    if (name.isEmpty() || name.endsWith(extension, Qt::CaseInsensitive))
+        return name;
+    // A server archive is no database file: never named like one.
+    if (extension == QLatin1String(".dump") &&
+        name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name + extension;
 }
 
 namespace {
@@ -121,9 +130,9 @@ QString safetyCopyName()
     // Never reuse a name: the file being restored may be an earlier safety copy.
     const QString stem = AppPaths::backupFolder() + QStringLiteral("恢复前数据-") +
                          Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString safety = stem + QStringLiteral(".mdb");
+    QString safety = stem + backupExtension();
     for (int n = 2; QFileInfo::exists(safety); ++n)
-        safety = stem + QStringLiteral("-%1.mdb").arg(n);
+        safety = stem + QStringLiteral("-%1").arg(n) + backupExtension();
     return safety;
 }
 
@@ -208,6 +217,12 @@ bool consistentCopy(const QString& from, const QString& target, QString* error)
 bool sharedDatabaseChosen()
 {
     return DatabaseChoice::fromSettings().isShared();
+}
+
+QString backupFilter()
+{
+    return sharedDatabaseChosen() ? QStringLiteral("共享数据库备份文件 (*.dump);;所有文件 (*)")
+                                  : QStringLiteral("数据备份文件 (*.mdb);;所有文件 (*)");
 }
 
 bool backup(const QString& target, QString* error)

@@ -6,10 +6,16 @@
 // Backup, restore and compaction of the database file as a whole.
 namespace DatabaseMaintenance {
 
-// <program folder>/Backup/YY-MM-DD.mdb
+// ".mdb" for a desk's own database file, ".dump" for a shared database's
+// archive (pg_dump's custom format, which is no database file).
+QString backupExtension();
+// <program folder>/Backup/YY-MM-DD.mdb (.dump on a shared database)
 QString defaultBackupName(const QDate& date);
-// Trimmed; ".mdb" appended unless the name already ends in it (any case).
+// Trimmed; the extension appended unless the name already ends in it (any
+// case); on a shared database a typed ".mdb" becomes ".dump".
 QString normaliseBackupName(const QString& typed);
+// The file dialogs' filter: the kind of backup this database takes first.
+QString backupFilter();
 
 // A consistent copy of the database file at target, written by SQLite from
 // one read transaction (VACUUM INTO) under a temporary name in the target's

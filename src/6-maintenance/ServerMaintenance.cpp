@@ -1,6 +1,7 @@
 #include "6-maintenance/ServerMaintenance.h"
 
 #include "2-db/Database.h"
+#include "2-db/RestoreGuard.h"
 #include "2-db/Schema.h"
 #include "2-db/Sql.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <cstdio>
@@ -37,6 +40,7 @@ QString connectionString(const DatabaseChoice& c)
         parts << QStringLiteral("dbname=") + quoted(c.name);
     if (!c.user.isEmpty())
         parts << QStringLiteral("user=") + quoted(c.user);
+    parts << c.tlsOptions();
     parts << QStringLiteral("application_name='envelope-maintenance'");
     return parts.join(QLatin1Char(' '));
 }
@@ -92,7 +96,13 @@ QString tool(const QString& name)
 
 bool otherConnections(QStringList* desks, QString* error)
 {
-    QSqlQuery q(Database::SharedConnection());
+    QSqlDatabase db = Database::SharedConnection();
+    return otherConnections(db, desks, error);
+}
+
+bool otherConnections(QSqlDatabase& db, QStringList* desks, QString* error)
+{
+    QSqlQuery q(db);
     if (!Sql::exec(q,
                    "SELECT application_name, usename, COALESCE(host(client_addr), '本机'), "
                    "to_char(backend_start, 'YYYY-MM-DD HH24:MI') FROM pg_stat_activity "
@@ -201,19 +211,45 @@ RestoreResult restore(const DatabaseChoice& server, const QString& source,
         result.error = reason;
         return result;
     }
-    if (!desks.isEmpty()) {
+    const auto refuse = [&](const QStringList& connected) {
         result.error = QStringLiteral("共享数据库正在被其他桌面使用，数据没有恢复：\n%1\n"
                                       "恢复会替换所有桌面的数据，请先让这些桌面退出信封打印程序，"
                                       "再恢复数据。")
-                           .arg(desks.join(QLatin1Char('\n')));
+                           .arg(connected.join(QLatin1Char('\n')));
+        return result;
+    };
+    if (!desks.isEmpty())
+        return refuse(desks);
+    Database::close();
+    // From here to the end no desk can connect: this connection holds the
+    // lock every desk takes (shared) when it connects.
+    const QString guardName = QStringLiteral("restore-guard");
+    const auto dropGuard = qScopeGuard([&] { QSqlDatabase::removeDatabase(guardName); });
+    QSqlDatabase guard = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), guardName);
+    Database::addressServer(guard, server);
+    if (!guard.open()) {
+        result.error = QStringLiteral("无法连接共享数据库，数据没有恢复：") +
+                       guard.lastError().text().trimmed();
+        Database::open(server, &reason);
         return result;
     }
-    Database::close();
+    const auto closeGuard = qScopeGuard([&] { guard.close(); });
+    // The desks may connect again once the guard is gone.
+    const auto reopen = [&] {
+        guard.close();
+        return Database::open(server, &reason);
+    };
+    if (!RestoreGuard::holdExclusively(guard, &reason)) {
+        // A desk connected after the check above.
+        otherConnections(guard, &desks, &reason);
+        reopen();
+        return refuse(desks);
+    }
     if (!backup(server, safetyCopy, &reason)) {
         result.error =
             QStringLiteral("无法保存当前数据的安全备份，数据没有恢复，原有数据保持不变。\n") +
             reason;
-        Database::open(server, &reason);
+        reopen();
         return result;
     }
     result.safetyCopy = safetyCopy;
@@ -225,10 +261,10 @@ RestoreResult restore(const DatabaseChoice& server, const QString& source,
                   QStringLiteral("--dbname=") + connectionString(server), source},
                  nullptr, &reason)) {
         result.error = QStringLiteral("数据没有恢复，原有数据保持不变：") + reason;
-        Database::open(server, &reason);
+        reopen();
         return result;
     }
-    result.restored = Database::open(server, &reason);
+    result.restored = reopen();
     if (!result.restored)
         result.error =
             QStringLiteral("恢复后的共享数据库无法打开，请用数据恢复选择安全备份“%1”。\n%2")

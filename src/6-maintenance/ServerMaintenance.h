@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlDatabase;
+
 // Backup and restore of a shared PostgreSQL database through PostgreSQL's
 // own tools (pg_dump and pg_restore, custom format), with the checks the
 // file database has: a backup is written under a temporary name, read back
@@ -23,6 +25,8 @@ QString tool(const QString& name);
 // each, naming the desk, the user and the address; empty when there are none.
 // Runs on the shared connection, which must be open on that database.
 bool otherConnections(QStringList* desks, QString* error);
+// The same, asked on another connection to that database.
+bool otherConnections(QSqlDatabase& db, QStringList* desks, QString* error);
 
 bool backup(const DatabaseChoice& server, const QString& target, QString* error);
 
@@ -35,8 +39,10 @@ struct RestoreResult
     QString error;
     QString safetyCopy;
 };
-// Refused while another desk is connected (naming them). The shared
-// connection is closed for the restore and reopened after.
+// Refused while another desk is connected (naming them). From the check to
+// the end no desk can connect (RestoreGuard): one that tries is told a
+// restore runs. The shared connection is closed for the restore and reopened
+// after.
 RestoreResult restore(const DatabaseChoice& server, const QString& source,
                       const QString& safetyCopy);
 

@@ -6,11 +6,18 @@
 //   desk_child <program folder> lookup <typed text>       prints the number of matches
 //   desk_child <program folder> set-address <FID> <address>
 //   desk_child <program folder> delete <FID>
+//   desk_child <program folder> try-print-lock   exits 0 when the batch queue is free to print
+//   desk_child <program folder> serve      stays open and runs one command per line of its
+//                                           input, answering one line each:
+//       add <name> <organisation> | queue-all | hold-print-lock | release-print-lock
 #include "1-platform/AppPaths.h"
+#include "2-db/ConnectionKeeper.h"
 #include "2-db/Database.h"
+#include "2-db/DeskExclusiveWork.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/LoginCheck.h"
 #include "6-accounts/OperatorAccounts.h"
+#include "6-addressbook/BatchQueue.h"
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/RecipientStore.h"
 #include "6-envelope/EnvelopeSaver.h"
@@ -18,13 +25,57 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <memory>
+
+namespace {
+// An open desk: its answers are what an operator would read.
+int serve(QTextStream& out)
+{
+    QTextStream in(stdin);
+    std::unique_ptr<DeskExclusiveWork> printing;
+    ConnectionKeeper::setNotice(
+        [&out](const QString& text) { out << "notice: " << text.section('\n', 0, 0) << Qt::endl; });
+    out << "ready" << Qt::endl;
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        QString error;
+        bool ok = false;
+        if (words[0] == "add" && words.size() == 3) {
+            Recipient r;
+            r.name = words[1];
+            r.organisation = words[2];
+            r.address = "某地";
+            Recipient stored;
+            ok = RecipientStore::insert(r, &stored, &error);
+        } else if (words[0] == "queue-all") {
+            QList<int> fids;
+            QSqlQuery q(Database::SharedConnection());
+            ok = q.exec("SELECT FID FROM Qel_ZuziZozoClientList ORDER BY FID");
+            while (q.next())
+                fids << q.value(0).toInt();
+            BatchQueue::Added added;
+            ok = ok && BatchQueue::addRecipients(fids, &added, &error);
+        } else if (words[0] == "hold-print-lock") {
+            printing = std::make_unique<DeskExclusiveWork>(DeskExclusiveWork::BatchPrinting);
+            ok = printing->acquired();
+        } else if (words[0] == "quit") {
+            return 0;
+        }
+        out << (ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + error) << Qt::endl;
+    }
+    return 0;
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTextStream out(stdout);
-    if (args.size() < 4)
+    if (args.size() < 3)
         return 2;
     AppPaths::setAppFolder(args[1]);
     QString error;
@@ -33,6 +84,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString command = args[2];
+    if (command == "serve")
+        return serve(out);
+    if (command == "try-print-lock")
+        return DeskExclusiveWork(DeskExclusiveWork::BatchPrinting).acquired() ? 0 : 1;
     if (command == "save" && args.size() == 5) {
         // As the login window does: this desk's mark cleared, then this login's.
         OperatorAccounts::clearLoggedInMarks(&error);

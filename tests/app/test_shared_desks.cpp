@@ -5,6 +5,7 @@
 #include "6-accounts/LoginCheck.h"
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/BatchQueue.h"
+#include "6-addressbook/RecipientListQuery.h"
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/RecipientTextIndex.h"
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void recipientAddedOnOneDeskIsFoundOnTheOther();
     void secondSaveOfTheSameRecipientIsToldItChanged();
     void recipientDeletedMeanwhileIsNotRecreated();
+    void deletingARecipientAlreadyGoneSaysSo();
     void statusBarNamesTheSharedDatabase();
     void onlyOneDeskPrintsTheBatchQueue();
 
@@ -192,6 +194,8 @@ void TestSharedDesks::secondSaveOfTheSameRecipientIsToldItChanged()
     bool ok = false;
     otherDesk({"set-address", stored.fid, "地址二"}, &ok);
     QVERIFY(ok);
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientPhone = '5550001' WHERE FID = ?",
+                    {stored.fid.toInt()})); // and its phone
 
     auto* address = dialog.findChild<QLineEdit*>("TxtAddress");
     address->setText("地址三");
@@ -200,7 +204,11 @@ void TestSharedDesks::secondSaveOfTheSameRecipientIsToldItChanged()
     QCOMPARE(boxes.shown.size(), 1);
     QVERIFY2(boxes.last().text.startsWith("这条收信人记录已被其他操作员修改，您的修改没有保存。"),
              qPrintable(boxes.last().text));
-    QVERIFY(boxes.last().text.contains("地址：地址二"));
+    // Both versions: what is stored now, and what this desk changed.
+    QVERIFY(boxes.last().text.contains("现在保存的内容是：\n收信人编号：\n姓名：张三\n称呼：\n"
+                                       "单位：甲公司\n地址：地址二\n电话：5550001\n邮编：\n"
+                                       "您修改的内容是：\n地址：地址三\n"));
+    QCOMPARE(dialog.findChild<QLineEdit*>("TxtPhone")->text(), QString("5550001"));
     // Nothing was overwritten and nothing typed is lost.
     QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FID = ?",
                         {stored.fid.toInt()})
@@ -215,6 +223,26 @@ void TestSharedDesks::secondSaveOfTheSameRecipientIsToldItChanged()
                         {stored.fid.toInt()})
                  .toString(),
              QString("地址三"));
+    // Only this desk's change was written: the other desk's phone stays.
+    QCOMPARE(queryValue("SELECT FClientPhone FROM Qel_ZuziZozoClientList WHERE FID = ?",
+                        {stored.fid.toInt()})
+                 .toString(),
+             QString("5550001"));
+}
+
+void TestSharedDesks::deletingARecipientAlreadyGoneSaysSo()
+{
+    Recipient r;
+    r.name = "张三";
+    r.address = "地址一";
+    Recipient stored;
+    QString error;
+    QVERIFY(RecipientStore::insert(r, &stored, &error));
+    bool ok = false;
+    otherDesk({"delete", stored.fid}, &ok);
+    QVERIFY(ok);
+    QVERIFY(!RecipientListQuery::deleteRecipient(stored.fid.toInt(), &error));
+    QCOMPARE(error, QString("该收信人已被其他操作员删除。"));
 }
 
 void TestSharedDesks::recipientDeletedMeanwhileIsNotRecreated()
@@ -286,8 +314,11 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
         QVERIFY(lock.exec("SELECT pg_advisory_lock(20772)"));
         pdfFile = dir.filePath("first.pdf");
         window.findChild<QPushButton*>("CmdPrint")->click();
+        // The refusal names the desk that prints, as the server knows it.
         QCOMPARE(boxes.last().text,
-                 QString("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"));
+                 QString("另一台电脑正在打印批量打印队列，请等它打印完后再打印。\n"
+                         "正在打印的电脑：未知程序，用户 ") +
+                     c.user);
         QVERIFY(!QFile::exists(dir.filePath("first.pdf")));
         QCOMPARE(BatchQueue::count(), 3);
         // It printed one envelope and took it from the queue, then ended.
@@ -297,8 +328,17 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
     }
     QSqlDatabase::removeDatabase("printing-desk");
     pdfFile = dir.filePath("second.pdf");
+    // The queue is free for other desks before the final message is closed.
+    bool freeWhileTold = false;
+    boxes.onShow = [&](const MessageShown&) {
+        bool ok = false;
+        otherDesk({"try-print-lock"}, &ok);
+        freeWhileTold = ok;
+    };
     window.findChild<QPushButton*>("CmdPrint")->click();
+    boxes.onShow = nullptr;
     QCOMPARE(boxes.last().text, QString("已打印 2 个信封。"));
+    QVERIFY(freeWhileTold);
     QCOMPARE(BatchQueue::count(), 0);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);
 }

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void copyAnOfficeOverAndBack();
     void copyOnlyIntoAnEmptyTarget();
     void copyCommandLine();
+    void serverArchivesAreNamedDump();
+    void nightlyBackupAndRestoreCommands();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -365,6 +367,50 @@ void TestSharedMaintenance::copyCommandLine()
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1001);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2000);
     Database::close();
+}
+
+void TestSharedMaintenance::serverArchivesAreNamedDump()
+{
+    QVERIFY(DatabaseMaintenance::defaultBackupName(QDate(2026, 12, 15)).endsWith("/26-12-15.dump"));
+    QCOMPARE(DatabaseMaintenance::normaliseBackupName(" nightly "), QString("nightly.dump"));
+    QCOMPARE(DatabaseMaintenance::normaliseBackupName("a.mdb"), QString("a.dump"));
+    QCOMPARE(DatabaseMaintenance::normaliseBackupName("b.DUMP"), QString("b.DUMP"));
+    QCOMPARE(DatabaseMaintenance::backupFilter(),
+             QString("共享数据库备份文件 (*.dump);;所有文件 (*)"));
+}
+
+void TestSharedMaintenance::nightlyBackupAndRestoreCommands()
+{
+    addRecipient("张三");
+    Database::close(); // this desk goes home; the nightly job runs alone
+    const QString archive = m_app->path() + "nightly";
+    Run run = maintenanceProgram(*m_app, {"--backup", archive});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QString("数据备份完成：%1.dump\n").arg(archive));
+    QString error;
+    QVERIFY2(ServerMaintenance::isProgramArchive(archive + ".dump", &error), qPrintable(error));
+
+    QVERIFY(Database::open(m_db->choice(), &error));
+    addRecipient("李四");
+    {
+        // A desk still at work: the restore is refused and says which.
+        OtherDesk desk(m_db->choice());
+        QVERIFY(desk.open);
+        Database::close();
+        run = maintenanceProgram(*m_app, {"--restore", archive + ".dump"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("共享数据库正在被其他桌面使用，数据没有恢复："),
+                 qPrintable(run.err));
+    }
+    run = maintenanceProgram(*m_app, {"--restore", archive + ".dump"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith("数据恢复成功!\n原有数据保存在“"), qPrintable(run.out));
+    QVERIFY(Database::open(m_db->choice(), &error));
+    QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1);
+    Database::close();
+
+    run = maintenanceProgram(*m_app, {"--backup"});
+    QCOMPARE(run.exitCode, 2);
 }
 
 QTEST_MAIN(TestSharedMaintenance)

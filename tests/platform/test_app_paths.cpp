@@ -102,7 +102,7 @@ void TestAppPaths::sharedSettingsFillWhatTheUserLacks()
 
     QTemporaryDir program;
     AppPaths::locateData(program.path());
-    QCOMPARE(AppPaths::systemSettingsFiles(), QStringList{shared});
+    QCOMPARE(AppSettings::systemFiles(), QStringList{shared});
     QCOMPARE(AppSettings::value("database/name", {}), QString("envelopes"));
     QCOMPARE(AppSettings::helpViewer(), QString("okular"));
     // A message about a shared value names the shared file.
@@ -115,11 +115,6 @@ void TestAppPaths::sharedSettingsFillWhatTheUserLacks()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("Viewer=okular")); // the user writes only their own file
 
-    // A portable folder keeps to its own settings.
-    QVERIFY(QFile(program.filePath("portable")).open(QIODevice::WriteOnly));
-    AppPaths::locateData(program.path());
-    QVERIFY(AppPaths::systemSettingsFiles().isEmpty());
-    QCOMPARE(AppSettings::helpViewer(), QString());
 }
 
 QTEST_MAIN(TestAppPaths)

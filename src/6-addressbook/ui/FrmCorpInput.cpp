@@ -4,6 +4,7 @@
 #include "4-widgets/PostalCodeWarning.h"
 #include "4-widgets/WindowLook.h"
 #include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientMerge.h"
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/RecipientValidation.h"
 #include "6-addressbook/ui/RecipientGridRows.h"
@@ -163,16 +164,16 @@ void FrmCorpInput::prepareForEditing(const QStringList& gridTexts)
 }
 
 namespace {
-// What another desk saved meanwhile, so the operator can compare.
-QString changedElsewhereMessage(const Recipient& now)
+// Both versions: what another desk saved meanwhile, and what this desk changed.
+QString changedElsewhereMessage(const Recipient& now, const QStringList& mine)
 {
     return QStringLiteral("这条收信人记录已被其他操作员修改，您的修改没有保存。\n"
-                          "现在保存的内容是：\n"
-                          "收信人编号：%1\n姓名：%2\n称呼：%3\n单位：%4\n地址：%5\n"
-                          "电话：%6\n邮编：%7\n"
-                          "您输入的内容仍在输入框中，核对后再次保存将以您输入的内容为准。")
-        .arg(now.clientId, now.name, now.formOfAddress, now.organisation, now.address, now.phone,
-             now.postalCode);
+                          "现在保存的内容是：\n") +
+           RecipientMerge::lines(now).join(QLatin1Char('\n')) +
+           QStringLiteral("\n您修改的内容是：\n") +
+           (mine.isEmpty() ? QStringLiteral("（没有修改）") : mine.join(QLatin1Char('\n'))) +
+           QStringLiteral("\n输入框中是现在保存的内容加上您的修改，核对后再次保存只写入您修改的"
+                          "内容。");
 }
 } // namespace
 
@@ -259,11 +260,14 @@ bool FrmCorpInput::save(bool thenAddAnother)
             return false;
         }
         if (outcome == RecipientStore::UpdateOutcome::ChangedElsewhere) {
-            // The next save is the operator's informed choice over these values.
+            // The boxes get the stored values with this desk's changes on
+            // top; the next save writes just those over the stored row.
+            const QStringList mine = RecipientMerge::changes(m_loaded, typed());
+            prepareForEditing(RecipientMerge::ontoCurrent(m_loaded, typed(), current).gridTexts());
             m_loaded = current;
             if (m_rows)
                 m_rows->replaceCurrentRecipientRow(current.gridTexts().mid(0, 9));
-            MessageBox::information(this, changedElsewhereMessage(current), kCaption);
+            MessageBox::information(this, changedElsewhereMessage(current, mine), kCaption);
             return false;
         }
         m_loaded = r;

@@ -264,7 +264,10 @@ void FrmBatchPrint::printBatch(const PrintChoice& choice)
     DeskExclusiveWork batch(DeskExclusiveWork::BatchPrinting);
     if (!batch.acquired()) {
         MessageBox::information(
-            this, QStringLiteral("另一台电脑正在打印批量打印队列，请等它打印完后再打印。"),
+            this,
+            QStringLiteral("另一台电脑正在打印批量打印队列，请等它打印完后再打印。") +
+                (batch.holder().isEmpty() ? QString()
+                                          : QStringLiteral("\n正在打印的电脑：") + batch.holder()),
             kCaption);
         return;
     }
@@ -294,6 +297,7 @@ void FrmBatchPrint::printBatch(const PrintChoice& choice)
             return !progress.wasCanceled();
         },
         this);
+    batch.release(); // the queue is free for the other desks at once
     progress.close();
     reloadQueue();
     QString text = QStringLiteral("已打印 %1 个信封。").arg(outcome.printed);

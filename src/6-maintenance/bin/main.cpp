@@ -7,6 +7,7 @@
 //                                                   (default: this desk's database file)
 //   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
 //                                                   (default: this desk's database file)
+// and two for a nightly job (MaintenanceCommandLine): --backup FILE, --restore FILE.
 #include "1-platform/AppPaths.h"
 #include "1-platform/CommandLine.h"
 #include "1-platform/FontSubstitutes.h"
@@ -14,6 +15,7 @@
 #include "2-db/DatabaseChoice.h"
 #include "4-widgets/ProgramPictures.h"
 #include "6-maintenance/DatabaseCopy.h"
+#include "6-maintenance/MaintenanceCommandLine.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 
@@ -24,6 +26,8 @@
 namespace {
 const QString kCopyToServer = QStringLiteral("--copy-to-server");
 const QString kCopyFromServer = QStringLiteral("--copy-from-server");
+const QString kBackup = QStringLiteral("--backup");
+const QString kRestore = QStringLiteral("--restore");
 
 const CommandLine& commandLine()
 {
@@ -36,7 +40,11 @@ const CommandLine& commandLine()
                          "所指的空的共享数据库。")},
          {kCopyFromServer, CommandLine::Value::Optional, QStringLiteral("文件"),
           QStringLiteral("把共享数据库复制到一个新的数据库文件（默认为本机的数据库文件，"
-                         "它不能已经存在）。")}});
+                         "它不能已经存在）。")},
+         {kBackup, CommandLine::Value::Required, QStringLiteral("文件"),
+          QStringLiteral("把数据备份到这个文件（共享数据库为 .dump 文件），供每晚的计划任务使用。")},
+         {kRestore, CommandLine::Value::Required, QStringLiteral("文件"),
+          QStringLiteral("用这个备份文件恢复数据，替换现有的数据。")}});
     return line;
 }
 
@@ -87,6 +95,7 @@ int main(int argc, char* argv[])
         if (status >= 0)
             return status;
     }
+    const bool nightly = given.option == kBackup || given.option == kRestore;
     const bool command = !given.option.isEmpty();
     if (command)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -94,6 +103,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
     QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
     AppPaths::locateData(QCoreApplication::applicationDirPath());
+    if (nightly)
+        return MaintenanceCommandLine::run({given.option, given.value});
     if (command)
         return copyCommand(given);
 

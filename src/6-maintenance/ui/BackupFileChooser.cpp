@@ -3,6 +3,7 @@
 #include "1-platform/AppPaths.h"
 #include "1-platform/FileDialog.h"
 #include "4-widgets/WindowLook.h"
+#include "6-maintenance/DatabaseMaintenance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,16 +35,16 @@ QPushButton* BackupFileChooser::browseButton(QWidget* window)
 
 QString BackupFileChooser::askBackupFile(QWidget* window, const QString& suggested)
 {
-    return QDir::toNativeSeparators(
-        FileDialog::getSaveFileName(window, kBackupCaption, suggested, kFilter));
+    return QDir::toNativeSeparators(FileDialog::getSaveFileName(
+        window, kBackupCaption, suggested, DatabaseMaintenance::backupFilter()));
 }
 
 QString BackupFileChooser::askRestoreFile(QWidget* window)
 {
     const QString start = QFileInfo(AppPaths::backupFolder()).isDir() ? AppPaths::backupFolder()
                                                                       : AppPaths::dataRoot();
-    return QDir::toNativeSeparators(
-        FileDialog::getOpenFileName(window, kRestoreCaption, start, kFilter));
+    return QDir::toNativeSeparators(FileDialog::getOpenFileName(
+        window, kRestoreCaption, start, DatabaseMaintenance::backupFilter()));
 }
 
 BackupFileChooser::FileRow BackupFileChooser::layOutFileRow(QWidget* window, const QString& caption)

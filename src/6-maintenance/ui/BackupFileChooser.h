@@ -10,7 +10,6 @@ class QWidget;
 // The backup and restore windows' shared pieces: their buttons, and the
 // standard file dialogs that choose the file, opening in the backup folder.
 namespace BackupFileChooser {
-inline const QString kFilter = QStringLiteral("数据备份文件 (*.mdb);;所有文件 (*)");
 inline const QString kBackupCaption = QStringLiteral("选择数据备份文件");
 inline const QString kRestoreCaption = QStringLiteral("选择要恢复的数据备份文件");
 

@@ -169,7 +169,7 @@ void FrmMain::buildStatusBar()
     database->setObjectName(QStringLiteral("StatusPanelDatabase"));
     database->setFrameShape(QFrame::Panel);
     database->setFrameShadow(QFrame::Sunken);
-    database->setText(QStringLiteral("数据库：") + Database::current().description());
+    database->setText(QStringLiteral("数据库：") + Database::connectionDescription());
     bar->addPermanentWidget(database, 1);
     m_panels[0]->setText(QStringLiteral("欢迎使用鹭岚信封打印软件！点击此处访问官方网站"));
     m_panels[0]->setCursor(Qt::PointingHandCursor);
