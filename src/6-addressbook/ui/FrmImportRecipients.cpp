@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 constexpr int kPreviewRows = 20;
 constexpr int kRefusalsShown = 30;
 } // namespace
@@ -73,7 +73,7 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     ApplyWindowLook(this, new CaptionSkin(this));
-    resize(900, 520);
+    ResizeWithinScreen(this, {900, 520});
 
     connect(choose, &QPushButton::clicked, this, &FrmImportRecipients::chooseFile);
     connect(m_encoding, &QComboBox::activated, this, [this] {
