@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -338,6 +339,11 @@ void TestLogin::twoAccountsHideTheHint()
 // hands the desk over without quitting, and a cancelled switch changes nothing.
 void TestLogin::operatorsTakeTurnsAtOneDesk()
 {
+    // An earlier test ended "the program": its pending quit would end the
+    // dialogs of this one at once.
+    LoadedWindows::resetExitRequest();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     addAccount("Li", PasswordVerifier::HashPassword("li-pw"));
     RecordingMessageBoxes boxes;
     LoginWindow first;
@@ -368,9 +374,10 @@ void TestLogin::operatorsTakeTurnsAtOneDesk()
     whenModal("FrmLogin", [](QDialog* login) {
         auto* user = login->findChild<QComboBox*>("CmbUser");
         user->setCurrentIndex(user->findText("Admin"));
-        QTest::mouseClick(login->findChild<QPushButton*>("CmdLogin"), Qt::LeftButton);
+        login->findChild<QPushButton*>("CmdLogin")->click();
     });
     main->findChild<QAction*>("SysMenuSwitchUser")->trigger();
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
     QTRY_VERIFY(!old || !old->isVisible());
     FrmMain* now = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
