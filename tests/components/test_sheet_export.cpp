@@ -393,9 +393,8 @@ void TestSheetExport::xlsxColumnsAsWideAsTheXls()
     unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
     QVERIFY(unzip.waitForFinished(60000));
     const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
-    static const QRegularExpression col(R"(<col min="(\d+)" max = "\d+" width = "([\d.]+)") ");
-        QList<int>
-            widths;
+    static const QRegularExpression col(R"re(<col min="(\d+)" max="\d+" width="([\d.]+)")re");
+    QList<int> widths;
     for (auto it = col.globalMatch(sheet); it.hasNext();)
         widths << int(it.next().captured(2).toDouble()); // libxlsxwriter adds its padding
     QCOMPARE(widths, expected);
