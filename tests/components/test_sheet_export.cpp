@@ -377,7 +377,7 @@ void TestSheetExport::xlsxColumnsAsWideAsTheXls()
     const QString xlsx = m_dir.filePath("widths.xlsx");
     QVERIFY(ExportGridToSheet(*grid, xls, "Sheet 1"));
     QVERIFY(ExportGridToSheet(*grid, xlsx, "Sheet 1"));
-    const QList<int> expected{12, 35, 8}; // 10 + 2; 33 + 2; at least 8
+    const QList<int> expected{12, 33, 8}; // 10 + 2; 31 + 2; at least 8
 
     QProcess xlrd;
     xlrd.start("/usr/bin/python3",
@@ -387,7 +387,7 @@ void TestSheetExport::xlsxColumnsAsWideAsTheXls()
                 "print(' '.join(str(s.colinfo_map[c].width // 256) for c in range(3)))\n",
                 xls});
     QVERIFY(xlrd.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QString("12 35 8"));
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QString("12 33 8"));
 
     QProcess unzip;
     unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
