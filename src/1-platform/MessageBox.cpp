@@ -40,6 +40,19 @@ bool MessageBox::question(QObject* parent, const QString& text, const QString& c
     return show(parent, text, caption, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+bool MessageBox::questionDefaultNo(QObject* parent, const QString& text, const QString& caption,
+                                   MsgIcon icon)
+{
+    MessageShown m{text, caption, icon, MsgButtons::YesNo};
+    m.defaultAnswer = MsgAnswer::No;
+    return show(parent, m) == MsgAnswer::Yes;
+}
+
+MsgAnswer MessageBox::show(QObject* parent, const MessageShown& message)
+{
+    return backend()->show(parent, message);
+}
+
 void MessageBox::setBackend(MessageBoxBackend* backend)
 {
     current = backend;

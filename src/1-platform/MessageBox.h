@@ -29,12 +29,22 @@ enum class MsgAnswer
     No
 };
 
+// The caption of the program's own notices and questions.
+inline const QString kProgramCaption = QStringLiteral("鹭岚软件提示");
+
 struct MessageShown
 {
     QString text;
     QString caption;
     MsgIcon icon = MsgIcon::Information;
     MsgButtons buttons = MsgButtons::Ok;
+    // The button Enter presses; Ok for a notice, otherwise the first of Yes/Ok.
+    // A question whose Yes throws something away names No (or Cancel) here.
+    MsgAnswer defaultAnswer = MsgAnswer::Yes;
+    // Texts in the place of 是/否 where the answers need naming
+    // ("加入选中的 3 个"); empty keeps 是/否.
+    QString yesText;
+    QString noText;
 };
 
 class MessageBoxBackend
@@ -58,6 +68,12 @@ public:
     // Yes/No question with the question icon; true for Yes.
     static bool question(QObject* parent, const QString& text,
                          const QString& caption = QStringLiteral("询问"));
+    // A question whose Yes throws something away: Enter answers No.
+    static bool questionDefaultNo(QObject* parent, const QString& text,
+                                  const QString& caption = QStringLiteral("询问"),
+                                  MsgIcon icon = MsgIcon::Question);
+    // Any box, with every field of MessageShown.
+    static MsgAnswer show(QObject* parent, const MessageShown& message);
 
     // The backend is not owned; nullptr restores the default (which only logs
     // until the window library installs the real one).

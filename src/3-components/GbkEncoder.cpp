@@ -46,8 +46,40 @@ bool GbkEncoder::isValid() const
     return m_cd != kNoConverter;
 }
 
+int GbkEncoder::userDefinedCode(char16_t unit)
+{
+    // Code page 936 puts the private-use characters U+E000..U+E765 in its
+    // three user-defined areas, in order; glibc's GBK leaves them out.
+    struct Area
+    {
+        char16_t first;
+        int lead;
+        int trailFrom, trailTo; // the trail bytes of each row (never 0x7F)
+    };
+    static constexpr Area areas[] = {
+        {0xE000, 0xAA, 0xA1, 0xFE}, // AAA1..AFFE
+        {0xE234, 0xF8, 0xA1, 0xFE}, // F8A1..FEFE
+        {0xE4C6, 0xA1, 0x40, 0xA0}, // A140..A7A0
+    };
+    if (unit < 0xE000 || unit > 0xE765)
+        return -1;
+    const Area* area = &areas[0];
+    for (const Area& a : areas)
+        if (unit >= a.first)
+            area = &a;
+    const bool skips7F = area->trailFrom < 0x7F;
+    const int perRow = area->trailTo - area->trailFrom + 1 - (skips7F ? 1 : 0);
+    const int index = unit - area->first;
+    int trail = area->trailFrom + index % perRow;
+    if (skips7F && trail >= 0x7F)
+        ++trail;
+    return (area->lead + index / perRow) * 256 + trail;
+}
+
 int GbkEncoder::codeOf(char16_t unit) const
 {
+    if (const int userDefined = userDefinedCode(unit); userDefined > 0)
+        return userDefined;
     if (!isValid() || (unit >= 0xD800 && unit <= 0xDFFF))
         return -1;
     char in[4];

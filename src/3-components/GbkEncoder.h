@@ -20,6 +20,9 @@ public:
     // single-byte one, -1 when GBK cannot represent the unit (surrogate
     // halves included).
     int codeOf(char16_t unit) const;
+    // The code of a private-use character in code page 936's user-defined
+    // areas (U+E000..U+E765); -1 for any other unit.
+    static int userDefinedCode(char16_t unit);
 
 private:
     void* m_cd;

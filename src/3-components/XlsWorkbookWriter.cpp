@@ -3,6 +3,7 @@
 #include "3-components/BiffStream.h"
 #include "3-components/GridModel.h"
 #include "3-components/SharedStringTable.h"
+#include "3-components/SheetColumnWidth.h"
 
 #include <algorithm>
 #include <vector>
@@ -91,21 +92,15 @@ void writeGlobalsFormats(BiffStream& out)
     out.endRecord();
 }
 
-// Column width in 1/256 of a character: wide (CJK) characters count twice.
+// Column width in 1/256 of a character.
 quint16 columnWidth(int widestText)
 {
-    return quint16(std::clamp(widestText + 2, 8, 80) * 256);
+    return quint16(SheetColumnWidth::characters(widestText) * 256);
 }
 
 int displayWidth(QStringView text)
 {
-    int width = 0;
-    for (QChar c : text) {
-        if (c.isLowSurrogate())
-            continue;
-        width += c.unicode() >= 0x1100 ? 2 : 1;
-    }
-    return width;
+    return SheetColumnWidth::displayWidth(text);
 }
 } // namespace
 

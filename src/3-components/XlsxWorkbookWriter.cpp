@@ -2,6 +2,7 @@
 
 #include "1-platform/OnDemandLibrary.h"
 #include "3-components/GridModel.h"
+#include "3-components/SheetColumnWidth.h"
 
 #include <QFile>
 #include <xlsxwriter.h>
@@ -70,10 +71,13 @@ bool write(const GridModel& grid, const QString& path, const QString& sheetName,
     lxw.setNumFormat(text, "@");
     const int rows = grid.rows();
     const int columns = grid.columns();
+    // Widths as the .xls export gives them (set before the first row: the
+    // rows go to the file as they are written).
+    const std::vector<int> widths = SheetColumnWidth::measure(grid);
     for (int c = 0; c < columns; ++c) {
         lxw_row_col_options hidden{};
         hidden.hidden = grid.isColumnHidden(c + 1) ? 1 : 0;
-        lxw.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), LXW_DEF_COL_WIDTH, nullptr, &hidden);
+        lxw.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), widths[size_t(c)], nullptr, &hidden);
     }
     lxw_error failure = LXW_NO_ERROR;
     for (int r = 0; r < rows && failure == LXW_NO_ERROR; ++r) {

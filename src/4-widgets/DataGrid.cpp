@@ -19,6 +19,9 @@ DataGrid::DataGrid(QWidget* parent)
 
     m_view->setModel(m_model);
     ApplyGridLook(m_view);
+    // One line per row; a text longer than its column ends in "…".
+    m_view->setWordWrap(false);
+    m_view->setTextElideMode(Qt::ElideRight);
     m_view->horizontalHeader()->setDefaultSectionSize(110);
     m_view->horizontalHeader()->setSectionsClickable(true);
     // Widths from the first screenful or two of rows: a filter refits them
@@ -31,6 +34,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         syncHiddenColumns();
         makeFirstRowCurrent();
+        clearSortArrow(); // new rows come in the order they were read
     });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &DataGrid::syncHiddenColumns);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::makeFirstRowCurrent);
@@ -86,12 +90,19 @@ void DataGrid::fitColumnWidths()
     QHeaderView* header = m_view->horizontalHeader();
     // A little air beside each caption, so that no font draws it cut.
     const int air = m_view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    // No column wider than twenty Chinese characters (or its caption): a long
+    // address is cut short with "…" rather than pushing the columns after it
+    // off the screen.
+    const int widest = m_view->fontMetrics().horizontalAdvance(QString(20, QChar(0x4E2D)));
     int last = -1;
     int total = 0;
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        header->resizeSection(c, header->sectionSize(c) + air);
+        const int caption = m_view->fontMetrics().horizontalAdvance(
+                                m_model->headerData(c, Qt::Horizontal).toString()) +
+                            air;
+        header->resizeSection(c, qMin(header->sectionSize(c) + air, qMax(widest, caption + air)));
         total += header->sectionSize(c);
         last = c;
     }
@@ -194,6 +205,13 @@ void DataGrid::setCaptionSorting(bool enabled)
 {
     m_captionSorting = enabled;
     m_view->horizontalHeader()->setSortIndicatorShown(enabled);
+    clearSortArrow();
+}
+
+void DataGrid::clearSortArrow()
+{
+    // The arrow shows only on a column the rows are sorted by.
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void DataGrid::captionClicked(int section)

@@ -76,6 +76,7 @@ protected:
 
 private:
     void fitColumnWidths();
+    void clearSortArrow();
     void syncHiddenColumns();
     void makeFirstRowCurrent();
     void captionClicked(int section);

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QMenuBar>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -33,7 +34,12 @@ QString menuStyle()
     using namespace WindowLook;
     return QStringLiteral("QMenuBar { background: %1; color: %2; }"
                           "QMenuBar::item:selected { color: %3; background: %1; }"
-                          "QMenu { background: %1; color: %2; }"
+                          // A border and some room, so an open menu stands apart
+                          // from the toolbar's labels under it.
+                          "QMenu { background: %1; color: %2; border: 1px solid #808080;"
+                          " padding: 2px; }"
+                          "QMenu::item { padding: 3px 24px 3px 20px; }"
+                          "QMenu::separator { height: 1px; background: #a0a0a0; margin: 3px 6px; }"
                           "QMenu::item:selected { color: %3; background: #e6e3e6; }"
                           "QMenu::item:disabled { color: black; }")
         .arg(kStandardGrey.name(), kMenuText.name(), kMenuTextHover.name());
@@ -88,4 +94,15 @@ void ApplyWindowLook(QWidget* window, CaptionSkin* skin)
     skin->attach();
     PaintStandardGrey(window);
     WarnWhenTextIsCut(window);
+}
+
+void ResizeWithinScreen(QWidget* window, const QSize& preferred)
+{
+    QSize size = preferred;
+    if (const QScreen* screen = window->screen()) {
+        // Some room for the caption bar and the task bar.
+        const QSize room = screen->availableGeometry().size() - QSize(20, 80);
+        size = size.boundedTo(room).expandedTo(window->minimumSizeHint());
+    }
+    window->resize(size);
 }

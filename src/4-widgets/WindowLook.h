@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 namespace WindowLook {
@@ -45,3 +46,7 @@ void ApplyWindowLook(QWidget* window, CaptionSkin* skin);
 
 // Paints a button or frame in the standard grey.
 void PaintStandardGrey(QWidget* widget);
+
+// Sizes a window to preferred, or smaller where the screen is (a 1366x768
+// screen at 150 % is 910x512), never below what its layout needs.
+void ResizeWithinScreen(QWidget* window, const QSize& preferred);

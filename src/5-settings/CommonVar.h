@@ -1,5 +1,7 @@
 #pragma once
 
+#include "1-platform/MessageBox.h"
+
 #include <QString>
 
 // The program's shared state for the whole run.
@@ -27,7 +29,7 @@ namespace CommonVar {
 
 inline const QString kOfflineMessage =
     QStringLiteral("您的电脑没有联上互联网，请联网后再进行操作！");
-inline const QString kOfflineCaption = QStringLiteral("鹭岚软件提示");
+inline const QString kOfflineCaption = kProgramCaption;
 
 QString AppFolder();
 CommonSettingsRecord& CommonSettings();

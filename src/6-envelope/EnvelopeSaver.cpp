@@ -2,6 +2,7 @@
 
 #include "1-platform/AppSettings.h"
 #include "1-platform/Clock.h"
+#include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "5-settings/CommonVar.h"
@@ -11,7 +12,7 @@
 namespace EnvelopeSaver {
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 
 Outcome refused(const QString& text, const QString& caption = kCaption)
 {

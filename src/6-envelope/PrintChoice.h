@@ -15,6 +15,9 @@ struct PrintChoice
     QString printerName; // empty: the system's default printer
     int copies = 1;
     QString pdfFile;
+    // Set when the operator chose it in the print dialog: that dialog was the
+    // question, so printing asks nothing more.
+    bool chosenInDialog = false;
 
     bool toPdf() const { return destination == Destination::PdfFile; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "1-platform/MessageBox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -78,7 +80,7 @@ inline const QString kSaveFailed = QStringLiteral("请检查是否存在空项�
 QString saveDone();
 QString printerWarning();
 inline const QString kFreeCaption = QStringLiteral("鹭岚精简免费版提示");
-inline const QString kSoftCaption = QStringLiteral("鹭岚软件提示");
+inline const QString kSoftCaption = kProgramCaption;
 
 // The calibration sheet (打印校准页).
 inline const QString kCalibrationPrinted = QStringLiteral(

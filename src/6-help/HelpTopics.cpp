@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -43,12 +44,21 @@ QList<Topic> all()
     };
 }
 
+QStringList featurePages()
+{
+    return {QStringLiteral("envelope-form.html"),  QStringLiteral("addresses.html"),
+            QStringLiteral("import.html"),         QStringLiteral("batch.html"),
+            QStringLiteral("reprint-export.html"), QStringLiteral("accounts.html"),
+            QStringLiteral("backup.html"),         QStringLiteral("calibration-sheet.html"),
+            QStringLiteral("shared-database.html")};
+}
+
 QStringList pages()
 {
     QStringList list;
     for (const Topic& topic : all())
         list << topic.page;
-    list << kEditionNotesPage;
+    list << featurePages() << kEditionNotesPage;
     return list;
 }
 
@@ -71,11 +81,31 @@ QString pageTitle(const QString& page)
 
 QString pageForWindow(const QString& windowName)
 {
-    const QList<Topic> topics = all();
+    static const QHash<QString, QString> pageOf = {
+        {QStringLiteral("FrmPost"), QStringLiteral("envelope-form.html")},
+        {QStringLiteral("RecipientChooser"), QStringLiteral("envelope-form.html")},
+        {QStringLiteral("FrmPrintPreview"), QStringLiteral("envelope-form.html")},
+        {QStringLiteral("FrmPrintChoice"), QStringLiteral("envelope-form.html")},
+        {QStringLiteral("FrmPostDZB"), QStringLiteral("direction.html")},
+        {QStringLiteral("FrmCalibrationReadings"), QStringLiteral("calibration-sheet.html")},
+        {QStringLiteral("FrmCorp"), QStringLiteral("addresses.html")},
+        {QStringLiteral("FrmCorpInput"), QStringLiteral("addresses.html")},
+        {QStringLiteral("FrmBankIDManager"), QStringLiteral("addresses.html")},
+        {QStringLiteral("FrmImportRecipients"), QStringLiteral("import.html")},
+        {QStringLiteral("FrmBatchPrint"), QStringLiteral("batch.html")},
+        {QStringLiteral("FrmListPost"), QStringLiteral("reprint-export.html")},
+        {QStringLiteral("FrmLogin"), QStringLiteral("accounts.html")},
+        {QStringLiteral("FrmUserManager"), QStringLiteral("accounts.html")},
+        {QStringLiteral("FrmChgPwd"), QStringLiteral("accounts.html")},
+        {QStringLiteral("FrmBeiFen"), QStringLiteral("backup.html")},
+        {QStringLiteral("FrmBackUp"), QStringLiteral("backup.html")},
+        {QStringLiteral("FrmFindBackFile"), QStringLiteral("backup.html")},
+        {QStringLiteral("frmAbout"), kEditionNotesPage},
+    };
     // The settings dialog and its illustration windows (FrmPrintSetShow1…3).
     if (windowName.startsWith(QLatin1String("FrmPrintSet")))
-        return topics.at(1).page;
-    return topics.at(0).page;
+        return all().at(1).page;
+    return pageOf.value(windowName, all().at(0).page);
 }
 
 OpenResult OpenHelpTopic(const QString& page)

@@ -14,7 +14,9 @@ struct Topic
 };
 // The seven topics of the help window.
 QList<Topic> all();
-// The edition notes, the page after the seven in the contents.
+// A page for each feature, after the seven in the contents.
+QStringList featurePages();
+// The edition notes, the last page of the contents.
 inline const QString kEditionNotesPage = QStringLiteral("edition.html");
 // Every page, in the order of the contents.
 QStringList pages();
@@ -26,8 +28,8 @@ inline const QString kCaption = QStringLiteral("鹭岚精简免费版提示");
 inline const QString kMissingFileMessage =
     QStringLiteral("软件无法找到帮助文件，建议您重新安装软件尝试！");
 
-// The topic that F1 opens over a window (by its objectName): the printing
-// position topic over the print settings, the first steps everywhere else.
+// The topic that F1 opens over a window (by its objectName): the page of its
+// feature; the first steps over the main window and a window it does not know.
 QString pageForWindow(const QString& windowName);
 
 // What opening a topic came to; the window shows the message (with kCaption)

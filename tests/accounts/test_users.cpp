@@ -1,4 +1,5 @@
 #include "6-accounts/GetAsc.h"
+#include "6-accounts/PasswordVerifier.h"
 #include "6-accounts/ui/FrmUserManager.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -22,6 +23,8 @@ struct UserWindow
     QLineEdit* user = window.findChild<QLineEdit*>("TxtUserName");
     QPlainTextEdit* memo = window.findChild<QPlainTextEdit*>("TxtMemo");
     QLineEdit* id = window.findChild<QLineEdit*>("TxtUserID");
+    QLineEdit* password = window.findChild<QLineEdit*>("TxtPassword");
+    QLineEdit* password2 = window.findChild<QLineEdit*>("TxtPassword2");
     QPushButton* add = window.findChild<QPushButton*>("CmdAdd");
     QPushButton* edit = window.findChild<QPushButton*>("CmdEdit");
     QPushButton* remove = window.findChild<QPushButton*>("CmdDelete");
@@ -35,6 +38,11 @@ struct UserWindow
         login->setText(name);
         user->setText(userName);
         memo->setPlainText(memoText);
+        // A new account is given its first password, typed twice.
+        if (password->isEnabled()) {
+            password->setText("first-pw");
+            password2->setText("first-pw");
+        }
     }
     QString cell(int row, int column) const
     {
@@ -65,6 +73,9 @@ private Q_SLOTS:
 
     void listsTheAccounts();
     void addTwoSteps();
+    void addAsksForTheFirstPassword_data();
+    void addAsksForTheFirstPassword();
+    void enterSavesTheEntry();
     void addStoresOddNamesAsTyped_data();
     void addStoresOddNamesAsTyped();
     void addRefuses_data();
@@ -149,9 +160,61 @@ void TestUsers::addTwoSteps()
                         {GetAsc("Wang")})
                  .toString(),
              QString("第一行\n第二行"));
-    QCOMPARE(queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Wang'")
+    QVERIFY(PasswordVerifier::CheckPassword(
+        "first-pw",
+        queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Wang'")
+            .toString()));
+    QVERIFY(!w.password->isEnabled() && w.password->text().isEmpty());
+}
+
+void TestUsers::addAsksForTheFirstPassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << ""
+                          << ""
+                          << "请为新用户设置初始密码！";
+    QTest::newRow("typed differently") << "abc123"
+                                       << "abc124"
+                                       << "两次密码输入不一致,请重新输入";
+}
+
+void TestUsers::addAsksForTheFirstPassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+    RecordingMessageBoxes boxes;
+    UserWindow w;
+    w.click(w.add);
+    w.type("Wang", "王五");
+    w.password->setText(password);
+    w.password2->setText(confirmation);
+    w.click(w.add);
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(accounts(), 1);
+    QVERIFY(w.password->isEnabled()); // still adding: the operator types it again
+}
+
+void TestUsers::enterSavesTheEntry()
+{
+    RecordingMessageBoxes boxes;
+    UserWindow w;
+    w.click(w.add);
+    w.type("Wang", "王五");
+    QTest::keyClick(w.password2, Qt::Key_Return);
+    QCOMPARE(boxes.texts(), QStringList{"填加成功"});
+    QCOMPARE(accounts(), 2);
+    QVERIFY(w.browsing());
+    // Editing: Enter in the user name saves the change.
+    w.click(w.edit);
+    w.user->setText("王五五");
+    QTest::keyClick(w.user, Qt::Key_Enter);
+    QVERIFY(w.browsing());
+    QCOMPARE(queryValue("SELECT FUserName FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Wang'")
                  .toString(),
-             QString());
+             QString("王五五"));
 }
 
 void TestUsers::addStoresOddNamesAsTyped_data()

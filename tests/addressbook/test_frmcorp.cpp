@@ -493,35 +493,42 @@ void TestFrmCorp::aKeyInMaintenanceCopiesNothing()
 
 void TestFrmCorp::queueForBatch_data()
 {
-    QTest::addColumn<QString>("filter");     // 姓名 contains; empty: no filter
-    QTest::addColumn<QList<int>>("select");  // grid rows selected (from 1)
-    QTest::addColumn<QList<int>>("answers"); // MsgAnswer for the questions
+    QTest::addColumn<QString>("filter");    // 姓名 contains; empty: no filter
+    QTest::addColumn<QList<int>>("select"); // grid rows selected (from 1)
+    QTest::addColumn<int>("answer");        // MsgAnswer for the one question
     QTest::addColumn<QStringList>("queued");
-    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("buttons"); // named 是/否, when named
     const QStringList all{"张三", "张四", "李五", "王六"};
+    const QString which = "将选中的 %1 位收信人加入批量打印，还是列表中的全部 4 位？";
     QTest::newRow("one row current: all the list")
-        << QString() << QList<int>{1} << QList<int>{int(MsgAnswer::No), int(MsgAnswer::Yes)} << all
-        << "确定将 4 位收信人加入批量打印吗？";
+        << QString() << QList<int>{1} << int(MsgAnswer::No) << all << which.arg(1)
+        << QStringList{"加入选中的 1 个", "加入全部 4 个"};
     QTest::newRow("one row current: that row")
-        << QString() << QList<int>{3} << QList<int>{int(MsgAnswer::Yes), int(MsgAnswer::Yes)}
-        << QStringList{"李五"} << "确定将 1 位收信人加入批量打印吗？";
+        << QString() << QList<int>{3} << int(MsgAnswer::Yes) << QStringList{"李五"} << which.arg(1)
+        << QStringList{"加入选中的 1 个", "加入全部 4 个"};
     QTest::newRow("rows selected")
-        << QString() << QList<int>{2, 4} << QList<int>{int(MsgAnswer::Yes)}
-        << QStringList{"张四", "王六"} << "确定将 2 位收信人加入批量打印吗？";
+        << QString() << QList<int>{2, 4} << int(MsgAnswer::Yes) << QStringList{"张四", "王六"}
+        << which.arg(2) << QStringList{"加入选中的 2 个", "加入全部 4 个"};
+    QTest::newRow("every row selected")
+        << QString() << QList<int>{1, 2, 3, 4} << int(MsgAnswer::Yes) << all
+        << "确定将 4 位收信人加入批量打印吗？" << QStringList{"", ""};
     QTest::newRow("filter: every row it shows")
-        << "张" << QList<int>{} << QList<int>{int(MsgAnswer::Yes)} << QStringList{"张三", "张四"}
-        << "确定将 2 位收信人加入批量打印吗？";
-    QTest::newRow("declined") << QString() << QList<int>{2, 3} << QList<int>{int(MsgAnswer::No)}
-                              << QStringList{} << "确定将 2 位收信人加入批量打印吗？";
+        << "张" << QList<int>{} << int(MsgAnswer::Yes) << QStringList{"张三", "张四"}
+        << "确定将 2 位收信人加入批量打印吗？" << QStringList{"", ""};
+    QTest::newRow("cancelled") << QString() << QList<int>{2, 3} << int(MsgAnswer::Cancel)
+                               << QStringList{} << which.arg(2)
+                               << QStringList{"加入选中的 2 个", "加入全部 4 个"};
 }
 
 void TestFrmCorp::queueForBatch()
 {
     QFETCH(QString, filter);
     QFETCH(QList<int>, select);
-    QFETCH(QList<int>, answers);
+    QFETCH(int, answer);
     QFETCH(QStringList, queued);
-    QFETCH(QString, confirmation);
+    QFETCH(QString, question);
+    QFETCH(QStringList, buttons);
     for (const char* name : {"张三", "张四", "李五", "王六"})
         addRecipient(name, "鹭岛");
     FrmCorp w(FrmCorp::Mode::Maintain);
@@ -535,11 +542,15 @@ void TestFrmCorp::queueForBatch()
     for (int row : select)
         view->selectionModel()->select(view->model()->index(row - 1, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    for (int a : answers)
-        m_boxes->answers << MsgAnswer(a);
+    m_boxes->answers << MsgAnswer(answer);
     m_boxes->clear();
     action(w, "ToolBarBatch")->trigger();
-    QVERIFY(m_boxes->texts().contains(confirmation));
+    // One question, then (unless cancelled) what was done.
+    QVERIFY(!m_boxes->shown.isEmpty());
+    const MessageShown asked = m_boxes->shown.first();
+    QCOMPARE(asked.text, question);
+    QCOMPARE(QStringList({asked.yesText, asked.noText}), buttons);
+    QCOMPARE(m_boxes->shown.size(), queued.isEmpty() ? 1 : 2);
 
     auto queuedNames = [] {
         QStringList list;
@@ -554,8 +565,7 @@ void TestFrmCorp::queueForBatch()
         return;
     QCOMPARE(m_boxes->last().text, QString("已将 %1 位收信人加入批量打印。").arg(queued.size()));
     // The same command again queues nobody twice.
-    for (int a : answers)
-        m_boxes->answers << MsgAnswer(a);
+    m_boxes->answers << MsgAnswer(answer);
     action(w, "ToolBarBatch")->trigger();
     QCOMPARE(queuedNames(), queued);
     QCOMPARE(m_boxes->last().text,

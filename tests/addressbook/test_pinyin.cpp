@@ -1,3 +1,4 @@
+#include "3-components/GbkEncoder.h"
 #include "6-addressbook/PinyinCode.h"
 
 #include <QtTest>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void initTestCase();
     void codes_data();
     void codes();
+    void userDefinedAreaCodes_data();
+    void userDefinedAreaCodes();
     void oneCharacterArgument();
     void everyBmpCharacterGivesOneUnit();
 };
@@ -110,6 +113,16 @@ void TestPinyin::codes_data()
                                                          << "IS";
     QTest::newRow("outside the BMP, kept whole") << "张😀三𠀀"
                                                  << "Z😀S𠀀";
+    // Private use, in code page 936's user-defined areas: by their code, as
+    // any character below 啊 (0) or above 匝 (Z).
+    const auto pua = [](char16_t unit) { return QString(QChar(unit)); };
+    QTest::newRow("U+E000 = AAA1") << pua(0xE000) << "0";
+    QTest::newRow("U+E233 = AFFE") << pua(0xE233) << "0";
+    QTest::newRow("U+E234 = F8A1") << pua(0xE234) << "Z";
+    QTest::newRow("U+E4C5 = FEFE") << pua(0xE4C5) << "Z";
+    QTest::newRow("U+E4C6 = A140") << pua(0xE4C6) << "0";
+    QTest::newRow("U+E765 = A7A0") << pua(0xE765) << "0";
+    QTest::newRow("U+E766 not in 936, kept") << pua(0xE766) << pua(0xE766);
     QTest::newRow("lone surrogate kept")
         << QString(QChar(0xD800)) + "李" << QString(QChar(0xD800)) + "L";
 }
@@ -134,6 +147,30 @@ void TestPinyin::codes()
         i += width;
     }
     QCOMPARE(joined, code);
+}
+
+void TestPinyin::userDefinedAreaCodes_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("code");
+    QTest::newRow("first of AA") << 0xE000 << 0xAAA1;
+    QTest::newRow("second row") << 0xE000 + 94 << 0xABA1;
+    QTest::newRow("last of AF") << 0xE233 << 0xAFFE;
+    QTest::newRow("first of F8") << 0xE234 << 0xF8A1;
+    QTest::newRow("last of FE") << 0xE4C5 << 0xFEFE;
+    QTest::newRow("first of A1") << 0xE4C6 << 0xA140;
+    QTest::newRow("before 7F") << 0xE4C6 + 62 << 0xA17E;
+    QTest::newRow("after 7F") << 0xE4C6 + 63 << 0xA180;
+    QTest::newRow("last of A7") << 0xE765 << 0xA7A0;
+    QTest::newRow("past the areas") << 0xE766 << -1;
+    QTest::newRow("before them") << 0xDFFF << -1;
+}
+
+void TestPinyin::userDefinedAreaCodes()
+{
+    QFETCH(int, unit);
+    QFETCH(int, code);
+    QCOMPARE(GbkEncoder::userDefinedCode(char16_t(unit)), code);
 }
 
 void TestPinyin::oneCharacterArgument()

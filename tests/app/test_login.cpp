@@ -9,13 +9,18 @@
 #include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -86,6 +91,7 @@ private Q_SLOTS:
     void refusedAttempts_data();
     void refusedAttempts();
     void twoAccountsHideTheHint();
+    void operatorsTakeTurnsAtOneDesk();
     void legacyPasswordIsUpgradedAndStillAccepted();
     void oddLoginNamesWork_data();
     void oddLoginNamesWork();
@@ -327,6 +333,66 @@ void TestLogin::twoAccountsHideTheHint()
     QVERIFY(!login.window.findChild<QLabel*>("Label5")->isVisible());
     QCOMPARE(login.user->count(), 2);
     QCOMPARE(login.user->itemText(1), QString("Li"));
+}
+
+// The status bar names the operator; the next login offers the last one; 切换用户
+// hands the desk over without quitting, and a cancelled switch changes nothing.
+void TestLogin::operatorsTakeTurnsAtOneDesk()
+{
+    // An earlier test ended "the program": its pending quit would end the
+    // dialogs of this one at once.
+    LoadedWindows::resetExitRequest();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    addAccount("Li", PasswordVerifier::HashPassword("li-pw"));
+    RecordingMessageBoxes boxes;
+    LoginWindow first;
+    QVERIFY(first.attempt("Li", "li-pw"));
+    FrmMain* main = first.window.mainWindow();
+    QCOMPARE(main->findChild<QLabel*>("StatusPanelOperator")->text(), QString("操作员：Li"));
+    {
+        LoginWindow next;
+        QCOMPARE(next.user->currentText(), QString("Li"));
+    }
+    QVERIFY(PasswordVerifier::CheckPassword(
+        "li-pw", queryValue("SELECT FLoginPwd FROM Qel_ZuziZozoLoginUsers WHERE FLoginName = 'Li'")
+                     .toString()));
+
+    // A cancelled switch: Li stays, marked as logged in, in the same window.
+    whenModal("FrmLogin", [](QDialog* login) {
+        QCOMPARE(login->findChild<QComboBox*>("CmbUser")->currentText(), QString("Li"));
+        login->reject();
+    });
+    main->findChild<QAction*>("SysMenuSwitchUser")->trigger();
+    QVERIFY(main->isVisible());
+    QCOMPARE(CommonVar::CurrentOperator().loginName, QString("Li"));
+    QCOMPARE(markedAccounts(), 1);
+    QVERIFY(!LoadedWindows::exitRequested());
+
+    // Admin takes over: a main window of Admin's, Li's closes, the program runs on.
+    const QPointer<FrmMain> old = main;
+    whenModal("FrmLogin", [](QDialog* login) {
+        auto* user = login->findChild<QComboBox*>("CmbUser");
+        user->setCurrentIndex(user->findText("Admin"));
+        login->findChild<QPushButton*>("CmdLogin")->click();
+    });
+    main->findChild<QAction*>("SysMenuSwitchUser")->trigger();
+    QVERIFY2(boxes.shown.isEmpty(), qPrintable(boxes.texts().join('|')));
+    QTRY_VERIFY(!old || !old->isVisible());
+    FrmMain* now = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<FrmMain*>(w); m && m != old && m->isVisible())
+            now = m;
+    QVERIFY(now);
+    QCOMPARE(CommonVar::CurrentOperator().loginName, QString("Admin"));
+    QCOMPARE(now->findChild<QLabel*>("StatusPanelOperator")->text(),
+             QString("操作员：Admin（系统管理员）"));
+    QCOMPARE(markedAccounts(), 1);
+    QVERIFY(!LoadedWindows::exitRequested());
+    QVERIFY(Database::isOpen());
+    QVERIFY(boxes.shown.isEmpty());
+    now->close();
+    LoadedWindows::resetExitRequest();
 }
 
 void TestLogin::legacyPasswordIsUpgradedAndStillAccepted()

@@ -136,13 +136,13 @@ void TestMainWindow::menusAndToolbarAsListed()
             items << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
             QVERIFY(a->shortcut().isEmpty());
         }
-    QCOMPARE(items,
-             (QStringList{"SysMenuChgPwd=更改密码", "-", "MenuSysUserManager=用户管理...", "-",
-                          "MenuSysAutoSave=打印后自动保存信封", "-", "MenuSysExit=退出系统",
-                          "MenuPrintPost=填写信封", "MenuPrintBatch=批量打印",
-                          "MenuOweInfo=寄信人信息", "MenuClient=收信人信息", "MenuWww=公司主页(&P)",
-                          "MenuHelpSoft=免费版说明(&R)...", "MenuHelpHelp=帮助文档(&H)",
-                          "MenuHelpAbout=关于本软件(&A)..."}));
+    QCOMPARE(items, (QStringList{"SysMenuChgPwd=更改密码", "SysMenuSwitchUser=切换用户(&U)...", "-",
+                                 "MenuSysUserManager=用户管理...", "-",
+                                 "MenuSysAutoSave=打印后自动保存信封", "-", "MenuSysExit=退出系统",
+                                 "MenuPrintPost=填写信封", "MenuPrintBatch=批量打印",
+                                 "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
+                                 "MenuWww=公司主页(&P)", "MenuHelpSoft=免费版说明(&R)...",
+                                 "MenuHelpHelp=帮助文档(&H)", "MenuHelpAbout=关于本软件(&A)..."}));
 
     auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
     QVERIFY(toolbar);

@@ -4,6 +4,8 @@
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/PrinterAccess.h"
+#include "6-help/ui/HelpKey.h"
+#include "6-help/ui/HelpWindow.h"
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void cleanup();
     void openersShowTheirWindowOverTheOwner_data();
     void openersShowTheirWindowOverTheOwner();
+    void f1OpensTheTopicOfEveryWindow_data();
+    void f1OpensTheTopicOfEveryWindow();
     void recipientListMaintainsFromTheMainWindow();
     void formRequestsOpenTheirWindows_data();
     void formRequestsOpenTheirWindows();
@@ -107,6 +111,43 @@ void TestNavigator::openersShowTheirWindowOverTheOwner()
     QCOMPARE(seen.name, window);
     QCOMPARE(seen.owner, &m_owner);
     QVERIFY(seen.modal);
+}
+
+void TestNavigator::f1OpensTheTopicOfEveryWindow_data()
+{
+    QTest::addColumn<Opener>("opener");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("envelope form") << &Navigator::openEnvelopeForm << "envelope-form.html";
+    QTest::newRow("sender profiles") << &Navigator::openSenderProfiles << "addresses.html";
+    QTest::newRow("recipient list") << &Navigator::openRecipientList << "addresses.html";
+    QTest::newRow("history") << &Navigator::openHistoryList << "reprint-export.html";
+    QTest::newRow("batch") << &Navigator::openBatchPrint << "batch.html";
+    QTest::newRow("about") << &Navigator::openAbout << "edition.html";
+    QTest::newRow("password") << &Navigator::openChangePassword << "accounts.html";
+    QTest::newRow("users") << &Navigator::openUserManager << "accounts.html";
+    QTest::newRow("size comparison") << &Navigator::openSizeComparison << "direction.html";
+    QTest::newRow("import") << &Navigator::openRecipientImport << "import.html";
+}
+
+void TestNavigator::f1OpensTheTopicOfEveryWindow()
+{
+    QFETCH(Opener, opener);
+    QFETCH(QString, page);
+    HelpKey::install();
+    Navigator navigator;
+    QString shown;
+    WhenModal probe([&shown](QWidget* modal) {
+        if (!modal)
+            return;
+        QTest::keyClick(modal, Qt::Key_F1);
+        if (auto* help = modal->findChild<HelpWindow*>()) {
+            shown = help->currentPage();
+            help->close();
+        }
+        modal->close();
+    });
+    (navigator.*opener)(&m_owner);
+    QCOMPARE(shown, page);
 }
 
 void TestNavigator::recipientListMaintainsFromTheMainWindow()

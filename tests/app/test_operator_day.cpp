@@ -15,9 +15,11 @@
 #include "6-envelope/PrintLayout.h"
 #include "6-envelope/PrintSetTexts.h"
 #include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PdfSavedNotice.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-help/ui/FrmTips.h"
 #include "6-history/ui/FrmListPost.h"
+#include "6-maintenance/BackupSummary.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 #include "6-maintenance/ui/MaintenanceMessages.h"
@@ -54,8 +56,6 @@
 
 namespace {
 const QString kPassword = QStringLiteral("晨光2026");
-const QString kConfirmPrint = QStringLiteral(
-    "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
 
 template <class T> T* child(QWidget* w, const char* name)
 {
@@ -204,7 +204,7 @@ void TestOperatorDay::printTo(FrmPost* form, const QString& file)
         child<QLineEdit>(dialog, "TxtPdfFile")->setText(file);
         child<QPushButton>(dialog, "CmdOK")->click();
     });
-    m_boxes->answers = {MsgAnswer::Ok};
+    m_boxes->answers = {MsgAnswer::No}; // the notice's 确定, not 打开文件夹
     child<QAction>(form, "ToolBarPrint")->trigger();
 }
 
@@ -373,8 +373,9 @@ void TestOperatorDay::wholeDay()
     });
     child<QAction>(main, "MenuPrintPost")->trigger();
     QCOMPARE(seen, (QStringList{"form", "printed", "nudged", "posted"}));
-    EXPECT_SHOWN(kConfirmPrint, PrintSetTexts::saveDone(), kConfirmPrint, "保存成功",
-                 "确认当前记录的信件已寄出吗?");
+    // The print dialog is the one question; after it, where the PDF went.
+    EXPECT_SHOWN(PdfSavedNotice::text(before), PrintSetTexts::saveDone(),
+                 PdfSavedNotice::text(after), "保存成功", "确认当前记录的信件已寄出吗?");
     QVERIFY2(qAbs(storedX - codePrintX - 3) < 0.001,
              qPrintable(QStringLiteral("stored %1, was %2").arg(storedX).arg(codePrintX)));
     const double leftBefore = codeLeft(before, codeLineTop);
@@ -468,7 +469,8 @@ void TestOperatorDay::wholeDay()
         child<QPushButton>(&maintenance, "Command2")->click();
         maintenance.close();
     }
-    EXPECT_SHOWN("数据恢复成功!");
+    // Asked first, naming the backup's date and its rows.
+    EXPECT_SHOWN(BackupSummary::read(backup).restoreQuestion(), "数据恢复成功!");
     if (!Database::isOpen())
         QVERIFY(Database::OpenDatabase());
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 3);

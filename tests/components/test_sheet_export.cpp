@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <gsf/gsf-infile-msole.h>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void characterOutsideBmpAtEveryBoundary();
     void readBackWithLibreOffice();
     void xlsxReadBackWithLibreOfficeAndPython();
+    void xlsxColumnsAsWideAsTheXls();
     void largestSheet();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
@@ -361,6 +363,41 @@ void TestSheetExport::xlsxReadBackWithLibreOfficeAndPython()
     QVERIFY(py.waitForFinished(300000));
     QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
              QString("70000 00000 第69999行 True False"));
+}
+
+// Both formats give each column the width of its widest text (wide
+// characters counting twice, plus two), read back by xlrd and from the
+// .xlsx file's own sheet XML.
+void TestSheetExport::xlsxColumnsAsWideAsTheXls()
+{
+    const Rows rows{{"收信人姓名", "地址", "邮编"},
+                    {"张三", "北京市海淀区颐和园路5号北京大学", "100871"}};
+    std::unique_ptr<GridModel> grid(makeGrid(rows));
+    const QString xls = m_dir.filePath("widths.xls");
+    const QString xlsx = m_dir.filePath("widths.xlsx");
+    QVERIFY(ExportGridToSheet(*grid, xls, "Sheet 1"));
+    QVERIFY(ExportGridToSheet(*grid, xlsx, "Sheet 1"));
+    const QList<int> expected{12, 33, 8}; // 10 + 2; 31 + 2; at least 8
+
+    QProcess xlrd;
+    xlrd.start("/usr/bin/python3",
+               {"-c",
+                "import sys, xlrd\n"
+                "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                "print(' '.join(str(s.colinfo_map[c].width // 256) for c in range(3)))\n",
+                xls});
+    QVERIFY(xlrd.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QString("12 33 8"));
+
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    QVERIFY(unzip.waitForFinished(60000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    static const QRegularExpression col(R"re(<col min="(\d+)" max="\d+" width="([\d.]+)")re");
+    QList<int> widths;
+    for (auto it = col.globalMatch(sheet); it.hasNext();)
+        widths << int(it.next().captured(2).toDouble()); // libxlsxwriter adds its padding
+    QCOMPARE(widths, expected);
 }
 
 void TestSheetExport::largestSheet()

@@ -1,4 +1,5 @@
 #include "1-platform/AppPaths.h"
+#include "1-platform/ui/QtBackends.h"
 #include "2-db/StandardEnvelopes.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void closeDropsLayoutAndLook();
     void escOnAFilledFormAsks_data();
     void escOnAFilledFormAsks();
+    void enterInTheCloseQuestionKeepsTheEnvelope();
     void keysPrintAndSave();
     void recipientListsSayWhatTheyTake();
 
@@ -859,6 +861,7 @@ void TestFrmPost::escOnAFilledFormAsks()
         QCOMPARE(m_boxes->texts(), QStringList{"信封内容还没有保存或打印，确定要关闭吗？"});
         QCOMPARE(m_boxes->last().caption, QString("询问"));
         QCOMPARE(m_boxes->last().buttons, MsgButtons::YesNo);
+        QCOMPARE(m_boxes->last().defaultAnswer, MsgAnswer::No);
     } else {
         QCOMPARE(m_boxes->texts(), QStringList());
     }
@@ -871,6 +874,34 @@ void TestFrmPost::escOnAFilledFormAsks()
         QVERIFY(form.close());
         QCOMPARE(m_boxes->shown.size(), 2);
     }
+}
+
+void TestFrmPost::enterInTheCloseQuestionKeepsTheEnvelope()
+{
+    QVERIFY(markOperatorLoggedIn());
+    QVERIFY(addSenderProfile(5, "厂"));
+    FrmPost form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* name = child<QLineEdit>(&form, "TxtClientName");
+    name->setFocus();
+    name->insert("王五");
+    // The real message box, answered with Enter as a hurried clerk would.
+    m_boxes.reset();
+    QtBackends::install();
+    QString asked;
+    WhenModal enter([&](QWidget* box) {
+        QVERIFY(box);
+        asked = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(name, Qt::Key_Escape);
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+    QCOMPARE(asked, QString("信封内容还没有保存或打印，确定要关闭吗？"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(name->text(), QString("王五"));
+    m_boxes->answers << MsgAnswer::Yes;
+    QVERIFY(form.close());
 }
 
 void TestFrmPost::keysPrintAndSave()

@@ -562,9 +562,11 @@ void TestFrmPostLookup::enterMatchingNothingSaysSo()
     QCOMPARE(m_boxes->last().caption, QString("提示"));
     QCOMPARE(items(m_org), before);
     QCOMPARE(m_org->currentText(), QString("无此单位_%"));
-    QCOMPARE(m_add->currentText(), QString("某地址"));
-    QCOMPARE(name(), QString("某人"));
-    QCOMPARE(code(), QString("123456"));
+    // The previous recipient's boxes go: never an envelope to two people.
+    QCOMPARE(m_add->currentText(), QString());
+    QCOMPARE(name(), QString());
+    QCOMPARE(code(), QString());
+    QCOMPARE(m_form->findChild<QLineEdit*>("TxtClientPhone")->text(), QString());
     QVERIFY(hasFocus(m_org)); // to correct the text
 }
 

@@ -18,14 +18,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <functional>
 
 // 打印信封 asks where to print: a printer (the type's own, remembered in the
 // program's settings) with copies, or a PDF file.
 namespace {
-const QString kConfirm = QStringLiteral(
-    "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
 const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
 constexpr int kDlType = 5;
 
@@ -155,7 +154,10 @@ void TestPrintChoice::printsToTheChosenPdfFile()
     m_boxes->clear();
     child<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(answer.asked, 1);
-    QCOMPARE(m_boxes->texts(), QStringList{kConfirm});
+    // The print dialog was the one question; then where the file went.
+    QCOMPARE(m_boxes->texts(), QStringList{"已保存到 " + QDir::toNativeSeparators(pdf)});
+    QCOMPARE(m_boxes->last().yesText, QString("打开文件夹"));
+    QCOMPARE(m_boxes->last().defaultAnswer, MsgAnswer::No);
     const QList<PdfPage> pages = readPdfWords(pdf);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0].find(QStringLiteral("Zhang")).size(), 1);
@@ -241,8 +243,11 @@ void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
     };
     answer.attach(form);
     m_boxes->clear();
+    m_boxes->answers << MsgAnswer::Yes; // 打开文件夹
+    RecordingDesktop desktop;
     child<QAction>(&form, "ToolBarPrint")->trigger();
-    QCOMPARE(m_boxes->texts(), QStringList{kConfirm});
+    QCOMPARE(m_boxes->texts(), QStringList{"已保存到 " + QDir::toNativeSeparators(pdf)});
+    QCOMPARE(desktop.urls, QStringList{QUrl::fromLocalFile(dir.path()).toString()});
     QCOMPARE(readPdfWords(pdf).size(), 1);
 
     answer.work = [](FrmPrintChoice& d) {
@@ -276,7 +281,7 @@ void TestPrintChoice::failedEnvelopeIsToldOnce()
     answer.attach(form);
     m_boxes->clear();
     child<QAction>(&form, "ToolBarPrint")->trigger();
-    QCOMPARE(m_boxes->texts(), (QStringList{kConfirm, "打印机连接错误"}));
+    QCOMPARE(m_boxes->texts(), QStringList{"打印机连接错误"});
     QVERIFY(!QFile::exists(pdf));
 }
 

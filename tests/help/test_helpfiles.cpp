@@ -91,7 +91,34 @@ void TestHelpFiles::pageReads_data()
                              << "是输入法缺少 Qt 6 程序的支持模块。";
     QTest::newRow("edition notes") << "edition.html"
                                    << "精简免费版说明"
-                                   << "中国标准信封（B6、C4、C5、C6、DL、ZL）。";
+                                   << "~/.local/share/envelope-printer/QelData";
+    QTest::newRow("envelope form") << "envelope-form.html"
+                                   << "填写和打印信封"
+                                   << "直接按回车不会丢弃信封。";
+    QTest::newRow("addresses") << "addresses.html"
+                               << "收信人和寄信人信息"
+                               << "只有排过序的列才显示排序箭头。";
+    QTest::newRow("import") << "import.html"
+                            << "导入收信人"
+                            << "CSV 文本文件（UTF-8 或 GBK 编码";
+    QTest::newRow("batch") << "batch.html"
+                           << "批量打印"
+                           << "其余的信封留在队列中，下次继续打印。";
+    QTest::newRow("reprint, export") << "reprint-export.html"
+                                     << "历史记录：重新打印和导出"
+                                     << "重打的信封不会再次保存。";
+    QTest::newRow("accounts") << "accounts.html"
+                              << "用户和操作员"
+                              << "登录窗口预先选中上一次登录的操作员。";
+    QTest::newRow("backup") << "backup.html"
+                            << "数据备份和恢复"
+                            << "恢复成功后窗口自动关闭。";
+    QTest::newRow("calibration sheet") << "calibration-sheet.html"
+                                       << "打印校准页"
+                                       << "横竖各 100 毫米的标尺";
+    QTest::newRow("shared database") << "shared-database.html"
+                                     << "共享数据库"
+                                     << "envelope-maintenance --copy-to-server";
 }
 
 void TestHelpFiles::pageReads()
@@ -109,7 +136,7 @@ void TestHelpFiles::pageReads()
     QVERIFY2(text.startsWith(title), qPrintable(text.left(40)));
     QVERIFY2(text.contains(sentence), qPrintable(text));
     // Every page is in the contents, in the order of the help topics.
-    QCOMPARE(shownTitles(help).size(), 8);
+    QCOMPARE(shownTitles(help).size(), HelpTopics::pages().size());
     QCOMPARE(shownTitles(help).first(), QString("首次如何使用本软件"));
 }
 
@@ -118,7 +145,12 @@ void TestHelpFiles::searchKeepsThePagesWithTheWords_data()
     QTest::addColumn<QString>("words");
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("one page") << "纵向打印" << QStringList{"如何更改打印方向"};
-    QTest::newRow("latin, any case") << "admin" << QStringList{"首次如何使用本软件"};
+    QTest::newRow("latin, any case")
+        << "admin" << QStringList{"首次如何使用本软件", "用户和操作员", "共享数据库"};
+    QTest::newRow("batch printing")
+        << "批量" << QStringList{"收信人和寄信人信息", "批量打印", "共享数据库"};
+    QTest::newRow("calibration sheet")
+        << "校准页" << QStringList{"信封打印不准时如何调整打印位置", "打印校准页"};
     QTest::newRow("several") << "进纸"
                              << QStringList{"信封打印不准时如何调整打印位置", "如何更改打印方向"};
     QTest::newRow("none") << "打字机" << QStringList{};
@@ -143,7 +175,7 @@ void TestHelpFiles::searchKeepsThePagesWithTheWords()
         QCOMPARE(text->textCursor().selectedText().toLower(), words.toLower());
     }
     search->clear();
-    QCOMPARE(shownTitles(help).size(), 8);
+    QCOMPARE(shownTitles(help).size(), HelpTopics::pages().size());
 }
 
 void TestHelpFiles::unknownPageIsReported()

@@ -268,8 +268,9 @@ void TestReprintExport::reprintOfNothing()
     w.findChild<QAction*>("ToolBarReprint")->trigger();
     QCOMPARE(m_boxes->shown.size(), 1);
     QCOMPARE(m_boxes->last().text,
-             QStringLiteral(
-                 "只重新打印选中的 1 个信封请选“是”；重新打印列表中的全部 4 个信封请选“否”。"));
+             QStringLiteral("重新打印选中的 1 个信封，还是列表中的全部 4 个？"));
+    QCOMPARE(m_boxes->last().yesText, QStringLiteral("重新打印选中的 1 个"));
+    QCOMPARE(m_boxes->last().noText, QStringLiteral("重新打印全部 4 个"));
 
     execSql("DELETE FROM Qel_ZuziZozoSave");
     w.showFullList();

@@ -380,9 +380,11 @@ void TestMaintenance::backupWindowFirstUse()
     QCOMPARE(window.windowTitle(), QString("数据备份"));
 
     RecordingMessageBoxes boxes;
+    window.show();
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.texts(), QStringList{"数据备份完成！"});
     QCOMPARE(boxes.last().caption, QString("提示"));
+    QVERIFY(!window.isVisible()); // done: the window closes
     QCOMPARE(recipientsIn(app.path() + "Backup/21-05-03.mdb"), QString("0"));
     // Twice on one day: overwritten without a question.
     addRecipient("later");
@@ -475,10 +477,31 @@ void TestMaintenance::restoreWindow()
 
     browse->click();
     QCOMPARE(QDir::fromNativeSeparators(text->text()), app.path() + "Backup/old.mdb");
+    // It asks first, naming the backup's date and what it holds; Enter (and
+    // 否) keep the data.
+    window.show();
+    boxes.clear();
+    boxes.answers = {MsgAnswer::No};
+    window.findChild<QPushButton*>("Command1")->click();
+    QCOMPARE(boxes.shown.size(), 1);
+    const MessageShown asked = boxes.last();
+    const QString written =
+        QFileInfo(app.path() + "Backup/old.mdb").lastModified().toString("yyyy年M月d日 HH:mm");
+    QVERIFY2(asked.text.startsWith("确定用 " + written +
+                                   " 的数据备份恢复数据吗？\n"
+                                   "备份中有收信人 0 位、"),
+             qPrintable(asked.text));
+    QVERIFY2(asked.text.contains("用户 1 个。"), qPrintable(asked.text));
+    QCOMPARE(asked.defaultAnswer, MsgAnswer::No);
+    QCOMPARE(asked.icon, MsgIcon::Warning);
+    QCOMPARE(recipients(), 1);
+    QVERIFY(window.isVisible());
+
     window.findChild<QPushButton*>("Command1")->click();
     QCOMPARE(boxes.last().text, QString("数据恢复成功!"));
     QCOMPARE(boxes.last().caption, QString("提示"));
     QCOMPARE(recipients(), 0);
+    QVERIFY(!window.isVisible()); // done: the window closes
 
     window.show();
     window.close();

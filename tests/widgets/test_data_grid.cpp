@@ -148,6 +148,9 @@ void TestDataGrid::captionClickSortsOnlyWhenEnabled()
     QTest::mouseClick(header, Qt::LeftButton, {}, captionCentre(1));
     QCOMPARE(m_grid->text(1, 1), QString("张三"));
     m_grid->setCaptionSorting(true);
+    // Rows in the order read: no arrow on any caption.
+    QHeaderView* captions = m_grid->view()->horizontalHeader();
+    QCOMPARE(captions->sortIndicatorSection(), -1);
     m_grid->setCurrentCell(1, 1); // 张三
     QSignalSpy rowChanges(m_grid.get(), &DataGrid::currentRowChanged);
     QTest::mouseClick(header, Qt::LeftButton, {}, captionCentre(1));
@@ -162,6 +165,13 @@ void TestDataGrid::captionClickSortsOnlyWhenEnabled()
     QTest::mouseClick(header, Qt::LeftButton, {}, captionCentre(2));
     QCOMPARE(m_grid->text(2, 1), QString("100080"));
     QCOMPARE(m_grid->text(3, 1), QString("2"));
+    QCOMPARE(captions->sortIndicatorSection(), 1);
+    QCOMPARE(captions->sortIndicatorOrder(), Qt::AscendingOrder);
+    // Read again, the rows are in the query's order and the arrow goes.
+    QSqlQuery q(QSqlDatabase::database("grid"));
+    QVERIFY(q.exec("Select FName as 收信人姓名, FCode as 邮政编码, FID From t Order By FID"));
+    m_grid->showQuery(q);
+    QCOMPARE(captions->sortIndicatorSection(), -1);
 }
 
 void TestDataGrid::currentRowAndRowEditing()

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -28,6 +29,21 @@ void keepCaptionReadable(QMessageBox& box)
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
 }
 
 class QtMessageBoxes : public MessageBoxBackend
@@ -68,10 +84,19 @@ public:
             break;
         }
         QMessageBox box(icon, m.caption, m.text, buttons, asWidget(parent));
-        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        const auto name = [&box](QMessageBox::StandardButton which, const QString& text) {
+            if (QAbstractButton* button = box.button(which))
+                button->setText(text);
+        };
+        name(QMessageBox::Ok, QStringLiteral("确定"));
+        name(QMessageBox::Cancel, QStringLiteral("取消"));
+        name(QMessageBox::Yes, m.yesText.isEmpty() ? QStringLiteral("是(&Y)") : m.yesText);
+        name(QMessageBox::No, m.noText.isEmpty() ? QStringLiteral("否(&N)") : m.noText);
+        if (QAbstractButton* preferred = box.button(standardButton(m.defaultAnswer)))
+            box.setDefaultButton(qobject_cast<QPushButton*>(preferred));
+        // Esc answers the safe way: Cancel, or No where there is no Cancel.
+        if (m.buttons == MsgButtons::YesNo)
+            box.setEscapeButton(QMessageBox::No);
         keepCaptionReadable(box);
         switch (box.exec()) {
         case QMessageBox::Yes:

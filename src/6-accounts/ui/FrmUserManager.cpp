@@ -5,12 +5,15 @@
 #include "4-widgets/WindowLook.h"
 #include "6-accounts/GetAsc.h"
 #include "6-accounts/OperatorAccounts.h"
+#include "6-accounts/PasswordChange.h"
+#include "6-accounts/PasswordVerifier.h"
 #include "6-accounts/UserAccountRules.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -23,6 +26,7 @@ using Step = AddEditButtons::Mode;
 const QString kNotice = QStringLiteral("提示");
 const QString kErrorCaption = QStringLiteral("错误提示");
 constexpr int kColumns = 4;
+const QString kNoFirstPasswordMessage = QStringLiteral("请为新用户设置初始密码！");
 
 QPushButton* button(QWidget* parent, const QString& text, const char* name)
 {
@@ -52,9 +56,17 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
     m_userId = new QLineEdit(m_entry);
     m_userId->setObjectName(QStringLiteral("TxtUserID"));
     m_userId->hide();
+    m_password = new QLineEdit(m_entry);
+    m_password->setObjectName(QStringLiteral("TxtPassword"));
+    m_password2 = new QLineEdit(m_entry);
+    m_password2->setObjectName(QStringLiteral("TxtPassword2"));
+    for (QLineEdit* box : {m_password, m_password2})
+        box->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout(m_entry);
     form->addRow(QStringLiteral("登陆名称："), m_loginName);
     form->addRow(QStringLiteral("用户姓名："), m_userName);
+    form->addRow(QStringLiteral("初始密码："), m_password);
+    form->addRow(QStringLiteral("确认密码："), m_password2);
     form->addRow(QStringLiteral("用户说明："), m_memo);
 
     m_add = button(this, AddEditButtons::kAdd, "CmdAdd");
@@ -96,8 +108,8 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int row) { ShowSelectedUser(row + 1); });
     m_entry->installEventFilter(this);
-    m_loginName->installEventFilter(this);
-    m_userName->installEventFilter(this);
+    for (QLineEdit* box : {m_loginName, m_userName, m_password, m_password2})
+        box->installEventFilter(this);
 
     // Loading.
     ApplyWindowLook(this, m_skin);
@@ -106,7 +118,7 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
                        static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_close),
                        static_cast<QWidget*>(m_entry), static_cast<QWidget*>(m_listFrame)})
         PaintStandardGrey(w);
-    resize(620, 480);
+    ResizeWithinScreen(this, {620, 480});
 }
 
 int FrmUserManager::filledRows() const
@@ -124,6 +136,30 @@ void FrmUserManager::setEntryEnabled(bool enabled)
     m_loginName->setEnabled(enabled);
     m_userName->setEnabled(enabled);
     m_memo->setEnabled(enabled);
+    // The first password is set here; later ones by the operator (更改密码).
+    const bool adding = enabled && m_steps && m_steps->mode() == Step::Adding;
+    m_password->setEnabled(adding);
+    m_password2->setEnabled(adding);
+    if (!adding) {
+        m_password->clear();
+        m_password2->clear();
+    }
+}
+
+bool FrmUserManager::checkFirstPassword()
+{
+    QLineEdit* wrong = nullptr;
+    if (m_password->text().isEmpty()) {
+        MessageBox::information(this, kNoFirstPasswordMessage, kNotice);
+        wrong = m_password;
+    } else if (m_password->text() != m_password2->text()) {
+        MessageBox::information(this, PasswordChange::kMismatchMessage, kNotice);
+        wrong = m_password2;
+    } else {
+        return true;
+    }
+    wrong->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void FrmUserManager::ReloadUserGrid()
@@ -219,7 +255,7 @@ void FrmUserManager::add()
         m_loginName->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!checkLoginName(0, kNotice))
+    if (!checkLoginName(0, kNotice) || !checkFirstPassword())
         return;
     const QString loginName = m_loginName->text();
     QString error;
@@ -232,6 +268,12 @@ void FrmUserManager::add()
         LoginCode::encode(loginName).value_or(QString()), &error, &failed);
     if (!account) {
         MessageBox::information(this, error, kNotice);
+        return;
+    }
+    const QString verifier = PasswordVerifier::HashPassword(m_password->text());
+    if (verifier.isEmpty() || !OperatorAccounts::storePassword(account->FID, verifier, &error)) {
+        MessageBox::information(
+            this, error.isEmpty() ? QStringLiteral("初始密码没有保存！") : error, kNotice);
         return;
     }
     const int row = filledRows() + 1;
@@ -290,13 +332,12 @@ void FrmUserManager::remove()
         MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"), kNotice);
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("是否要删除当前行用户记录!")))
+    if (!MessageBox::questionDefaultNo(this, QStringLiteral("是否要删除当前行用户记录!")))
         return;
     const QTableWidgetItem* idItem = m_grid->item(row - 1, 3);
     const int fid = idItem ? idItem->text().toInt() : 0;
     if (!UserAccountRules::mayDelete(fid)) {
-        MessageBox::information(this, UserAccountRules::kBuiltInMessage,
-                                QStringLiteral("鹭岚软件提示"));
+        MessageBox::information(this, UserAccountRules::kBuiltInMessage, kProgramCaption);
         return;
     }
     QString error;
@@ -336,7 +377,19 @@ bool FrmUserManager::eventFilter(QObject* watched, QEvent* event)
         add();
         return true;
     }
-    if ((watched == m_loginName || watched == m_userName) && event->type() == QEvent::FocusIn)
-        static_cast<QLineEdit*>(watched)->selectAll();
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn)
+        box->selectAll();
+    // Enter in a box of the entry saves it, as the second click on 增加/修改 does.
+    if (box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_steps->mode() == Step::Adding)
+                add();
+            else if (m_steps->mode() == Step::Editing)
+                edit();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }

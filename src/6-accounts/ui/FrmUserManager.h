@@ -35,6 +35,7 @@ private:
     void remove();
     void closeOrCancel();
     bool checkLoginName(int exceptFid, const QString& errorCaption);
+    bool checkFirstPassword();
     void setEntryEnabled(bool enabled);
     void writeRow(int row, int fid);
     int filledRows() const;
@@ -45,6 +46,9 @@ private:
     QLineEdit* m_loginName;
     QLineEdit* m_userName;
     QPlainTextEdit* m_memo;
+    // A new account's first password, typed twice (only while adding).
+    QLineEdit* m_password;
+    QLineEdit* m_password2;
     QLineEdit* m_userId;
     QPushButton* m_add;
     QPushButton* m_edit;

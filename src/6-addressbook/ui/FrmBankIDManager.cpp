@@ -124,9 +124,11 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     auto* list = new QVBoxLayout(m_listGroup);
     m_grid = new DataGrid(m_listGroup);
     m_grid->setObjectName(QStringLiteral("FpSpreadMain"));
-    m_grid->setMinimumSize(640, 220);
+    // Some rows at least; the list takes whatever height the screen leaves
+    // (a 1366x768 screen at 150 % is 910x512).
+    m_grid->setMinimumSize(560, 110);
     list->addWidget(m_grid);
-    outer->addWidget(m_listGroup);
+    outer->addWidget(m_listGroup, 1);
     PaintStandardGrey(m_entry);
     PaintStandardGrey(m_listGroup);
 
@@ -327,7 +329,7 @@ void FrmBankIDManager::remove()
         MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"));
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("是否要删除当前信封模板记录!")))
+    if (!MessageBox::questionDefaultNo(this, QStringLiteral("是否要删除当前信封模板记录!")))
         return;
     QString error;
     if (!SenderProfiles::remove(m_grid->text(7, row).toInt(), &error)) {
@@ -384,7 +386,7 @@ bool FrmBankIDManager::eventFilter(QObject* watched, QEvent* event)
                 this,
                 QStringLiteral("请在信封类型后的下拉框里选择您要添加的信封，有多少不同的寄件人就添"
                                "加多少，然后在开票界面里灵活转换。"),
-                QStringLiteral("鹭岚软件提示"));
+                kProgramCaption);
             firstButton();
             return true;
         }

@@ -6,6 +6,7 @@
 #include "3-components/SheetExport.h"
 #include "4-widgets/DataGrid.h"
 #include "4-widgets/ExportFileChoice.h"
+#include "4-widgets/SelectionScope.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "5-settings/CommonVar.h"
@@ -27,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 const QString kChooseData = QStringLiteral("请选择数据！");
 using Col = RecipientListQuery::Column;
 
@@ -101,7 +102,7 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     ApplyWindowLook(this, new CaptionSkin(this));
     PaintStandardGrey(m_filterFrame);
     PaintStandardGrey(m_listFrame);
-    resize(1000, 640);
+    ResizeWithinScreen(this, {1000, 640});
 
     setWindowTitle(m_picking ? kPickTitle : kMaintainTitle);
     m_pick->setVisible(m_picking);
@@ -230,7 +231,7 @@ void FrmCorp::deleteRecipient()
         MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"), kCaption);
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("是否要删除当前收信人记录!")))
+    if (!MessageBox::questionDefaultNo(this, QStringLiteral("是否要删除当前收信人记录!")))
         return;
     QString error;
     if (!RecipientListQuery::deleteRecipient(m_grid->text(Col::Fid, row).toInt(), &error)) {
@@ -377,24 +378,23 @@ void FrmCorp::queueForBatch()
         return;
     }
 
-    QList<int> fids = shown;
-    if (selected.size() > 1) {
-        fids = selected;
-    } else if (selected.size() == 1 && shown.size() > 1) {
-        const MsgAnswer answer = MessageBox::show(
+    // One question: which rows (when there is a choice), else whether to queue them.
+    QList<int> fids;
+    if (SelectionScope::needsAsking(int(selected.size()), int(shown.size()))) {
+        fids = SelectionScope::choose(
             this,
-            QStringLiteral(
-                "只加入选中的 1 位收信人请选“是”；加入列表中的全部 %1 位收信人请选“否”。")
-                .arg(shown.size()),
-            kCaption, MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (answer == MsgAnswer::Cancel)
+            {QStringLiteral("将选中的 %1 位收信人加入批量打印，还是列表中的全部 %2 位？"),
+             QStringLiteral("加入选中的 %1 个"), QStringLiteral("加入全部 %2 个")},
+            kCaption, selected, shown);
+        if (fids.isEmpty())
             return;
-        if (answer == MsgAnswer::Yes)
-            fids = selected;
+    } else {
+        fids = selected.isEmpty() ? shown : selected;
+        if (!MessageBox::question(
+                this, QStringLiteral("确定将 %1 位收信人加入批量打印吗？").arg(fids.size()),
+                kCaption))
+            return;
     }
-    if (!MessageBox::question(
-            this, QStringLiteral("确定将 %1 位收信人加入批量打印吗？").arg(fids.size()), kCaption))
-        return;
     BatchQueue::Added added;
     if (!BatchQueue::addRecipients(fids, &added, &error)) {
         MessageBox::error(this, QStringLiteral("加入批量打印失败，没有收信人被加入：") + error);

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 } // namespace
 
 FrmCorpInput::FrmCorpInput(RecipientGridRows* rows, QWidget* parent) : QDialog(parent), m_rows(rows)

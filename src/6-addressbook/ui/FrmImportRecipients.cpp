@@ -25,7 +25,7 @@
 #include <atomic>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 constexpr int kPreviewRows = 20;
 constexpr int kRefusalsShown = 30;
 constexpr int kPreviewChars = 200; // of a cell in the preview
@@ -92,7 +92,7 @@ FrmImportRecipients::FrmImportRecipients(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     ApplyWindowLook(this, new CaptionSkin(this));
-    resize(900, 520);
+    ResizeWithinScreen(this, {900, 520});
 
     connect(choose, &QPushButton::clicked, this, &FrmImportRecipients::chooseFile);
     connect(m_encoding, &QComboBox::activated, this, [this] {

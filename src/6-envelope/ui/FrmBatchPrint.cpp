@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 
 struct SenderChoice
 {
@@ -94,7 +94,7 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     ApplyWindowLook(this, new CaptionSkin(this));
-    resize(900, 520);
+    ResizeWithinScreen(this, {900, 520});
 
     connect(preview, &QPushButton::clicked, this, &FrmBatchPrint::showPreview);
     connect(remove, &QPushButton::clicked, this, &FrmBatchPrint::removeSelected);
@@ -170,7 +170,7 @@ void FrmBatchPrint::clearQueue()
 {
     if (m_entries.isEmpty())
         return;
-    if (!MessageBox::question(
+    if (!MessageBox::questionDefaultNo(
             this, QStringLiteral("确定清空批量打印队列中的 %1 个信封吗？").arg(m_entries.size()),
             kCaption))
         return;

@@ -21,6 +21,7 @@
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/ui/ControlPlacer.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
+#include "6-envelope/ui/PdfSavedNotice.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/RecipientChooser.h"
@@ -369,15 +370,21 @@ void FrmPost::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         placeButtons();
-        focusOrganisation();
+        // Back from a dialog (the recipient chooser), the focus stays where the
+        // form put it; only a form without a focused box starts at the organisation.
+        QWidget* focused = focusWidget();
+        if (!focused || focused == this)
+            focusOrganisation();
     }
 }
 
 void FrmPost::reject()
 {
     // Esc, the close box and 关闭 all end here.
+    // Enter answers 否: the envelope is thrown away only by choosing 是.
     if (!m_closedOnLoad && hasUnsavedRecipient() &&
-        !MessageBox::question(this, QStringLiteral("信封内容还没有保存或打印，确定要关闭吗？")))
+        !MessageBox::questionDefaultNo(this,
+                                       QStringLiteral("信封内容还没有保存或打印，确定要关闭吗？")))
         return;
     m_layout.clear();
     QDialog::reject();
@@ -508,8 +515,7 @@ void FrmPost::refillDropDown(DropDownList* list, bool (*read)(QStringList*, QStr
     const QSignalBlocker block(list);
     list->clear();
     if (!read(&values, &error, RecipientLookup::kListLimit))
-        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"),
-                                QStringLiteral("鹭岚软件提示"));
+        MessageBox::information(this, QStringLiteral("打开信息记录集时出错!"), kProgramCaption);
     else
         list->addItems(values);
     list->setCurrentIndex(-1);
@@ -543,6 +549,8 @@ void FrmPost::organisationEnter(bool* consumed)
             return;
         }
         if (found.isEmpty()) {
+            // The previous recipient's boxes would print beside the new text.
+            clearRecipientBesidesOrganisation();
             MessageBox::information(this, noMatchText(typed));
             return; // the operator corrects the text where it stands
         }
@@ -580,6 +588,18 @@ void FrmPost::addressEnter(bool* consumed)
         }
     }
     focusNextChild();
+}
+
+void FrmPost::clearRecipientBesidesOrganisation()
+{
+    m_txtClientName->clear();
+    m_txtClientPhone->clear();
+    {
+        const QSignalBlocker block(m_clientAdd);
+        m_clientAdd->setCurrentIndex(-1);
+        m_clientAdd->setEditText(QString());
+    }
+    m_input1->setText(QString());
 }
 
 QString FrmPost::noMatchText(const QString& typed)
@@ -701,7 +721,9 @@ void FrmPost::printEnvelope()
         MessageBox::show(this, ItemFit::question(misfits), QStringLiteral("提示"), MsgIcon::Warning,
                          MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    if (MessageBox::show(
+    // The print dialog was the question; without one, ask before paper moves.
+    if (!choice.chosenInDialog &&
+        MessageBox::show(
             this,
             QStringLiteral(
                 "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！"),
@@ -715,6 +737,8 @@ void FrmPost::printEnvelope()
     if (!printed)
         return;
     markClean();
+    if (choice.toPdf())
+        PdfSavedNotice::show(this, choice.pdfFile);
     if (EnvelopeSaver::autoSaveAfterPrinting()) {
         // Saved without a word; only a refusal is worth the operator's attention.
         const auto outcome = EnvelopeSaver::save(filled.fields());
@@ -742,7 +766,7 @@ EnvelopeContents FrmPost::contents() const
 void FrmPost::printSettings()
 {
     if (!PrinterAccess::anyInstalled()) {
-        MessageBox::show(this, kNoPrinter, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
+        MessageBox::show(this, kNoPrinter, kProgramCaption, MsgIcon::Warning);
         return;
     }
     Q_EMIT printSettingsRequested();

@@ -97,6 +97,8 @@ private:
     void organisationEnter(bool* consumed);
     void addressEnter(bool* consumed);
     static QString noMatchText(const QString& typed);
+    // After 没有找到: name, phone, address and postal code of the previous recipient go.
+    void clearRecipientBesidesOrganisation();
     // Fills the recipient fields from the one match, or from the one the
     // operator chooses among several; false when the operator cancelled.
     bool showMatch(const QList<RecipientLookup::Match>& found);

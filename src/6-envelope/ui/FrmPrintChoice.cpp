@@ -98,6 +98,7 @@ PrintChoice FrmPrintChoice::choice() const
     // A PDF file is one copy: the operator prints it as often as needed.
     c.copies = c.toPdf() ? 1 : m_copies->value();
     c.pdfFile = QDir::fromNativeSeparators(m_pdfFile->text().trimmed());
+    c.chosenInDialog = true;
     return c;
 }
 

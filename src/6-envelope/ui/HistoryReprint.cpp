@@ -14,7 +14,7 @@
 #include <QSet>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 }
 
 HistoryReprint::HistoryReprint() = default;

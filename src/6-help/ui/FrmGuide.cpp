@@ -33,7 +33,7 @@ FrmGuide::FrmGuide(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(th
 
     ApplyWindowLook(this, m_skin);
     PaintStandardGrey(close);
-    resize(620, 480);
+    ResizeWithinScreen(this, {620, 480});
 }
 
 QStringList FrmGuide::hints()

@@ -105,7 +105,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     setPalette(white);
     PaintStandardGrey(exit);
 
-    resize(860, 520);
+    ResizeWithinScreen(this, {860, 520});
 }
 
 void FrmHelp::openTopic(const QString& page)

@@ -92,7 +92,7 @@ FrmTips::FrmTips(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    resize(560, 460);
+    ResizeWithinScreen(this, {560, 460});
 }
 
 void FrmTips::highlight(QObject* hot)

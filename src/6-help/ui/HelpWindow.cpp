@@ -1,5 +1,6 @@
 #include "6-help/ui/HelpWindow.h"
 
+#include "4-widgets/WindowLook.h"
 #include "6-help/HelpTopics.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
     });
     connect(m_search, &QLineEdit::textChanged, this, &HelpWindow::search);
 
-    resize(860, 560);
+    ResizeWithinScreen(this, {860, 560});
 }
 
 HelpWindow* HelpWindow::showPage(QWidget* parent, const QString& page)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "1-platform/MessageBox.h"
+
 #include <QString>
 
 class QObject;
@@ -10,5 +12,5 @@ namespace InfoLinks {
 // the help window.
 QString noticePage(bool online);
 // Opens the maker's site, or offline shows the notice with the given caption.
-void openMakerSite(QObject* parent, const QString& offlineCaption = QStringLiteral("鹭岚软件提示"));
+void openMakerSite(QObject* parent, const QString& offlineCaption = kProgramCaption);
 } // namespace InfoLinks

@@ -7,6 +7,7 @@
 #include "3-components/GridModel.h"
 #include "4-widgets/DataGrid.h"
 #include "4-widgets/ExportFileChoice.h"
+#include "4-widgets/SelectionScope.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "5-settings/CommonVar.h"
@@ -34,7 +35,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("鹭岚软件提示");
+const QString kCaption = kProgramCaption;
 const QString kMark = QStringLiteral("确认寄出");
 const QString kUnmark = QStringLiteral("取消寄出");
 const QString kChooseCondition = QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！");
@@ -126,6 +127,10 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     PaintStandardGrey(m_filterGroup);
     PaintStandardGrey(m_listGroup);
     PaintStandardGrey(m_useDates);
+    // A narrow window takes room from the filter text, never from the dates
+    // (in the window's own font, known only now).
+    for (QDateEdit* edit : {m_start, m_end})
+        edit->setMinimumWidth(edit->sizeHint().width());
     // At 150 % on a 1366x768 screen only about 911x512 points are left:
     // the window never opens taller or wider than the screen's free area.
     QSize size(1000, 640);
@@ -367,7 +372,7 @@ void FrmListPost::deleteCurrent()
         MessageBox::information(this, QStringLiteral("没有可删除的记录！"), kCaption);
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("确认删除当前记录吗?"), kCaption))
+    if (!MessageBox::questionDefaultNo(this, QStringLiteral("确认删除当前记录吗?"), kCaption))
         return;
     QString error;
     if (!HistoryQuery::deleteOne(currentFid(), &error)) {
@@ -383,7 +388,7 @@ void FrmListPost::deleteAllRecords()
         MessageBox::information(this, QStringLiteral("没有可删除的记录！"), kCaption);
         return;
     }
-    if (!MessageBox::question(this, QStringLiteral("确认删除所有数据记录吗?"), kCaption))
+    if (!MessageBox::questionDefaultNo(this, QStringLiteral("确认删除所有数据记录吗?"), kCaption))
         return;
     QString error;
     if (!HistoryQuery::deleteAll(&error)) {
@@ -422,21 +427,13 @@ void FrmListPost::reprint()
         return;
     }
     const QList<int> selected = selectedFids();
-    QList<int> fids = shown;
-    if (selected.size() > 1) {
-        fids = selected;
-    } else if (selected.size() == 1 && shown.size() > 1) {
-        const MsgAnswer answer = MessageBox::show(
-            this,
-            QStringLiteral(
-                "只重新打印选中的 1 个信封请选“是”；重新打印列表中的全部 %1 个信封请选“否”。")
-                .arg(shown.size()),
-            kCaption, MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (answer == MsgAnswer::Cancel)
-            return;
-        if (answer == MsgAnswer::Yes)
-            fids = selected;
-    }
+    const QList<int> fids = SelectionScope::choose(
+        this,
+        {QStringLiteral("重新打印选中的 %1 个信封，还是列表中的全部 %2 个？"),
+         QStringLiteral("重新打印选中的 %1 个"), QStringLiteral("重新打印全部 %2 个")},
+        kCaption, selected, shown);
+    if (fids.isEmpty())
+        return;
     Q_EMIT reprintRequested(fids);
 }
 

@@ -10,13 +10,12 @@
 // and two for a nightly job (MaintenanceCommandLine): --backup FILE, --restore FILE.
 #include "1-platform/AppPaths.h"
 #include "1-platform/CommandLine.h"
-#include "1-platform/FontSubstitutes.h"
-#include "1-platform/ui/QtBackends.h"
 #include "2-db/DatabaseChoice.h"
-#include "4-widgets/ProgramPictures.h"
+#include "2-db/DatabaseLocks.h"
 #include "6-maintenance/DatabaseCopy.h"
 #include "6-maintenance/MaintenanceCommandLine.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
+#include "6-maintenance/app/MaintenanceProgram.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 
 #include <QApplication>
@@ -101,19 +100,24 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
-    QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
+    // No display name: Qt would append it to every caption ("提示 — 数据维护").
+    QGuiApplication::setDesktopFileName(QStringLiteral("envelope-maintenance"));
     AppPaths::locateData(QCoreApplication::applicationDirPath());
     if (nightly)
         return MaintenanceCommandLine::run({given.option, given.value});
     if (command)
         return copyCommand(given);
 
-    QApplication::setWindowIcon(ProgramPictures::programIcon());
-    FontSubstitutes::install();
-    QtBackends::install();
+    MaintenanceProgram::prepare();
+    // While this program is open the envelope printer does not start.
+    DatabaseLocks::MaintenanceRunning lock;
+    if (!MaintenanceProgram::holdDatabase(lock))
+        return 1;
     MaintenanceNavigator navigator;
     FrmBeiFen window;
     navigator.answerRequestsOf(&window);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    MaintenanceProgram::releaseDatabase(lock);
+    return status;
 }

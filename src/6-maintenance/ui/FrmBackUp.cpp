@@ -64,8 +64,10 @@ void FrmBackUp::backUp()
     QString error;
     const bool ok = DatabaseMaintenance::backup(QDir::fromNativeSeparators(name), &error);
     QApplication::restoreOverrideCursor();
-    if (ok)
-        MessageBox::information(this, QStringLiteral("数据备份完成！"));
-    else
+    if (!ok) {
         MessageBox::error(this, QStringLiteral("备份出错") + error);
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("数据备份完成！"));
+    close(); // done: back to the maintenance window
 }

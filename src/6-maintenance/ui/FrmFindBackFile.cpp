@@ -3,6 +3,7 @@
 #include "1-platform/MessageBox.h"
 #include "2-db/DatabaseLocks.h"
 #include "4-widgets/WindowLook.h"
+#include "6-maintenance/BackupSummary.h"
 #include "6-maintenance/DatabaseMaintenance.h"
 #include "6-maintenance/ui/BackupFileChooser.h"
 #include "6-maintenance/ui/MaintenanceMessages.h"
@@ -50,16 +51,23 @@ void FrmFindBackFile::restore()
         MessageBox::information(this, QStringLiteral("请先选择要恢复的文件再进行此操作！"));
         return;
     }
+    const QString source = QDir::fromNativeSeparators(name);
+    // The live data is replaced: only when the operator says so (Enter keeps it).
+    if (!MessageBox::questionDefaultNo(this, BackupSummary::read(source).restoreQuestion(),
+                                       QStringLiteral("数据恢复"), MsgIcon::Warning))
+        return;
     DatabaseLocks::MaintenanceRunning lock;
     if (!MaintenanceMessages::acquire(lock, this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto result = DatabaseMaintenance::restore(QDir::fromNativeSeparators(name));
+    const auto result = DatabaseMaintenance::restore(source);
     QApplication::restoreOverrideCursor();
-    if (result.restored)
-        MessageBox::information(this, QStringLiteral("数据恢复成功!"));
-    else
+    if (!result.restored) {
         MessageBox::error(this, result.error);
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("数据恢复成功!"));
+    close(); // done: back to the maintenance window
 }
 
 void FrmFindBackFile::closeEvent(QCloseEvent* event)

@@ -18,12 +18,21 @@ inline DatabaseLocks::AskToClear askToClear(QObject* parent)
     return [parent](const QString& question) { return MessageBox::question(parent, question); };
 }
 
+// Set while the maintenance program holds the lock for its whole run (so that
+// the envelope printer does not start while it is open): its windows' work
+// then takes no lock of its own.
+inline bool& lockHeldForTheRun()
+{
+    static bool held = false;
+    return held;
+}
+
 // Takes the lock a backup, restore or compaction holds while it works, asking
 // about doubtful locks; false, with the operator told, while the envelope
 // printer has the database open, or the data folder cannot be written.
 inline bool acquire(DatabaseLocks::MaintenanceRunning& lock, QObject* parent)
 {
-    if (lock.acquire(askToClear(parent)))
+    if (lockHeldForTheRun() || lock.acquire(askToClear(parent)))
         return true;
     if (!lock.problem().isEmpty())
         MessageBox::error(parent, lock.problem());

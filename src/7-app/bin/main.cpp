@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-printer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));
+    // No display name: Qt would append it to every caption ("提示 — 信封打印").
+    QGuiApplication::setDesktopFileName(QStringLiteral("envelope-printer"));
     QApplication::setWindowIcon(ProgramPictures::programIcon());
     FontSubstitutes::install();
     QtTranslations::install();

@@ -1,5 +1,6 @@
 #include "7-app/ui/FrmLogin.h"
 
+#include "1-platform/AppSettings.h"
 #include "1-platform/Clock.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
@@ -26,6 +27,8 @@
 
 namespace {
 const QString kErrorCaption = QStringLiteral("鹭岚软件错误提示");
+// settings.ini: the login name last logged in on this desk.
+const QString kLastOperatorKey = QStringLiteral("login/lastOperator");
 const QString kUserTip = QStringLiteral("初始登录名为Admin，密码为空！");
 const QString kPasswordTip =
     QStringLiteral("初始登录名为Admin，密码为空！建议首次使用后设置登录密码！");
@@ -131,7 +134,10 @@ void FrmLogin::FillUserList()
     }
     for (const OperatorAccount& a : *accounts)
         m_user->addItem(a.FLoginName);
-    m_user->setCurrentIndex(0);
+    // The operator who logged in last on this desk comes first to hand.
+    const int last = m_user->findText(AppSettings::value(kLastOperatorKey, QString()),
+                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_user->setCurrentIndex(qMax(0, last));
 }
 
 void FrmLogin::ShapeWindowByColour()
@@ -195,6 +201,7 @@ void FrmLogin::login()
 void FrmLogin::LogIn(int fid, const QString& loginName, const QString& userName, bool flag)
 {
     CommonVar::CurrentOperator() = {fid, loginName, userName, flag};
+    AppSettings::setValue(kLastOperatorKey, loginName);
     SettingsNotices::reloadCommonSettings(this);
     FrmMain* main = m_navigator.openMainWindow();
     main->setDatePanel(DateText(Clock::today()));

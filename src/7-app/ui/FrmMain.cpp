@@ -5,6 +5,7 @@
 #include "1-platform/Clock.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
+#include "4-widgets/ElidedLabel.h"
 #include "4-widgets/LoadedWindows.h"
 #include "4-widgets/ProgramPictures.h"
 #include "4-widgets/WindowLook.h"
@@ -28,7 +29,7 @@
 #include <QToolBar>
 
 namespace {
-const QString kCaption = CommonVar::kOfflineCaption; // "鹭岚软件提示"
+const QString kCaption = kProgramCaption;
 constexpr int kWebPanelWidth = 251;
 
 struct ToolbarEntry
@@ -100,6 +101,7 @@ void FrmMain::buildMenus()
     QMenu* system = menuBar()->addMenu(QStringLiteral("系统设置(&S)"));
     system->setObjectName(QStringLiteral("MenuSys"));
     add(system, "SysMenuChgPwd", QStringLiteral("更改密码"), &FrmMain::changePassword);
+    add(system, "SysMenuSwitchUser", QStringLiteral("切换用户(&U)..."), &FrmMain::switchUser);
     system->addSeparator();
     add(system, "MenuSysUserManager", QStringLiteral("用户管理..."), &FrmMain::manageUsers);
     system->addSeparator();
@@ -158,19 +160,26 @@ void FrmMain::buildStatusBar()
     const QString names[] = {QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2"),
                              QStringLiteral("StatusPanel3")};
     for (int i = 0; i < 3; ++i) {
-        m_panels[i] = new QLabel(bar);
+        // Long paths and the welcome link shrink with "…" rather than push
+        // the other panels off a small screen.
+        m_panels[i] = i == 1 ? new QLabel(bar) : new ElidedLabel(bar);
         m_panels[i]->setObjectName(names[i]);
         m_panels[i]->setFrameShape(QFrame::Panel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
         bar->addPermanentWidget(m_panels[i], i == 2 ? 2 : 1);
     }
     // Which database this desk works on: its own file or the shared one.
-    auto* database = new QLabel(bar);
+    auto* database = new ElidedLabel(bar);
     database->setObjectName(QStringLiteral("StatusPanelDatabase"));
     database->setFrameShape(QFrame::Panel);
     database->setFrameShadow(QFrame::Sunken);
     database->setText(QStringLiteral("数据库：") + Database::connectionDescription());
     bar->addPermanentWidget(database, 1);
+    auto* operatorPanel = new QLabel(operatorText(), bar);
+    operatorPanel->setObjectName(QStringLiteral("StatusPanelOperator"));
+    operatorPanel->setFrameShape(QFrame::Panel);
+    operatorPanel->setFrameShadow(QFrame::Sunken);
+    bar->insertPermanentWidget(0, operatorPanel, 0);
     m_panels[0]->setText(QStringLiteral("欢迎使用鹭岚信封打印软件！点击此处访问官方网站"));
     m_panels[0]->setCursor(Qt::PointingHandCursor);
     m_panels[0]->installEventFilter(this);
@@ -208,6 +217,21 @@ void FrmMain::layoutWorkArea()
     const QRect area = m_picBox->rect();
     m_background->setGeometry(area);
     m_webPanel->setGeometry(area.width() - kWebPanelWidth, 0, kWebPanelWidth, area.height());
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    fitToolbar();
+}
+
+void FrmMain::fitToolbar()
+{
+    // Captions under the pictures while they fit; on a narrow screen (200 %)
+    // the pictures alone, so that no command folds away (captions as tooltips).
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (m_toolbar->sizeHint().width() > width())
+        m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void FrmMain::setDatePanel(const QString& text)
@@ -307,9 +331,31 @@ void FrmMain::openMakerSite()
     SettingsNotices::openWebPage(this, QUrl(AppSettings::makerSiteUrl()));
 }
 
+QString FrmMain::operatorText()
+{
+    const OperatorRecord& op = CommonVar::CurrentOperator();
+    QString text = QStringLiteral("操作员：") + op.loginName;
+    if (!op.userName.trimmed().isEmpty() && op.userName != op.loginName)
+        text += QStringLiteral("（%1）").arg(op.userName);
+    return text;
+}
+
+void FrmMain::switchUser()
+{
+    m_navigator.switchOperator(this);
+}
+
+void FrmMain::closeForSwitchedOperator()
+{
+    m_switched = true;
+    close();
+}
+
 void FrmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
+    if (m_closing || m_switched) {
+        if (m_switched)
+            m_skin->detach();
         event->accept();
         return;
     }

@@ -25,6 +25,12 @@ public:
     // as a click on that button does; unknown keys do nothing.
     void runToolbarCommand(const QString& key);
 
+    // After another operator has logged in (切换用户): closes without ending
+    // the program, the new main window having taken over.
+    void closeForSwitchedOperator();
+    // "操作员：Wang（王五）", as the status bar shows the operator logged in.
+    static QString operatorText();
+
     static inline const QString kNoSenderMessage = QStringLiteral(
         "标准信封分为B6号信封、C4号信封、C5号信封、C6号信封、DL号信封、ZL号信封。"
         "在您进行此项操作前请在寄信人档案设置里添加与此项操作相关的寄信人信封类型的档案！");
@@ -32,6 +38,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
@@ -39,6 +46,7 @@ private:
     void buildStatusBar();
     void buildWorkArea();
     void layoutWorkArea();
+    void fitToolbar();
 
     void fillEnvelope();
     void openSenderProfiles();
@@ -51,6 +59,7 @@ private:
     void openMakerSite();
     void changePassword();
     void manageUsers();
+    void switchUser();
 
     Navigator& m_navigator;
     CaptionSkin* m_skin;
@@ -61,4 +70,5 @@ private:
     QTextBrowser* m_smallBrowser = nullptr;
     QLabel* m_panels[3] = {};
     bool m_closing = false;
+    bool m_switched = false;
 };

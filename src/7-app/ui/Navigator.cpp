@@ -1,6 +1,9 @@
 #include "7-app/ui/Navigator.h"
 
 #include "1-platform/MessageBox.h"
+#include "5-settings/CommonVar.h"
+#include "6-accounts/GetAsc.h"
+#include "6-accounts/OperatorAccounts.h"
 #include "6-accounts/ui/FrmChgPwd.h"
 #include "6-accounts/ui/FrmUserManager.h"
 #include "6-addressbook/ui/FrmBankIDManager.h"
@@ -20,6 +23,7 @@
 #include "6-help/ui/FrmHelp.h"
 #include "6-help/ui/frmAbout.h"
 #include "6-history/ui/FrmListPost.h"
+#include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/FrmMain.h"
 
 #include <QObject>
@@ -43,6 +47,23 @@ template <typename Window> void showModalMaximised(Window& window)
 FrmMain* Navigator::openMainWindow()
 {
     return new FrmMain(*this);
+}
+
+void Navigator::switchOperator(FrmMain* main)
+{
+    const OperatorRecord before = CommonVar::CurrentOperator();
+    FrmLogin login(*this, main);
+    login.exec();
+    if (login.mainWindow()) {
+        main->closeForSwitchedOperator();
+        return;
+    }
+    // The login window took this desk's logged-in mark off; the operator stays.
+    CommonVar::CurrentOperator() = before;
+    QString error;
+    if (const auto code = LoginCode::encode(before.loginName))
+        OperatorAccounts::markLoggedIn(*code, &error);
+    main->activateWindow();
 }
 
 void Navigator::openEnvelopeForm(QWidget* owner)
@@ -178,7 +199,7 @@ void Navigator::openHistoryReprint(QWidget* owner, const QList<int>& fids)
     HistoryReprint reprint;
     QString message;
     if (!reprint.load(fids, &message)) {
-        MessageBox::show(owner, message, QStringLiteral("鹭岚软件提示"), MsgIcon::Warning);
+        MessageBox::show(owner, message, kProgramCaption, MsgIcon::Warning);
         return;
     }
     FrmPrintPreview preview(reprint.firstLayout(), reprint.envelopeFor(0), reprint.firstPicture(),

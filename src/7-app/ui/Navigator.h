@@ -25,6 +25,9 @@ public:
 
     // After a successful login: the main window, shown maximised.
     virtual FrmMain* openMainWindow();
+    // 切换用户: the login over the main window; a new operator gets a new main
+    // window (the old one closes), a cancelled login leaves the old one as it was.
+    virtual void switchOperator(FrmMain* main);
 
     // The main window's commands.
     virtual void openEnvelopeForm(QWidget* owner);   // FrmPost
