@@ -9,6 +9,7 @@
 #include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -246,7 +247,7 @@ void TestLogin::newDatabaseLogsInWithEnterTwice()
 
     // Closing the main window ends the program and leaves nobody marked.
     main->close();
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(!Database::isOpen());
     QVERIFY(m_app->openDatabase());
     QCOMPARE(markedAccounts(), 0);
@@ -415,7 +416,7 @@ void TestLogin::cancelAtStartEndsTheProgram()
     login.window.mIsStart = true;
     QTest::mouseClick(login.window.findChild<QPushButton*>("CmdCancel"), Qt::LeftButton);
     QVERIFY(!login.window.isVisible());
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(!Database::isOpen());
     QVERIFY(!login.window.mainWindow());
 }
@@ -425,7 +426,7 @@ void TestLogin::cancelLaterOnlyCloses()
     LoginWindow login;
     QTest::keyClick(&login.window, Qt::Key_Escape);
     QVERIFY(!login.window.isVisible());
-    QVERIFY(!LoadedWindows::exitRequested());
+    QVERIFY(!ProgramExit::exitRequested());
     QVERIFY(Database::isOpen());
     QVERIFY(!LoadedWindows::all().contains(&login.window));
 }

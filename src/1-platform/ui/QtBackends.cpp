@@ -3,7 +3,6 @@
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
-#include "1-platform/ui/CupsDefaultPrinter.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -113,7 +112,6 @@ public:
 QtMessageBoxes messageBoxes;
 QtFileDialogs fileDialogs;
 QtPrinterChooser printerChooser;
-CupsDefaultPrinter cupsDefaultPrinter;
 } // namespace
 
 void QtBackends::install()
@@ -121,5 +119,4 @@ void QtBackends::install()
     MessageBox::setBackend(&messageBoxes);
     FileDialog::setBackend(&fileDialogs);
     PrinterChooser::setBackend(&printerChooser);
-    DefaultPrinter::setBackend(&cupsDefaultPrinter);
 }

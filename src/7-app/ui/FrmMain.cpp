@@ -5,7 +5,6 @@
 #include "1-platform/Clock.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
-#include "4-widgets/LoadedWindows.h"
 #include "4-widgets/ProgramPictures.h"
 #include "4-widgets/WindowLook.h"
 #include "5-settings/CommonVar.h"
@@ -17,6 +16,7 @@
 #include "6-help/ui/InfoLinks.h"
 #include "7-app/DateText.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -320,5 +320,5 @@ void FrmMain::closeEvent(QCloseEvent* event)
     m_skin->detach();
     Database::close();
     event->accept();
-    LoadedWindows::ExitProgram();
+    ProgramExit::ExitProgram();
 }

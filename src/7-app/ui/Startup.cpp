@@ -5,10 +5,10 @@
 #include "1-platform/Desktop.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
-#include "4-widgets/LoadedWindows.h"
 #include "5-settings/CommonVar.h"
 #include "5-settings/ui/SettingsNotices.h"
 #include "6-accounts/OperatorAccounts.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ Startup::Outcome Startup::run()
     if (!supportFilesPresent()) {
         MessageBox::error(nullptr, kMissingSupportMessage);
         Desktop::openUrl(AppSettings::makerSiteUrl());
-        LoadedWindows::ExitProgram();
+        ProgramExit::ExitProgram();
         return Outcome::Ended;
     }
 
@@ -63,9 +63,9 @@ Startup::Outcome Startup::run()
 
     if (showWelcome)
         showWelcome();
-    if (LoadedWindows::exitRequested())
+    if (ProgramExit::exitRequested())
         return Outcome::Ended;
-    if (showLogin && showLogin() && !LoadedWindows::exitRequested())
+    if (showLogin && showLogin() && !ProgramExit::exitRequested())
         return Outcome::MainWindowOpen;
     return Outcome::Ended;
 }
