@@ -4,12 +4,14 @@
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
+#include <utility>
 
 namespace {
 QWidget* asWidget(QObject* parent)
@@ -67,10 +69,14 @@ public:
             break;
         }
         QMessageBox box(icon, m.caption, m.text, buttons, asWidget(parent));
-        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+            {QMessageBox::Ok, QStringLiteral("确定")},
+            {QMessageBox::Cancel, QStringLiteral("取消")},
+            {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+            {QMessageBox::No, QStringLiteral("否(&N)")}};
+        for (const auto& [which, caption] : captions)
+            if (QAbstractButton* b = box.button(which))
+                b->setText(caption);
         keepCaptionReadable(box);
         switch (box.exec()) {
         case QMessageBox::Yes:
