@@ -11,6 +11,7 @@ packages=(
   fcitx5-frontend-qt6
   sqlite3 libsqlite3-dev
   postgresql-client libpq-dev
+  unicode-data libbz2-dev
 )
 test_packages=(
   poppler-utils python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui

@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/KeyedRowReads.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 
 #include <QSqlQuery>
@@ -130,10 +131,16 @@ bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
 {
     // One pass over the columns in memory (RecipientTextIndex). A mnemonic
     // code holds only letters: text with a Chinese character can match a
-    // name or an organisation only, and the codes are not searched.
+    // name or an organisation only, and the codes are not searched. The
+    // codes are the stored ones and those by the characters' readings.
     QStringList columns{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")};
     if (!holdsChinese(typed))
-        columns << QStringLiteral("FClientNameZJF") << QStringLiteral("FClientCorpZJF");
+        columns << RecipientReadings::withReadingColumns(
+            {QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")});
+    // Rows written without reading codes get them first; should that fail
+    // (a database that cannot be written), the stored codes still find.
+    if (!holdsChinese(typed))
+        RecipientReadings::fillMissing(nullptr);
     if (!RecipientTextIndex::findAny(columns, typed, fids, error))
         return false;
     fids->resize(std::min(fids->size(), qsizetype(kListLimit)));

@@ -76,6 +76,9 @@ protected:
 
 private:
     EnvelopeFields filledFields() const;
+    // Asks about a postal code that does not fit the address before action
+    // ("保存", "打印"); false when the operator goes back to it.
+    bool confirmPostalCode(const QString& action);
     void buildControls();
     void fillTypeList();
     void fillRecipientLists();
