@@ -15,15 +15,23 @@ test-deps:
 	bash scripts/install-deps.sh --test
 
 configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-run: deps build
+# A tree that is configured already is not configured again (the build itself
+# notices changed CMake files); only the two programs are built.
+$(BUILD_DIR)/CMakeCache.txt:
+	$(MAKE) configure
+
+run: deps $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target envelope-printer envelope-maintenance
 	cd $(BUILD_DIR)/app && ./envelope-printer
 
-test: test-deps build
+# The test build treats compiler warnings as errors.
+test: test-deps
+	$(MAKE) build CMAKE_ARGS=-DQEL_WERROR=ON
 	bash scripts/test-env.sh ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
 # The import readers under libFuzzer and the sanitizers, five minutes each
@@ -34,6 +42,7 @@ fuzz: test-deps
 # Every benchmark, one table; `make bench RESULTS=1` also writes bench/RESULTS.md.
 bench: test-deps
 	$(MAKE) build BUILD_DIR=$(BENCH_DIR) BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target bench_programs
 	bash bench/run_all.sh $(BENCH_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
 
 clean:

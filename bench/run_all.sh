@@ -35,6 +35,7 @@ run() { # title, command...
 }
 
 run "start-up time" "$bench/startup_time"
+run "make run on a built tree" bash bench/make_run.sh "$build"
 run "database creation" "$bench/db_create"
 run "login verify" "$bench/login_verify"
 run "pinyin mnemonic code" "$bench/pinyin" --bench

@@ -27,9 +27,11 @@ if [ "${1:-}" = "--test" ]; then
   want+=("${test_packages[@]}")
 fi
 
+# One dpkg-query for all of them: `make run` asks this before every start.
+installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${want[@]}" 2>/dev/null || true)$'\n'
 missing=()
 for p in "${want[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [[ "$installed" != *$'\n'"$p install ok installed"$'\n'* ]]; then
     missing+=("$p")
   fi
 done

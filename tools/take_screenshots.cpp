@@ -221,9 +221,9 @@ int main(int argc, char* argv[])
         }
         QList<RecipientLookup::Match> matches{
             {1, QStringLiteral("张伟"), QStringLiteral("北京华文科技有限公司"),
-             QStringLiteral("北京市海淀区中关村南大街5号"), QStringLiteral("100081")},
+             QStringLiteral("北京市海淀区中关村南大街5号"), QStringLiteral("100081"), QString()},
             {2, QStringLiteral("章三"), QStringLiteral("北京华文科技有限公司"),
-             QStringLiteral("北京市海淀区中关村南大街7号"), QStringLiteral("100081")}};
+             QStringLiteral("北京市海淀区中关村南大街7号"), QStringLiteral("100081"), QString()}};
         RecipientChooser chooser(matches, &post);
         ok &= save(&chooser, out + QStringLiteral("/recipient-chooser.png"));
     }

@@ -2,13 +2,16 @@
 
 // The program's units of length in one place: paper measures are millimetres,
 // printing works in twips (1/1440 inch) at 56.7 twips per millimetre, and
-// window and picture sizes are pixels of 15 twips. Convert through these,
-// never through a factor written again elsewhere.
+// window and picture sizes are pixels of 15 twips, font sizes are points
+// (1/72 inch). Convert through these, never through a factor written again
+// elsewhere.
 namespace Distance {
 
 inline constexpr double kTwipsPerInch = 1440.0;
 inline constexpr double kTwipsPerMm = 56.7; // as the printed layouts were measured
 inline constexpr double kTwipsPerPixel = 15.0;
+inline constexpr double kPointsPerInch = 72.0;
+inline constexpr double kMmPerInch = 25.4;
 
 constexpr double mmToTwips(double mm)
 {
@@ -34,6 +37,19 @@ constexpr double twipsToDots(double twips, double dpi)
 constexpr double dotsToTwips(double dots, double dpi)
 {
     return dots * kTwipsPerInch / dpi;
+}
+constexpr double pointsToTwips(double points)
+{
+    return points * (kTwipsPerInch / kPointsPerInch);
+}
+constexpr double pointsToDots(double points, double dpi)
+{
+    return points * dpi / kPointsPerInch;
+}
+// The true millimetre of a point (25.4 / 72), for sizes measured on paper.
+constexpr double pointsToMm(double points)
+{
+    return points * (kMmPerInch / kPointsPerInch);
 }
 
 } // namespace Distance

@@ -2,6 +2,7 @@
 
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
+#include "3-components/SqliteHandle.h"
 
 #include <QHash>
 #include <QLocale>
@@ -13,16 +14,6 @@
 namespace KeyedRowReads {
 
 namespace {
-sqlite3* nativeHandle(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 constexpr int kKeysPerRead = 500;
 
 // On a server the keys come back as one text: a row per key costs a message
@@ -54,7 +45,7 @@ bool readKeys(const QString& statement, const QVariantList& values, QList<int>* 
 {
     keys->clear();
     const QSqlDatabase db = Database::SharedConnection();
-    sqlite3* native = nativeHandle(db);
+    sqlite3* native = sqliteHandle(db);
     if (!native && db.driverName() == QLatin1String("QPSQL"))
         return readServerKeys(db, statement, values, keys, error);
     if (!native) {
@@ -160,7 +151,7 @@ bool readRowsByKey(const QString& select, const QString& keyName, int keyColumn,
     QHash<int, QStringList> byKey;
     byKey.reserve(keys.size());
     const QSqlDatabase db = Database::SharedConnection();
-    if (sqlite3* native = nativeHandle(db)) {
+    if (sqlite3* native = sqliteHandle(db)) {
         if (!readGroupsNatively(native, select, keyName, keyColumn, keys, &byKey, error))
             return false;
     } else {

@@ -1,6 +1,7 @@
 #include "3-components/SqliteRowReader.h"
 
 #include "3-components/CellStore.h"
+#include "3-components/SqliteHandle.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -11,16 +12,6 @@
 #include <sqlite3.h>
 
 namespace {
-sqlite3* nativeHandle(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 sqlite3_stmt* statementHandle(const QSqlQuery& query)
 {
     if (!query.result())
@@ -78,7 +69,7 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
 
 bool SqliteRowReader::canRead(const QSqlDatabase& db)
 {
-    return nativeHandle(db) != nullptr;
+    return sqliteHandle(db) != nullptr;
 }
 
 bool SqliteRowReader::canContinue(const QSqlQuery& query)
@@ -89,7 +80,7 @@ bool SqliteRowReader::canContinue(const QSqlQuery& query)
            (query.isForwardOnly() || query.at() == QSql::BeforeFirstRow);
 }
 
-SqliteRowReader::SqliteRowReader(const QSqlDatabase& db) : m_db(nativeHandle(db)) {}
+SqliteRowReader::SqliteRowReader(const QSqlDatabase& db) : m_db(sqliteHandle(db)) {}
 
 SqliteRowReader::~SqliteRowReader()
 {

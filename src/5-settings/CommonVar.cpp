@@ -6,12 +6,30 @@
 #include "2-db/Sql.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace CommonVar {
 
 namespace {
 CommonSettingsRecord settings;
 OperatorRecord currentOperator;
+
+// This desk's start values on a shared database, where the one settings row
+// serves every desk and so does not hold them.
+struct DeskStart
+{
+    bool online = false;
+    QString programFolder;
+};
+std::optional<DeskStart> deskStart;
+
+void applyDeskStart()
+{
+    if (!deskStart)
+        return;
+    settings.FIsConnectNet = deskStart->online;
+    settings.FProgramPath = deskStart->programFolder;
+}
 } // namespace
 
 QString AppFolder()
@@ -47,6 +65,7 @@ LoadResult LoadCommonSettings()
         settings.FPrintCount = text("FPrintCount");
         settings.FProgramPath = text("FProgramPath");
         settings.FIsConnectNet = q.value("FIsConnectNet").toInt() != 0;
+        applyDeskStart();
         return {};
     }
     return {LoadOutcome::Failed, error};
@@ -58,9 +77,16 @@ bool RecordStartState(QString* error)
         *error = QStringLiteral("数据库没有打开，程序不能继续运行。");
         return false;
     }
+    const bool online = IsOnline();
+    if (Database::isShared()) {
+        deskStart = DeskStart{online, AppFolder()};
+        applyDeskStart();
+        return true;
+    }
+    deskStart.reset();
     QSqlQuery q(Database::SharedConnection());
     return Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FIsConnectNet = ? WHERE FID = 1",
-                     {IsOnline() ? 1 : 0}, error) &&
+                     {online ? 1 : 0}, error) &&
            Sql::exec(q, "UPDATE Qel_ZuziZozoCommonSet SET FProgramPath = ? WHERE FID = 1",
                      {AppFolder()}, error);
 }
@@ -79,6 +105,7 @@ void reset()
 {
     settings = {};
     currentOperator = {};
+    deskStart.reset();
 }
 
 } // namespace CommonVar

@@ -53,8 +53,10 @@ inline const QString kNoSettingsRowMessage = QStringLiteral("请对系统参数�
 // (kNoSettingsRowMessage) or on a read failure the previous values stay.
 LoadResult LoadCommonSettings();
 
-// Writes the online state and the program folder into the settings row, as
-// every start does. False with *error on failure.
+// Records this start's online state and program folder: in the settings row
+// of a desk's own database file, as every start does; on a shared database
+// only for this desk (CommonSettings shows them, the shared row keeps what it
+// has). False with *error on failure.
 bool RecordStartState(QString* error);
 
 bool IsOnline();

@@ -137,11 +137,11 @@ GridRowSource listSource(const QList<int>& fids)
         const QString name = QString::fromLatin1(names[column - 1]);
         // Walked in the column's index, backwards for a descending sort.
         const QString direction =
-            order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        return KeyedRowReads::readKeys(QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList "
-                                                      "ORDER BY ") +
-                                           name + direction + QStringLiteral(", FID") + direction,
-                                       {}, keys, error);
+            order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC");
+        return KeyedRowReads::readKeys(
+            QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList ORDER BY %1 %2, FID %2")
+                .arg(name, direction),
+            {}, keys, error);
     };
     return source;
 }

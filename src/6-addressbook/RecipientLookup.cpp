@@ -24,21 +24,6 @@ bool readColumn(const char* sql, const QVariantList& values, QStringList* out, Q
 }
 } // namespace
 
-bool allByOrganisation(QList<ListEntry>* entries, QString* error)
-{
-    QSqlQuery q(Database::SharedConnection());
-    q.setForwardOnly(true);
-    if (!Sql::exec(q,
-                   "SELECT FID, FClientCorpName, FClientAdd FROM Qel_ZuziZozoClientList "
-                   "ORDER BY FClientCorpName",
-                   {}, error))
-        return false;
-    entries->clear();
-    while (q.next())
-        entries->append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-    return true;
-}
-
 bool distinctOrganisations(QStringList* values, QString* error, int limit)
 {
     return readColumn("SELECT DISTINCT FClientCorpName FROM Qel_ZuziZozoClientList "

@@ -10,16 +10,6 @@
 // value; LIKE searches match it as plain characters anywhere in the column.
 namespace RecipientLookup {
 
-struct ListEntry
-{
-    int fid = 0;
-    QString organisation;
-    QString address;
-};
-
-// Every recipient, ordered by organisation.
-bool allByOrganisation(QList<ListEntry>* entries, QString* error);
-
 // How many entries a drop-down list or a list of matches shows at most: the
 // address book only grows, the form's reads must not.
 constexpr int kListLimit = 500;

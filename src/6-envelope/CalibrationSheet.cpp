@@ -1,15 +1,14 @@
 #include "6-envelope/CalibrationSheet.h"
 
+#include "3-components/Distance.h"
 #include "6-envelope/NudgeFolding.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kMmPerPoint = 25.4 / 72;
-
 double emMm(double points)
 {
-    return points * kMmPerPoint;
+    return Distance::pointsToMm(points);
 }
 
 // About how wide a label prints: a Chinese character is one em, the rest half.

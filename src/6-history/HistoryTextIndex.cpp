@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/KeyedRowReads.h"
+#include "3-components/SqliteHandle.h"
 #include "3-components/TextColumnIndex.h"
 
 #include <QByteArray>
@@ -94,13 +95,7 @@ bool knownColumn(const QString& column)
 
 sqlite3* nativeHandle()
 {
-    const QSqlDatabase db = Database::SharedConnection();
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
+    return sqliteHandle(Database::SharedConnection());
 }
 
 // While alive, the database file is read through the system's cache rather

@@ -10,6 +10,7 @@
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
 #include "support/ModalDialogs.h"
+#include "7-app/ui/ProgramExit.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -252,7 +253,7 @@ void TestLogin::newDatabaseLogsInWithEnterTwice()
 
     // Closing the main window ends the program and leaves nobody marked.
     main->close();
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(!Database::isOpen());
     QVERIFY(m_app->openDatabase());
     QCOMPARE(markedAccounts(), 0);
@@ -341,7 +342,7 @@ void TestLogin::operatorsTakeTurnsAtOneDesk()
 {
     // An earlier test ended "the program": its pending quit would end the
     // dialogs of this one at once.
-    LoadedWindows::resetExitRequest();
+    ProgramExit::resetExitRequest();
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     addAccount("Li", PasswordVerifier::HashPassword("li-pw"));
@@ -367,7 +368,7 @@ void TestLogin::operatorsTakeTurnsAtOneDesk()
     QVERIFY(main->isVisible());
     QCOMPARE(CommonVar::CurrentOperator().loginName, QString("Li"));
     QCOMPARE(markedAccounts(), 1);
-    QVERIFY(!LoadedWindows::exitRequested());
+    QVERIFY(!ProgramExit::exitRequested());
 
     // Admin takes over: a main window of Admin's, Li's closes, the program runs on.
     const QPointer<FrmMain> old = main;
@@ -388,11 +389,11 @@ void TestLogin::operatorsTakeTurnsAtOneDesk()
     QCOMPARE(now->findChild<QLabel*>("StatusPanelOperator")->text(),
              QString("操作员：Admin（系统管理员）"));
     QCOMPARE(markedAccounts(), 1);
-    QVERIFY(!LoadedWindows::exitRequested());
+    QVERIFY(!ProgramExit::exitRequested());
     QVERIFY(Database::isOpen());
     QVERIFY(boxes.shown.isEmpty());
     now->close();
-    LoadedWindows::resetExitRequest();
+    ProgramExit::resetExitRequest();
 }
 
 void TestLogin::legacyPasswordIsUpgradedAndStillAccepted()
@@ -481,7 +482,7 @@ void TestLogin::cancelAtStartEndsTheProgram()
     login.window.mIsStart = true;
     QTest::mouseClick(login.window.findChild<QPushButton*>("CmdCancel"), Qt::LeftButton);
     QVERIFY(!login.window.isVisible());
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(!Database::isOpen());
     QVERIFY(!login.window.mainWindow());
 }
@@ -491,7 +492,7 @@ void TestLogin::cancelLaterOnlyCloses()
     LoginWindow login;
     QTest::keyClick(&login.window, Qt::Key_Escape);
     QVERIFY(!login.window.isVisible());
-    QVERIFY(!LoadedWindows::exitRequested());
+    QVERIFY(!ProgramExit::exitRequested());
     QVERIFY(Database::isOpen());
     QVERIFY(!LoadedWindows::all().contains(&login.window));
 }

@@ -11,6 +11,7 @@
 #include "6-help/ui/HelpWindow.h"
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -384,7 +385,7 @@ void TestMainWindow::closingClearsMarksAndEnds()
         action(m_main, how)->trigger();
     QVERIFY(boxes.shown.isEmpty()); // no question
     QVERIFY(!m_main->isVisible());
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(LoadedWindows::all().isEmpty());
     QVERIFY(!Database::isOpen());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,7 +9,6 @@
 #include "1-platform/NetworkState.h"
 #include "2-db/Database.h"
 #include "4-widgets/DataGrid.h"
-#include "4-widgets/LoadedWindows.h"
 #include "4-widgets/ZuziZozoInput.h"
 #include "6-envelope/LayoutItem.h"
 #include "6-envelope/PrintLayout.h"
@@ -26,6 +25,7 @@
 #include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 #include "7-app/ui/Startup.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
@@ -157,7 +157,7 @@ void TestOperatorDay::cleanupTestCase()
     if (FrmMain* main = mainWindow())
         main->close();
     m_startup.reset();
-    LoadedWindows::resetExitRequest();
+    ProgramExit::resetExitRequest();
     PrinterAccess::setInstalledOverride(std::nullopt);
     PrinterAccess::setPrinterOverride(nullptr);
     NetworkState::setOverride(std::nullopt);
@@ -430,10 +430,10 @@ void TestOperatorDay::wholeDay()
     EXPECT_SHOWN(MaintenanceMessages::programRunning());
     // ... so the operator ends it first.
     main->close();
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
     QVERIFY(!Database::isOpen());
     m_startup.reset(); // the program's hold on the database goes with it
-    LoadedWindows::resetExitRequest();
+    ProgramExit::resetExitRequest();
     clearQuitRequest();
     EXPECT_SHOWN();
 

@@ -1,5 +1,6 @@
 // Two desks on one shared PostgreSQL database: this test process is one
 // desk, a second program process (desk_child) the other.
+#include "1-platform/NetworkState.h"
 #include "2-db/Database.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/LoginCheck.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void recipientDeletedMeanwhileIsNotRecreated();
     void deletingARecipientAlreadyGoneSaysSo();
     void statusBarNamesTheSharedDatabase();
+    void startValuesStayWithTheirDesk();
     void onlyOneDeskPrintsTheBatchQueue();
 
 private:
@@ -270,6 +272,28 @@ void TestSharedDesks::statusBarNamesTheSharedDatabase()
     const QString text = main.findChild<QLabel*>("StatusPanelDatabase")->text();
     QVERIFY2(text.startsWith("数据库：共享数据库 " + m_db->choice().name + "（PostgreSQL，"),
              qPrintable(text));
+}
+
+// The one settings row serves every desk: a desk's start records its online
+// state and program folder for itself, and leaves the row as another desk
+// (or the set-up) wrote it.
+void TestSharedDesks::startValuesStayWithTheirDesk()
+{
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoCommonSet SET FIsConnectNet = 1, FProgramPath = ? "
+                    "WHERE FID = 1",
+                    {"/opt/another-desk/"}));
+    NetworkState::setOverride(false);
+    QString error;
+    QVERIFY2(CommonVar::RecordStartState(&error), qPrintable(error));
+    NetworkState::setOverride(true);
+    QVERIFY(CommonVar::LoadCommonSettings());
+    QVERIFY(!CommonVar::CommonSettings().FIsConnectNet);
+    QVERIFY(!CommonVar::OnlineAtStart());
+    QCOMPARE(CommonVar::CommonSettings().FProgramPath, m_app->path());
+    QCOMPARE(queryValue("SELECT FIsConnectNet FROM Qel_ZuziZozoCommonSet WHERE FID = 1").toInt(),
+             1);
+    QCOMPARE(queryValue("SELECT FProgramPath FROM Qel_ZuziZozoCommonSet WHERE FID = 1").toString(),
+             QString("/opt/another-desk/"));
 }
 
 void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()

@@ -9,6 +9,7 @@
 #include "6-accounts/GetAsc.h"
 #include "6-accounts/LoginCheck.h"
 #include "6-accounts/PasswordVerifier.h"
+#include "7-app/ui/ProgramExit.h"
 #include "7-app/ui/Startup.h"
 #include "support/HotJournal.h"
 #include "support/TestAppFolder.h"
@@ -107,7 +108,7 @@ void TestStartup::missingPicturesEndsBeforeTheDatabase()
     QVERIFY(!welcomed);
     QVERIFY(!Database::isOpen());
     QVERIFY(!QFile::exists(app.databaseFile()));
-    QVERIFY(LoadedWindows::exitRequested());
+    QVERIFY(ProgramExit::exitRequested());
 }
 
 void TestStartup::notADatabaseEndsInOrder()
@@ -297,7 +298,7 @@ void TestStartup::exitProgramUnloadsLastLoadedFirst()
         dialogs << dialog;
     }
     QCOMPARE(LoadedWindows::all().size(), 3);
-    LoadedWindows::ExitProgram();
+    ProgramExit::ExitProgram();
     QCOMPARE(closed, (QStringList{"third", "second", "first"}));
     QVERIFY(LoadedWindows::all().isEmpty());
     QVERIFY(!Database::isOpen());

@@ -5,8 +5,8 @@
 #include "1-platform/NetworkState.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
-#include "4-widgets/LoadedWindows.h"
 #include "5-settings/CommonVar.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -16,7 +16,7 @@ TestAppFolder::TestAppFolder(bool withPictures)
 {
     FontSubstitutes::install();
     CommonVar::reset();
-    LoadedWindows::resetExitRequest();
+    ProgramExit::resetExitRequest();
     NetworkState::setOverride(false);
     if (withPictures) {
         const QDir source(QStringLiteral(QEL_APP_DIR "/Picture"));

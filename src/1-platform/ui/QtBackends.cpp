@@ -3,8 +3,8 @@
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
-#include "1-platform/ui/CupsDefaultPrinter.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QWidget>
+#include <utility>
 
 namespace {
 QWidget* asWidget(QObject* parent)
@@ -138,7 +139,6 @@ public:
 QtMessageBoxes messageBoxes;
 QtFileDialogs fileDialogs;
 QtPrinterChooser printerChooser;
-CupsDefaultPrinter cupsDefaultPrinter;
 } // namespace
 
 void QtBackends::install()
@@ -146,5 +146,4 @@ void QtBackends::install()
     MessageBox::setBackend(&messageBoxes);
     FileDialog::setBackend(&fileDialogs);
     PrinterChooser::setBackend(&printerChooser);
-    DefaultPrinter::setBackend(&cupsDefaultPrinter);
 }

@@ -13,7 +13,7 @@ using Distance::kTwipsPerPixel;
 
 int px(double twips)
 {
-    return qRound(twips / kTwipsPerPixel);
+    return qRound(Distance::twipsToPixels(twips));
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int topTwips,

@@ -38,6 +38,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
 #include <optional>
 
 using namespace PrintSetTexts;
@@ -99,6 +100,32 @@ void row(QGridLayout* grid, int r, int c, QLabel* caption, QWidget* box, QLabel*
     grid->addWidget(box, r, c + 1);
     if (unit)
         grid->addWidget(unit, r, c + 2);
+}
+
+struct NudgeBoxes
+{
+    QLineEdit* left;
+    QLineEdit* right;
+    QLineEdit* up;
+    QLineEdit* down;
+};
+
+// The four nudge boxes (左移, 右移 / 上移, 下移, in millimetres) in the first
+// two rows of grid; captionPrefix leads each caption, the names are the boxes'.
+NudgeBoxes nudgeGrid(QWidget* parent, QGridLayout* grid, const QString& captionPrefix,
+                     const std::array<const char*, 4>& names)
+{
+    const NudgeBoxes boxes{edit(parent, names[0], 50), edit(parent, names[1], 50),
+                           edit(parent, names[2], 50), edit(parent, names[3], 50)};
+    const auto caption = [&](const char* move) {
+        return text(parent, captionPrefix + QString::fromUtf8(move));
+    };
+    const auto mm = [parent] { return text(parent, QStringLiteral("毫米")); };
+    row(grid, 0, 0, caption("左移"), boxes.left, mm());
+    row(grid, 0, 3, caption("右移"), boxes.right, mm());
+    row(grid, 1, 0, caption("上移"), boxes.up, mm());
+    row(grid, 1, 3, caption("下移"), boxes.down, mm());
+    return boxes;
 }
 } // namespace
 
@@ -207,19 +234,13 @@ void FrmPrintSet::buildControls()
         group(m_fraMain, "FraItem", QStringLiteral("打印明细项目在票据上打印位置设置(毫米)"));
     auto* item = new QGridLayout(m_fraItem);
     m_fraNudge = group(m_fraItem, "FraNudge", QStringLiteral("打印位置微调"));
-    auto* nudge = new QGridLayout(m_fraNudge);
-    m_xLeft = edit(m_fraNudge, "TxtPrintOfXLeft", 50);
-    m_xRight = edit(m_fraNudge, "TxtPrintOfXRight", 50);
-    m_yTop = edit(m_fraNudge, "TxtPrintOfYTop", 50);
-    m_yBottom = edit(m_fraNudge, "TxtPrintOfYBottom", 50);
-    row(nudge, 0, 0, text(m_fraNudge, QStringLiteral("左移")), m_xLeft,
-        text(m_fraNudge, QStringLiteral("毫米")));
-    row(nudge, 0, 3, text(m_fraNudge, QStringLiteral("右移")), m_xRight,
-        text(m_fraNudge, QStringLiteral("毫米")));
-    row(nudge, 1, 0, text(m_fraNudge, QStringLiteral("上移")), m_yTop,
-        text(m_fraNudge, QStringLiteral("毫米")));
-    row(nudge, 1, 3, text(m_fraNudge, QStringLiteral("下移")), m_yBottom,
-        text(m_fraNudge, QStringLiteral("毫米")));
+    const NudgeBoxes itemNudge =
+        nudgeGrid(m_fraNudge, new QGridLayout(m_fraNudge), QString(),
+                  {"TxtPrintOfXLeft", "TxtPrintOfXRight", "TxtPrintOfYTop", "TxtPrintOfYBottom"});
+    m_xLeft = itemNudge.left;
+    m_xRight = itemNudge.right;
+    m_yTop = itemNudge.up;
+    m_yBottom = itemNudge.down;
     item->addWidget(m_fraNudge, 0, 0, 1, 6);
 
     m_printOfX = edit(m_fraItem, "TxtPrintOfX");
@@ -265,18 +286,13 @@ void FrmPrintSet::buildControls()
     // Below it: the whole-page offset.
     m_fraPage = group(m_fraMain, "FraPage", QStringLiteral("票据打印整体偏移设置(以毫米为单位)"));
     auto* page = new QGridLayout(m_fraPage);
-    m_pageLeft = edit(m_fraPage, "TxtPageLeft", 50);
-    m_pageRight = edit(m_fraPage, "TxtPageRight", 50);
-    m_pageTop = edit(m_fraPage, "TxtPageTop", 50);
-    m_pageBottom = edit(m_fraPage, "TxtPageBottom", 50);
-    row(page, 0, 0, text(m_fraPage, QStringLiteral("票据整体左移")), m_pageLeft,
-        text(m_fraPage, QStringLiteral("毫米")));
-    row(page, 0, 3, text(m_fraPage, QStringLiteral("票据整体右移")), m_pageRight,
-        text(m_fraPage, QStringLiteral("毫米")));
-    row(page, 1, 0, text(m_fraPage, QStringLiteral("票据整体上移")), m_pageTop,
-        text(m_fraPage, QStringLiteral("毫米")));
-    row(page, 1, 3, text(m_fraPage, QStringLiteral("票据整体下移")), m_pageBottom,
-        text(m_fraPage, QStringLiteral("毫米")));
+    const NudgeBoxes pageNudge =
+        nudgeGrid(m_fraPage, page, QStringLiteral("票据整体"),
+                  {"TxtPageLeft", "TxtPageRight", "TxtPageTop", "TxtPageBottom"});
+    m_pageLeft = pageNudge.left;
+    m_pageRight = pageNudge.right;
+    m_pageTop = pageNudge.up;
+    m_pageBottom = pageNudge.down;
     m_pageSetLeft = edit(m_fraPage, "TxtPageSetLeft");
     m_pageSetTop = edit(m_fraPage, "TxtPageSetTop");
     for (QLineEdit* nudge : {m_pageLeft, m_pageRight, m_pageTop, m_pageBottom})

@@ -11,13 +11,10 @@
 #include <cmath>
 
 namespace {
-using Distance::kTwipsPerInch;
-using Distance::kTwipsPerMm;
 // Every layout is worked out with the metrics of 宋体: a line is one em tall
 // with its baseline 0.86 em below its top. Substituted faces (taller ascent,
 // wider line spacing) are set to the same lines so digits stay in their boxes.
 constexpr double kBaselineEm = 0.86;
-constexpr double kTwipsPerPoint = 20;
 
 // Qt's CUPS engine passes the job options listed under this key (name, value,
 // ...) to the queue after its own.
@@ -102,22 +99,22 @@ QSizeF QtPrintSurface::envelopeMm() const
 
 double QtPrintSurface::pageHeight() const
 {
-    return envelopeMm().height() * kTwipsPerMm;
+    return Distance::mmToTwips(envelopeMm().height());
 }
 
 double QtPrintSurface::pageWidth() const
 {
-    return envelopeMm().width() * kTwipsPerMm;
+    return Distance::mmToTwips(envelopeMm().width());
 }
 
 void QtPrintSurface::setPageHeight(double twips)
 {
-    setPaperSize(envelopeMm().width(), twips / kTwipsPerMm);
+    setPaperSize(envelopeMm().width(), Distance::twipsToMm(twips));
 }
 
 void QtPrintSurface::setPageWidth(double twips)
 {
-    setPaperSize(twips / kTwipsPerMm, envelopeMm().height());
+    setPaperSize(Distance::twipsToMm(twips), envelopeMm().height());
 }
 
 void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
@@ -128,7 +125,7 @@ void QtPrintSurface::setPaperSize(double widthMm, double heightMm)
     }
     const QSizeF original = m_originalPageSize.size(QPageSize::Millimeter);
     const auto sameTwips = [](double a, double b) {
-        return std::nearbyint(a * kTwipsPerMm) == std::nearbyint(b * kTwipsPerMm);
+        return std::nearbyint(Distance::mmToTwips(a)) == std::nearbyint(Distance::mmToTwips(b));
     };
     QPageSize size;
     if (sameTwips(widthMm, original.width()) && sameTwips(heightMm, original.height()))
@@ -255,9 +252,9 @@ void QtPrintSurface::printLine(const QString& text)
     font.setPointSizeF(m_fontSize);
     m_painter.setFont(font);
     const double dpi = m_printer->resolution();
-    const double em = m_fontSize * dpi / 72;
-    const double top = m_y * dpi / kTwipsPerInch;
-    const double left = m_x * dpi / kTwipsPerInch;
+    const double em = Distance::pointsToDots(m_fontSize, dpi);
+    const double top = Distance::twipsToDots(m_y, dpi);
+    const double left = Distance::twipsToDots(m_x, dpi);
     const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(dpi));
     // The envelope's height runs across the sheet when it is turned.
     const double envelopeHeight = m_sheetTurned ? sheet.width() : sheet.height();
@@ -265,14 +262,14 @@ void QtPrintSurface::printLine(const QString& text)
     if (!text.isEmpty() && top < envelopeHeight)
         m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
     m_x = 0;
-    m_y += m_fontSize * kTwipsPerPoint;
+    m_y += Distance::pointsToTwips(m_fontSize);
 }
 
 void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double penTwips, int grey)
 {
     if (!ensurePage())
         return;
-    const double perTwip = m_printer->resolution() / kTwipsPerInch;
+    const double perTwip = Distance::twipsToDots(1, m_printer->resolution());
     turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(m_printer->resolution())));
     const int g = qBound(0, grey, 255);
     QPen pen(QColor(g, g, g), std::max(penTwips * perTwip, 1.0));

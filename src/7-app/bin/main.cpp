@@ -3,13 +3,13 @@
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "1-platform/ui/QtTranslations.h"
-#include "4-widgets/LoadedWindows.h"
 #include "4-widgets/ProgramPictures.h"
 #include "6-help/ui/FrmTips.h"
 #include "6-help/ui/HelpKey.h"
 #include "7-app/ui/FirstWindowReporter.h"
 #include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 #include "7-app/ui/Startup.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
         tips.exec();
     };
     startup.showLogin = [&navigator] { return FrmLogin::ShowLogin(navigator, true); };
-    if (startup.run() != Startup::Outcome::MainWindowOpen || LoadedWindows::exitRequested())
+    if (startup.run() != Startup::Outcome::MainWindowOpen || ProgramExit::exitRequested())
         return 0;
     return app.exec();
 }

@@ -4,7 +4,6 @@
 #include "1-platform/Clock.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
-#include "4-widgets/LoadedWindows.h"
 #include "4-widgets/ProgramPictures.h"
 #include "4-widgets/WindowLook.h"
 #include "5-settings/CommonVar.h"
@@ -15,6 +14,7 @@
 #include "7-app/DateText.h"
 #include "7-app/WindowShape.h"
 #include "7-app/ui/FrmMain.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -115,7 +115,7 @@ bool FrmLogin::ShowLogin(Navigator& navigator, bool isStart)
     FrmLogin login(navigator);
     login.mIsStart = isStart;
     login.exec();
-    return login.m_main && !LoadedWindows::exitRequested();
+    return login.m_main && !ProgramExit::exitRequested();
 }
 
 void FrmLogin::FillUserList()
@@ -219,7 +219,7 @@ void FrmLogin::reject()
     if (mIsStart) {
         Database::close();
         QDialog::reject();
-        LoadedWindows::ExitProgram();
+        ProgramExit::ExitProgram();
         return;
     }
     QDialog::reject();

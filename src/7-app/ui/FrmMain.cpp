@@ -18,6 +18,7 @@
 #include "6-help/ui/InfoLinks.h"
 #include "7-app/DateText.h"
 #include "7-app/ui/Navigator.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -366,5 +367,5 @@ void FrmMain::closeEvent(QCloseEvent* event)
     m_skin->detach();
     Database::close();
     event->accept();
-    LoadedWindows::ExitProgram();
+    ProgramExit::ExitProgram();
 }

@@ -12,6 +12,7 @@
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/RecipientReadings.h"
 #include "6-envelope/ui/BatchPrintRun.h"
+#include "7-app/ui/ProgramExit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ Startup::Outcome Startup::run()
     if (!supportFilesPresent()) {
         MessageBox::error(nullptr, kMissingSupportMessage);
         Desktop::openUrl(AppSettings::makerSiteUrl());
-        LoadedWindows::ExitProgram();
+        ProgramExit::ExitProgram();
         return Outcome::Ended;
     }
 
@@ -73,9 +74,9 @@ Startup::Outcome Startup::run()
 
     if (showWelcome)
         showWelcome();
-    if (LoadedWindows::exitRequested())
+    if (ProgramExit::exitRequested())
         return Outcome::Ended;
-    if (showLogin && showLogin() && !LoadedWindows::exitRequested())
+    if (showLogin && showLogin() && !ProgramExit::exitRequested())
         return Outcome::MainWindowOpen;
     return Outcome::Ended;
 }
