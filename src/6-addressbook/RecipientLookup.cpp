@@ -141,26 +141,37 @@ bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error)
     return true;
 }
 
+namespace {
+const QStringList& searchedColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
+        QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")};
+    return columns;
+}
+} // namespace
+
+void prepareSearches()
+{
+    RecipientTextIndex::readInBackground(searchedColumns());
+}
+
 bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
 {
-    // One pass over the columns in memory (RecipientTextIndex). A mnemonic
-    // code holds only letters: text with a Chinese character can match a
-    // name or an organisation only, and the codes are not searched.
-    QStringList columns{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")};
-    if (!holdsChinese(typed))
-        columns << QStringLiteral("FClientNameZJF") << QStringLiteral("FClientCorpZJF");
-    if (!RecipientTextIndex::findAny(columns, typed, fids, error))
-        return false;
-    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
-    return true;
+    // One pass over the columns in memory (RecipientTextIndex), or the
+    // database's first matches while they are read. A mnemonic code holds
+    // only letters: text with a Chinese character can match a name or an
+    // organisation only, and the codes are not searched.
+    prepareSearches();
+    const QStringList columns =
+        holdsChinese(typed) ? searchedColumns().mid(0, 2) : searchedColumns();
+    return RecipientTextIndex::findFirst(columns, typed, kListLimit, fids, error);
 }
 
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error)
 {
-    if (!RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, fids, error))
-        return false;
-    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
-    return true;
+    return RecipientTextIndex::findFirst({QStringLiteral("FClientAdd")}, typed, kListLimit, fids,
+                                         error);
 }
 
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)

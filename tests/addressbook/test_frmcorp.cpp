@@ -539,7 +539,7 @@ void TestFrmCorp::queueForBatch()
         m_boxes->answers << MsgAnswer(a);
     m_boxes->clear();
     action(w, "ToolBarBatch")->trigger();
-    QVERIFY(m_boxes->texts().contains(confirmation));
+    QVERIFY2(m_boxes->texts().contains(confirmation), qPrintable(m_boxes->texts().join('|')));
 
     auto queuedNames = [] {
         QStringList list;

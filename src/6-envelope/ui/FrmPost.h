@@ -1,6 +1,7 @@
 #pragma once
 
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -75,6 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The address book's search columns stay in memory while the form is open.
+    RecipientTextIndex::InUse m_searchColumns;
     EnvelopeFields filledFields() const;
     void buildControls();
     void fillTypeList();
