@@ -83,6 +83,7 @@ int main(int argc, char** argv)
         out << "cannot read " << args[1] << '\n';
         return 1;
     }
+    const int bookBefore = Database::CountRows(QStringLiteral("Qel_ZuziZozoClientList"));
     QString error;
     QElapsedTimer timer;
     timer.start();
@@ -111,6 +112,10 @@ int main(int argc, char** argv)
     out << "imported " << result.imported << ", skipped " << result.skipped << ", refused "
         << result.refused.size() << " rows in " << ms << " ms\n";
     out.flush();
+    if (table.rows.size() - 1 == 1000)
+        BenchReport::timeAtMost(
+            QStringLiteral("import of 1,000 recipients into a book of %1").arg(bookBefore), ms,
+            500);
     if (table.rows.size() - 1 == 100000)
         BenchReport::timeAtMost(WorkbookReader::isWorkbook(args[1])
                                     ? QStringLiteral("import of 100,000 recipients (%1)")
