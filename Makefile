@@ -6,7 +6,7 @@ BENCH_DIR ?= build-release
 JOBS ?= 2
 PREFIX ?= $(HOME)/.local
 
-.PHONY: deps test-deps configure build run test bench install clean
+.PHONY: deps test-deps configure build run test bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -31,12 +31,7 @@ bench: test-deps
 	$(MAKE) build BUILD_DIR=$(BENCH_DIR) BUILD_TYPE=Release
 	bash bench/run_all.sh $(BENCH_DIR) $(if $(RESULTS),--markdown bench/RESULTS.md)
 
-# Builds only the two programs and their pictures (after `make deps` on a
-# fresh machine), then copies them, stripped, with the desktop entries and
-# the icon below PREFIX. Installs no packages and builds no tests.
-install: configure
-	cmake --build $(BUILD_DIR) -j$(JOBS) --target envelope-printer envelope-maintenance
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
-
 clean:
 	rm -rf $(BUILD_DIR)
+
+include scripts/install.mk

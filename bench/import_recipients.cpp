@@ -1,6 +1,8 @@
 // Imports a CSV, .xls or .xlsx file into the address book of a database as 导入收信人 does,
 // with the headings matched automatically and duplicates skipped, and
-// prints the rows imported, skipped and refused and the time.
+// prints the rows imported, skipped and refused and the time, then every
+// refused row and every row stored with a warning (a postal code that does
+// not fit its address), each with its line and the reason.
 //   import_recipients DATABASE FILE [--make N]
 // --make N first writes FILE: N recipients with the export's headings, as a
 // UTF-8 CSV or, for a FILE ending in .xlsx, as the program's own .xlsx export
@@ -110,7 +112,12 @@ int main(int argc, char** argv)
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     out << "imported " << result.imported << ", skipped " << result.skipped << ", refused "
-        << result.refused.size() << " rows in " << ms << " ms\n";
+        << result.refused.size() << ", warned " << result.warned.size() << " rows in " << ms
+        << " ms\n";
+    for (const RecipientImport::Refusal& r : std::as_const(result.refused))
+        out << "line " << r.line << ": refused: " << r.reason << '\n';
+    for (const RecipientImport::Refusal& r : std::as_const(result.warned))
+        out << "line " << r.line << ": warned: " << r.reason << '\n';
     out.flush();
     if (table.rows.size() - 1 == 1000)
         BenchReport::timeAtMost(

@@ -1,9 +1,10 @@
 // Makes a program database holding ROWS recipients (default 100,000) with
-// their mnemonic codes, and one sender profile so the envelope form opens:
+// their mnemonic codes (stored and by readings), and one sender profile so the envelope form opens:
 //   make_recipients_db PATH [ROWS]
 #include "2-db/Database.h"
 #include "2-db/Schema.h"
 #include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "SampleNames.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ int main(int argc, char* argv[])
     q.prepare(QStringLiteral(
         "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
         "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-        "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "FClientYouBian, FClientNameAltZJF, FClientCorpAltZJF) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QStringList forms{QStringLiteral("先生"), QStringLiteral("女士"), QStringLiteral("经理"),
                             QString()};
     for (int i = 0; i < rows; ++i) {
@@ -61,6 +63,8 @@ int main(int argc, char* argv[])
         q.addBindValue(SampleNames::address(i));
         q.addBindValue(SampleNames::phone(i));
         q.addBindValue(SampleNames::postalCode(i));
+        for (const QVariant& codes : RecipientReadings::values(name, organisation))
+            q.addBindValue(codes);
         if (!q.exec()) {
             std::fprintf(stderr, "insert failed\n");
             return 1;

@@ -13,7 +13,9 @@
 #include "4-widgets/DropDownList.h"
 #include "5-settings/CommonVar.h"
 #include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/ReadingCodes.h"
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-envelope/ui/FrmPost.h"
@@ -313,17 +315,25 @@ int main(int argc, char** argv)
                 modal->close();
         });
         chooserAnswer.start();
+        // A name whose initials as it is read differ from its stored code
+        // (单 read shàn): found through the codes by readings.
+        QString byReading;
+        for (int i = 0; byReading.isEmpty() && i < 100000; ++i)
+            byReading = ReadingCodes::alternates(SampleNames::personName(i))
+                            .section(QChar(ReadingCodes::kSeparator), 0, 0)
+                            .toLower();
         const QStringList typedTexts{
-            GetPYCode(SampleNames::personName(4242)).toLower(),
+            GetPYCode(SampleNames::personName(4242)).toLower(), byReading,
             GetPYCode(SampleNames::personName(777)).toLower() + QStringLiteral("x"),
             SampleNames::organisation(31337).left(6), QStringLiteral("无此单位")};
         QElapsedTimer once;
         once.start();
         const double readCpu0 = cpuMs();
         RecipientTextIndex::prepare(
-            {QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
-             QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF"),
-             QStringLiteral("FClientAdd")},
+            RecipientReadings::withReadingColumns(
+                {QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
+                 QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF"),
+                 QStringLiteral("FClientAdd")}),
             nullptr);
         const double readMs = once.nsecsElapsed() / 1e6;
         if (readMs > 1)

@@ -11,11 +11,14 @@ packages=(
   fcitx5-frontend-qt6
   sqlite3 libsqlite3-dev
   postgresql-client libpq-dev
+  unicode-data libbz2-dev
+  librsvg2-bin dpkg-dev
 )
 test_packages=(
   poppler-utils python3 python3-xlrd python3-openpyxl libreoffice-calc-nogui
   cups printer-driver-cups-pdf xvfb
   postgresql postgresql-contrib
+  lintian desktop-file-utils appstream
 )
 
 want=("${packages[@]}")

@@ -72,6 +72,21 @@ QString AppPaths::settingsFile()
     return (configFolder.isEmpty() ? dataFolder() : configFolder) + QStringLiteral("settings.ini");
 }
 
+QStringList AppPaths::systemSettingsFiles()
+{
+    if (configFolder.isEmpty())
+        return {};
+    QStringList files;
+    const QString own = settingsFile();
+    const QStringList found =
+        QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation,
+                                  QLatin1String(kUserFolderName) + QStringLiteral("/settings.ini"));
+    for (const QString& file : found)
+        if (QFileInfo(file) != QFileInfo(own))
+            files.append(file);
+    return files;
+}
+
 QString AppPaths::pictureFolder()
 {
     return programFolder + QStringLiteral("Picture/");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program's files live. The program's own files (Picture/) are
 // below the program folder. The operators' data (QelData/, Backup/) and
@@ -20,10 +21,15 @@ void locateData(const QString& programFolder);
 // True when the data are kept beside the program.
 bool dataBesideProgram();
 
-QString dataRoot();      // the folder holding QelData/ and Backup/, ending in "/"
-QString dataFolder();    // QelData/
-QString databaseFile();  // QelData/QelPostData.mdb
-QString settingsFile();  // QelData/settings.ini, or settings.ini in the user's configuration
+QString dataRoot();     // the folder holding QelData/ and Backup/, ending in "/"
+QString dataFolder();   // QelData/
+QString databaseFile(); // QelData/QelPostData.mdb
+QString settingsFile(); // QelData/settings.ini, or settings.ini in the user's configuration
+// For an installed program, the settings files every user shares
+// (envelope-printer/settings.ini in $XDG_CONFIG_DIRS, /etc/xdg by default),
+// first one first; a key the user's own file lacks is read from them. A
+// portable folder keeps to its own file and has none.
+QStringList systemSettingsFiles();
 QString pictureFolder(); // Picture/
 QString helpFolder();    // Help/ beside the data: help pages written out for an external viewer
 QString backupFolder();  // Backup/

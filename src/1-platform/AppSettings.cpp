@@ -4,9 +4,20 @@
 
 #include <QSettings>
 
+QString AppSettings::fileOf(const QString& key)
+{
+    const QString own = AppPaths::settingsFile();
+    if (QSettings(own, QSettings::IniFormat).contains(key))
+        return own;
+    for (const QString& file : AppPaths::systemSettingsFiles())
+        if (QSettings(file, QSettings::IniFormat).contains(key))
+            return file;
+    return own;
+}
+
 QString AppSettings::value(const QString& key, const QString& defaultValue)
 {
-    QSettings settings(AppPaths::settingsFile(), QSettings::IniFormat);
+    QSettings settings(fileOf(key), QSettings::IniFormat);
     return settings.value(key, defaultValue).toString();
 }
 

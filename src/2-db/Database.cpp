@@ -155,6 +155,21 @@ bool checkOpen(QSqlDatabase& db, const QString& path, Check check, QString* erro
 } // namespace
 
 namespace {
+// A database of an earlier version gets the columns added since, before the
+// indexes that may name them. A statement fails when its column is there.
+void addMissingColumns(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    for (const QString& statement : Schema::addedColumnStatements(Dialect::engineOf(db))) {
+        const QString table = statement.section(QLatin1Char(' '), 2, 2);
+        const QString column = statement.section(QLatin1Char(' '), 5, 5);
+        if (Sql::exec(q, QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(column, table)))
+            continue;
+        q.finish();
+        Sql::exec(q, statement);
+    }
+}
+
 // Once for a database of an earlier version (a large one takes some seconds);
 // a file that cannot take them still works, only its long lists are slower.
 void addMissingIndexes(QSqlDatabase& db)
@@ -368,6 +383,7 @@ bool open(const QString& path, QString* error, Check check)
         db.close();
         return false;
     }
+    addMissingColumns(db);
     addMissingIndexes(db);
     // Lists read whole tables in index order; mapping the file spares a read
     // call for every page the small default cache has dropped.
@@ -465,6 +481,7 @@ bool openServer(const DatabaseChoice& choice, QString* error)
             *error = QStringLiteral("无法使用%1：%2").arg(choice.description(), reason);
         return false;
     }
+    addMissingColumns(db);
     addMissingServerIndexes(db);
     // Without the notices (a user who may not add triggers) the searches ask
     // the server each time instead of the columns in memory.

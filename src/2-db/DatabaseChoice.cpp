@@ -46,24 +46,29 @@ DatabaseChoice DatabaseChoice::fromSettings()
     c.user = setting("user");
     c.service = setting("service");
     const QString port = setting("port");
+    // Messages name the file the section was read from: the user's own or
+    // the one every user shares.
+    const QString file =
+        QDir::toNativeSeparators(AppSettings::fileOf(QStringLiteral("database/driver")));
     bool ok = true;
     if (!port.isEmpty())
         c.port = port.toInt(&ok);
     if (driver != QLatin1String("postgresql") && driver != QLatin1String("postgres"))
         c.problem = QStringLiteral("设置文件“%1”的 [database] 中 driver=%2 不是可用的数据库"
                                    "（可用：postgresql，或者不写表示本机数据库）。")
-                        .arg(QDir::toNativeSeparators(AppPaths::settingsFile()), driver);
+                        .arg(file, driver);
     else if (!ok || c.port < 0 || c.port > 65535)
         c.problem = QStringLiteral("设置文件“%1”的 [database] 中 port=%2 不是有效的端口号。")
-                        .arg(QDir::toNativeSeparators(AppPaths::settingsFile()), port);
+                        .arg(file, port);
     else if (c.name.isEmpty() && c.service.isEmpty())
-        c.problem = QStringLiteral("设置文件“%1”的 [database] 没有写共享数据库的名称（name=）。")
-                        .arg(QDir::toNativeSeparators(AppPaths::settingsFile()));
+        c.problem =
+            QStringLiteral("设置文件“%1”的 [database] 没有写共享数据库的名称（name=）。").arg(file);
     else if (!AppSettings::value(QStringLiteral("database/password"), QString()).isEmpty())
         c.problem = QStringLiteral("设置文件“%1”的 [database] 中写有密码。程序不使用明文保存的"
                                    "密码，请删除 password= 一行，把密码写入 PostgreSQL 的 "
                                    "~/.pgpass 文件或服务文件。")
-                        .arg(QDir::toNativeSeparators(AppPaths::settingsFile()));
+                        .arg(QDir::toNativeSeparators(
+                            AppSettings::fileOf(QStringLiteral("database/password"))));
     return c;
 }
 

@@ -39,7 +39,11 @@ const char* const statements[] = {
     "FClientCorpZJF" T ","
     "FClientAdd" T ","
     "FClientPhone" T ","
-    "FClientYouBian" T ") STRICT",
+    "FClientYouBian" T ","
+    // The other codes the recipient is found by, from the characters'
+    // readings (one per line); Null until they are computed.
+    "FClientNameAltZJF" T ","
+    "FClientCorpAltZJF" T ") STRICT",
 
     "CREATE TABLE Qel_ZuziZozoNoIDList ("
     "FID INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -146,6 +150,9 @@ const char* const statements[] = {
     "(FClientPhone)",
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_YouBian ON Qel_ZuziZozoClientList "
     "(FClientYouBian)",
+    // The few recipients whose reading codes are still to be computed.
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Unread ON Qel_ZuziZozoClientList (FID) "
+    "WHERE FClientNameAltZJF IS NULL",
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Posted ON Qel_ZuziZozoSave (FQianShou)",
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Name ON Qel_ZuziZozoSave (FClientName)",
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoSave_Corp ON Qel_ZuziZozoSave (FClientNameCorp)",
@@ -238,6 +245,23 @@ QStringList Schema::identityResetStatements()
         list << QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                                "COALESCE(MAX(%2), 0) + 1, false) FROM %1")
                     .arg(table.toLower(), column);
+    }
+    return list;
+}
+
+QStringList Schema::addedColumnStatements(DatabaseChoice::Engine engine)
+{
+    // Columns later versions added to a table: {table, column, SQLite type}.
+    static const char* const added[][3] = {
+        {"Qel_ZuziZozoClientList", "FClientNameAltZJF", "TEXT COLLATE NOCASE"},
+        {"Qel_ZuziZozoClientList", "FClientCorpAltZJF", "TEXT COLLATE NOCASE"},
+    };
+    QStringList list;
+    for (const auto& a : added) {
+        const QString type = engine == DatabaseChoice::Engine::Postgres ? QStringLiteral("CITEXT")
+                                                                        : QString::fromLatin1(a[2]);
+        list << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(QLatin1String(a[0]), QLatin1String(a[1]), type);
     }
     return list;
 }

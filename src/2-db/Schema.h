@@ -17,6 +17,10 @@ QStringList createStatements(DatabaseChoice::Engine engine = DatabaseChoice::Eng
 // The indexes alone ("IF NOT EXISTS"): a database made by an earlier version
 // gets the ones it lacks when it is opened.
 QStringList indexStatements();
+// "ALTER TABLE t ADD COLUMN c type" for each column a later version added to
+// a table (the CREATE TABLE statements hold them already): a database made
+// by an earlier version gets the ones it lacks when it is opened.
+QStringList addedColumnStatements(DatabaseChoice::Engine engine);
 // The names of all tables, in creation order.
 QStringList tableNames();
 // The program's spelling of a column name that PostgreSQL gives in lower

@@ -3,8 +3,10 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
+#include "3-components/PostalAddressCheck.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/Recipient.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/RecipientValidation.h"
 
@@ -152,12 +154,13 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
             if (!insert.prepare(QStringLiteral(
                     "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
                     "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-                    "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID")) ||
+                    "FClientYouBian, FClientNameAltZJF, FClientCorpAltZJF) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID")) ||
                 !update.prepare(QStringLiteral(
                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
-                    "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
-                    "WHERE FID = ?"))) {
+                    "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ?, "
+                    "FClientNameAltZJF = ?, FClientCorpAltZJF = ? WHERE FID = ?"))) {
                 *failure = Sql::failure(insert.lastError().isValid() ? insert.lastError()
                                                                      : update.lastError());
                 return false;
@@ -176,9 +179,11 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
                 Recipient r = typed.trimmed();
                 r.nameCode = GetPYCode(r.name);
                 r.organisationCode = GetPYCode(r.organisation);
-                const QVariantList values{r.clientId,      r.name,         r.nameCode,
-                                          r.formOfAddress, r.organisation, r.organisationCode,
-                                          r.address,       r.phone,        r.postalCode};
+                const QVariantList values =
+                    QVariantList{r.clientId,      r.name,         r.nameCode,
+                                 r.formOfAddress, r.organisation, r.organisationCode,
+                                 r.address,       r.phone,        r.postalCode} +
+                    RecipientReadings::values(r.name, r.organisation);
                 QSqlQuery& duplicate = r.organisation.isEmpty() ? existingWithout : existing;
                 duplicate.addBindValue(r.name);
                 if (!r.organisation.isEmpty())
@@ -194,6 +199,8 @@ bool run(const QList<QStringList>& rows, const QList<int>& lines, const QList<Fi
                     ++counted.skipped;
                     continue;
                 }
+                if (const auto w = PostalAddressCheck::check(r.postalCode, r.address); w.any())
+                    counted.warned << Refusal{line, w.text};
                 for (const QVariant& v : values)
                     statement.addBindValue(v);
                 if (found != 0)

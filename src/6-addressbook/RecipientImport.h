@@ -51,6 +51,9 @@ struct Result
     int updated = 0;
     int skipped = 0;
     QList<Refusal> refused;
+    // Rows stored whose postal code does not fit the address
+    // (PostalAddressCheck), with its warning.
+    QList<Refusal> warned;
 };
 
 // rows[0] holds the headings; lines[i] is the line of rows[i] in the file.

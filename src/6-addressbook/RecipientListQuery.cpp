@@ -4,6 +4,7 @@
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
 #include "3-components/KeyedRowReads.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 
 #include <QSqlDatabase>
@@ -110,7 +111,12 @@ bool filteredFids(const QString& column, const QString& text, QList<int>* fids, 
             *error = QStringLiteral("没有选择查询条件。");
         return false;
     }
-    return RecipientTextIndex::find(column, text.trimmed(), fids, error);
+    // A code column also matches the codes by the characters' readings.
+    const QStringList columns = RecipientReadings::withReadingColumns({column});
+    if (columns.size() == 1)
+        return RecipientTextIndex::find(column, text.trimmed(), fids, error);
+    RecipientReadings::fillMissing(nullptr); // as in RecipientLookup::findRecipients
+    return RecipientTextIndex::findAny(columns, text.trimmed(), fids, error);
 }
 
 bool firstFilteredFids(const QString& column, const QString& text, int limit, QList<int>* fids,

@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/KeyedRowReads.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 
 #include <QSqlQuery>
@@ -144,9 +145,12 @@ bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error)
 namespace {
 const QStringList& searchedColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
-        QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")};
+    // Names and organisations first, then each code column with its
+    // reading column.
+    static const QStringList columns =
+        QStringList{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")} +
+        RecipientReadings::withReadingColumns(
+            {QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")});
     return columns;
 }
 } // namespace
@@ -161,11 +165,16 @@ bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
     // One pass over the columns in memory (RecipientTextIndex), or the
     // database's first matches while they are read. A mnemonic code holds
     // only letters: text with a Chinese character can match a name or an
-    // organisation only, and the codes are not searched.
+    // organisation only, and the codes are not searched. The codes are the
+    // stored ones and those by the characters' readings.
     prepareSearches();
-    const QStringList columns =
-        holdsChinese(typed) ? searchedColumns().mid(0, 2) : searchedColumns();
-    return RecipientTextIndex::findFirst(columns, typed, kListLimit, fids, error);
+    if (holdsChinese(typed))
+        return RecipientTextIndex::findFirst(searchedColumns().mid(0, 2), typed, kListLimit, fids,
+                                             error);
+    // Rows written without reading codes get them first; should that fail
+    // (a database that cannot be written), the stored codes still find.
+    RecipientReadings::fillMissing(nullptr);
+    return RecipientTextIndex::findFirst(searchedColumns(), typed, kListLimit, fids, error);
 }
 
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error)

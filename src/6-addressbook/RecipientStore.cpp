@@ -2,6 +2,7 @@
 
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 
 #include <QSqlQuery>
@@ -42,8 +43,9 @@ bool insert(const Recipient& r, Recipient* stored, QString* error)
     if (!Sql::exec(q,
                    "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
                    "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-                   "FClientYouBian) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID",
-                   nineValues(r), error))
+                   "FClientYouBian, FClientNameAltZJF, FClientCorpAltZJF) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID",
+                   nineValues(r) + RecipientReadings::values(r.name, r.organisation), error))
         return false;
     const QVariant fid = q.next() ? q.value(0) : QVariant();
     q.finish();
@@ -70,14 +72,15 @@ bool insert(const Recipient& r, Recipient* stored, QString* error)
 
 bool update(const Recipient& r, QString* error)
 {
-    QVariantList values = nineValues(r);
+    QVariantList values = nineValues(r) + RecipientReadings::values(r.name, r.organisation);
     values << r.fid.toLongLong();
     QSqlQuery q(Database::SharedConnection());
     const bool ok = Sql::exec(q,
                               "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
                               "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
                               "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, "
-                              "FClientYouBian = ? WHERE FID = ?",
+                              "FClientYouBian = ?, FClientNameAltZJF = ?, "
+                              "FClientCorpAltZJF = ? WHERE FID = ?",
                               values, error);
     RecipientTextIndex::recipientStored(r.fid.toInt());
     return ok;
@@ -106,7 +109,7 @@ bool read(const QString& fid, Recipient* stored, bool* found, QString* error)
 bool updateUnchanged(const Recipient& r, const Recipient& loaded, UpdateOutcome* outcome,
                      Recipient* current, QString* error)
 {
-    QVariantList values = nineValues(r);
+    QVariantList values = nineValues(r) + RecipientReadings::values(r.name, r.organisation);
     values << r.fid.toLongLong();
     for (const QVariant& v : nineValues(loaded))
         values << v;
@@ -115,7 +118,8 @@ bool updateUnchanged(const Recipient& r, const Recipient& loaded, UpdateOutcome*
             q,
             "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
             "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
-            "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ? "
+            "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ?, "
+            "FClientNameAltZJF = ?, FClientCorpAltZJF = ? "
             "WHERE FID = ? AND COALESCE(FClientID, '') = ? AND COALESCE(FClientName, '') = ? "
             "AND COALESCE(FClientNameZJF, '') = ? AND COALESCE(FClientChengHu, '') = ? "
             "AND COALESCE(FClientCorpName, '') = ? AND COALESCE(FClientCorpZJF, '') = ? "

@@ -128,11 +128,12 @@ State& checkedState()
 bool knownColumn(const QString& column)
 {
     static const QStringList known{
-        QStringLiteral("FClientID"),       QStringLiteral("FClientName"),
-        QStringLiteral("FClientNameZJF"),  QStringLiteral("FClientChengHu"),
-        QStringLiteral("FClientCorpName"), QStringLiteral("FClientCorpZJF"),
-        QStringLiteral("FClientAdd"),      QStringLiteral("FClientPhone"),
-        QStringLiteral("FClientYouBian")};
+        QStringLiteral("FClientID"),        QStringLiteral("FClientName"),
+        QStringLiteral("FClientNameZJF"),   QStringLiteral("FClientChengHu"),
+        QStringLiteral("FClientCorpName"),  QStringLiteral("FClientCorpZJF"),
+        QStringLiteral("FClientAdd"),       QStringLiteral("FClientPhone"),
+        QStringLiteral("FClientYouBian"),   QStringLiteral("FClientNameAltZJF"),
+        QStringLiteral("FClientCorpAltZJF")};
     return known.contains(column);
 }
 

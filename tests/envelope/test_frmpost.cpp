@@ -731,7 +731,10 @@ void TestFrmPost::saveThroughToolbar()
     QTest::keyClicks(code, "010000");
     m_boxes->clear();
     trigger(&form, "ToolBarSave");
-    QCOMPARE(m_boxes->texts(), QStringList{"保存成功"});
+    // A code of another division is asked about (answered Yes), then saved.
+    QCOMPARE(
+        m_boxes->texts(),
+        (QStringList{"邮编 010000 属于内蒙古自治区，地址却是上海市…\n仍要保存吗？", "保存成功"}));
     QCOMPARE(m_boxes->last().caption, QString("鹭岚免费版提示"));
     QCOMPARE(queryValue("SELECT FPostType || '|' || FClientNameCorp || '|' || FClientName || '|' "
                         "|| FClientCode || '|' || FClientAdd || '|' || FOwnNameCorp || '|' || "

@@ -259,6 +259,8 @@ void TestInfoWindows::aboutWindow()
     QCOMPARE(about.findChild<QLabel*>("lblSlogan")->text(),
              QString("我们的努力使您的工作变得简单！"));
     QVERIFY(!about.findChild<QLabel*>("lblDescription")->text().isEmpty());
+    // The licence, as LICENSE and the package name it.
+    QVERIFY(about.findChild<QLabel*>("lblLicense")->text().contains("MIT 许可证"));
     auto* link = about.findChild<QLabel*>("lblWebSite");
     hover(link);
     QCOMPARE(textColour(link), QColor(Qt::red));

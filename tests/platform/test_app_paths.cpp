@@ -1,5 +1,6 @@
 #include "1-platform/AppPaths.h"
 #include "1-platform/AppSettings.h"
+#include "2-db/DatabaseChoice.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void dataPlace_data();
     void dataPlace();
     void userSettingsStayOutOfTheProgramFolder();
+    void sharedSettingsFillWhatTheUserLacks();
 
 private:
     std::unique_ptr<QTemporaryDir> m_user;
@@ -31,6 +33,7 @@ void TestAppPaths::init()
     m_configHome = m_user->path() + "/config";
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_configHome));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_user->path() + "/etc-xdg"));
 }
 
 void TestAppPaths::dataPlace_data()
@@ -84,6 +87,39 @@ void TestAppPaths::userSettingsStayOutOfTheProgramFolder()
     // The maintenance program, started from the same folder, finds the same.
     AppPaths::locateData(program.path() + '/');
     QCOMPARE(AppSettings::helpViewer(), QString("firefox"));
+}
+
+// The file an administrator puts in /etc/xdg for every desk: a shared
+// database, the help viewer. A user's own file overrides it key by key.
+void TestAppPaths::sharedSettingsFillWhatTheUserLacks()
+{
+    const QString shared = m_user->path() + "/etc-xdg/envelope-printer/settings.ini";
+    QVERIFY(QDir().mkpath(QFileInfo(shared).path()));
+    QFile file(shared);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[database]\ndriver=postgresql\nname=envelopes\nport=x\n[Help]\nViewer=okular\n");
+    file.close();
+
+    QTemporaryDir program;
+    AppPaths::locateData(program.path());
+    QCOMPARE(AppPaths::systemSettingsFiles(), QStringList{shared});
+    QCOMPARE(AppSettings::value("database/name", {}), QString("envelopes"));
+    QCOMPARE(AppSettings::helpViewer(), QString("okular"));
+    // A message about a shared value names the shared file.
+    QVERIFY2(DatabaseChoice::fromSettings().problem.contains(shared),
+             qPrintable(DatabaseChoice::fromSettings().problem));
+
+    AppSettings::setValue("Help/Viewer", "firefox");
+    QCOMPARE(AppSettings::helpViewer(), QString("firefox"));
+    QCOMPARE(AppSettings::value("database/name", {}), QString("envelopes"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Viewer=okular")); // the user writes only their own file
+
+    // A portable folder keeps to its own settings.
+    QVERIFY(QFile(program.filePath("portable")).open(QIODevice::WriteOnly));
+    AppPaths::locateData(program.path());
+    QVERIFY(AppPaths::systemSettingsFiles().isEmpty());
+    QCOMPARE(AppSettings::helpViewer(), QString());
 }
 
 QTEST_MAIN(TestAppPaths)

@@ -1,6 +1,7 @@
 #include "6-addressbook/ui/FrmCorpInput.h"
 
 #include "1-platform/MessageBox.h"
+#include "4-widgets/PostalCodeWarning.h"
 #include "4-widgets/WindowLook.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientStore.h"
@@ -209,6 +210,13 @@ bool FrmCorpInput::save(bool thenAddAnother)
         case RecipientValidation::Field::None:
             break;
         }
+        return false;
+    }
+    const PostalCodeWarning::Outcome postal = PostalCodeWarning::confirm(
+        this, m_postalCode->text(), m_address->text(), QStringLiteral("保存"));
+    m_postalCode->setText(postal.code);
+    if (!postal.proceed) {
+        m_postalCode->setFocus();
         return false;
     }
 

@@ -5,6 +5,7 @@
 #include "3-components/WorkbookReader.h"
 #include "4-widgets/GridLook.h"
 #include "4-widgets/WindowLook.h"
+#include "6-addressbook/ImportPostalCodes.h"
 #include "6-addressbook/RecipientImport.h"
 
 #include <QComboBox>
@@ -173,6 +174,12 @@ void FrmImportRecipients::importRows()
                                 kCaption);
         return;
     }
+    QList<QStringList> rows = m_table.rows;
+    const QList<int> droppedZeros = ImportPostalCodes::droppedZeroRows(rows, mapping);
+    if (!droppedZeros.isEmpty() &&
+        MessageBox::question(
+            this, ImportPostalCodes::question(rows, m_table.lines, mapping, droppedZeros)))
+        ImportPostalCodes::fix(&rows, mapping, droppedZeros);
     QProgressDialog progress(QStringLiteral("正在导入收信人…"), QString(), 0,
                              int(m_table.rows.size() - 1), this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
@@ -182,7 +189,7 @@ void FrmImportRecipients::importRows()
     RecipientImport::Result result;
     QString error;
     const bool ok = RecipientImport::run(
-        m_table.rows, m_table.lines, mapping,
+        rows, m_table.lines, mapping,
         m_duplicates->currentIndex() == 0 ? RecipientImport::Duplicates::Skip
                                           : RecipientImport::Duplicates::Update,
         &result, &error, [&progress](int done, int) { progress.setValue(done); });
@@ -204,6 +211,16 @@ void FrmImportRecipients::importRows()
                     .arg(result.refused[i].reason);
     if (result.refused.size() > kRefusalsShown)
         text += QStringLiteral("\n……");
+    if (!result.warned.isEmpty())
+        text +=
+            QStringLiteral("\n邮编与地址不符（已导入，请核对）%1 行：").arg(result.warned.size());
+    for (int i = 0; i < result.warned.size() && i < kRefusalsShown; ++i)
+        text += QStringLiteral("\n第 %1 行：%2")
+                    .arg(result.warned[i].line)
+                    .arg(result.warned[i].reason);
+    if (result.warned.size() > kRefusalsShown)
+        text += QStringLiteral("\n……");
     MessageBox::show(this, text, kCaption,
-                     result.refused.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
+                     result.refused.isEmpty() && result.warned.isEmpty() ? MsgIcon::Information
+                                                                         : MsgIcon::Warning);
 }

@@ -5,6 +5,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "4-widgets/DropDownList.h"
+#include "4-widgets/PostalCodeWarning.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
@@ -650,8 +651,19 @@ EnvelopeFields FrmPost::filledFields() const
     return f;
 }
 
+bool FrmPost::confirmPostalCode(const QString& action)
+{
+    const PostalCodeWarning::Outcome postal =
+        PostalCodeWarning::confirm(this, m_input1->text(), m_clientAdd->currentText(), action);
+    if (postal.code != m_input1->text())
+        m_input1->setText(postal.code);
+    return postal.proceed;
+}
+
 void FrmPost::saveEnvelope()
 {
+    if (!confirmPostalCode(QStringLiteral("保存")))
+        return;
     const auto outcome = EnvelopeSaver::save(filledFields());
     if (outcome.saved)
         markClean();
@@ -660,6 +672,8 @@ void FrmPost::saveEnvelope()
 
 void FrmPost::printEnvelope()
 {
+    if (!confirmPostalCode(QStringLiteral("打印")))
+        return;
     const int postId = m_layout.page().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
     const bool asked = isSignalConnected(QMetaMethod::fromSignal(&FrmPost::printChoiceRequested));

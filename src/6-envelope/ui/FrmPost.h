@@ -79,6 +79,9 @@ private:
     // The address book's search columns stay in memory while the form is open.
     RecipientTextIndex::InUse m_searchColumns;
     EnvelopeFields filledFields() const;
+    // Asks about a postal code that does not fit the address before action
+    // ("保存", "打印"); false when the operator goes back to it.
+    bool confirmPostalCode(const QString& action);
     void buildControls();
     void fillTypeList();
     void fillRecipientLists();

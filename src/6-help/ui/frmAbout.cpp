@@ -1,5 +1,6 @@
 #include "6-help/ui/frmAbout.h"
 
+#include "1-platform/ProgramLicense.h"
 #include "4-widgets/LinkLabel.h"
 #include "4-widgets/ProgramPictures.h"
 #include "4-widgets/WindowLook.h"
@@ -35,6 +36,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(th
     red.setColor(QPalette::WindowText, Qt::red);
     slogan->setPalette(red);
 
+    auto* license = new QLabel(ProgramLicense::kSummary, this);
+    license->setObjectName(QStringLiteral("lblLicense"));
+    license->setWordWrap(true);
+
     auto* link = new LinkLabel(QStringLiteral("访问官方网站"), this);
     link->setObjectName(QStringLiteral("lblWebSite"));
     connect(link, &LinkLabel::clicked, this, [this] { InfoLinks::openMakerSite(this); });
@@ -50,8 +55,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(th
     layout->addWidget(version, 0, 1);
     layout->addWidget(description, 1, 1);
     layout->addWidget(slogan, 2, 1);
-    layout->addWidget(link, 3, 0, 1, 1);
-    layout->addWidget(ok, 3, 1, Qt::AlignRight);
+    layout->addWidget(license, 3, 1);
+    layout->addWidget(link, 4, 0, 1, 1);
+    layout->addWidget(ok, 4, 1, Qt::AlignRight);
 
     // Loading.
     ApplyWindowLook(this, m_skin);
@@ -61,5 +67,5 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(th
         "本软件用于在普通办公打印机上填写和打印标准中式信封（B6、C4、C5、C6、DL、ZL），"
         "可保存收信人通讯录、寄信人档案和历史信封。"));
     PaintStandardGrey(ok);
-    resize(520, 260);
+    resize(520, 290);
 }

@@ -8,6 +8,7 @@
 //   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
 //                                                   (default: this desk's database file)
 #include "1-platform/AppPaths.h"
+#include "1-platform/CommandLine.h"
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "2-db/DatabaseChoice.h"
@@ -21,7 +22,25 @@
 #include <QTextStream>
 
 namespace {
-int copyCommand(const QStringList& arguments)
+const QString kCopyToServer = QStringLiteral("--copy-to-server");
+const QString kCopyFromServer = QStringLiteral("--copy-from-server");
+
+const CommandLine& commandLine()
+{
+    static const CommandLine line(
+        QStringLiteral("envelope-maintenance"),
+        QStringLiteral(
+            "信封打印数据维护：备份、恢复和压缩信封打印的数据。不带选项时打开维护窗口。"),
+        {{kCopyToServer, CommandLine::Value::Optional, QStringLiteral("文件"),
+          QStringLiteral("把数据库文件（默认为本机的数据库文件）复制到 settings.ini 的 [database] "
+                         "所指的空的共享数据库。")},
+         {kCopyFromServer, CommandLine::Value::Optional, QStringLiteral("文件"),
+          QStringLiteral("把共享数据库复制到一个新的数据库文件（默认为本机的数据库文件，"
+                         "它不能已经存在）。")}});
+    return line;
+}
+
+int copyCommand(const CommandLine::Result& command)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -35,9 +54,10 @@ int copyCommand(const QStringList& arguments)
             << Qt::endl;
         return 2;
     }
-    const bool toServer = arguments.at(1) == QLatin1String("--copy-to-server");
-    const DatabaseChoice file = DatabaseChoice::sqliteFile(
-        arguments.size() > 2 ? QDir().absoluteFilePath(arguments.at(2)) : AppPaths::databaseFile());
+    const bool toServer = command.option == kCopyToServer;
+    const DatabaseChoice file =
+        DatabaseChoice::sqliteFile(!command.value.isEmpty() ? QDir().absoluteFilePath(command.value)
+                                                            : AppPaths::databaseFile());
     QList<DatabaseCopy::TableCount> counts;
     QString error;
     if (!DatabaseCopy::copy(toServer ? file : server, toServer ? server : file, &counts, &error)) {
@@ -58,8 +78,16 @@ int copyCommand(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    const bool command = argc > 1 && (qstrcmp(argv[1], "--copy-to-server") == 0 ||
-                                      qstrcmp(argv[1], "--copy-from-server") == 0);
+    // --help and --version answer on the terminal, before a window could open.
+    const CommandLine::Result given = commandLine().parse(CommandLine::arguments(argc, argv));
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const int status = commandLine().answer(given, out, err);
+        if (status >= 0)
+            return status;
+    }
+    const bool command = !given.option.isEmpty();
     if (command)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -67,7 +95,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("数据维护"));
     AppPaths::locateData(QCoreApplication::applicationDirPath());
     if (command)
-        return copyCommand(QCoreApplication::arguments());
+        return copyCommand(given);
 
     QApplication::setWindowIcon(ProgramPictures::programIcon());
     FontSubstitutes::install();

@@ -1,4 +1,5 @@
 #include "1-platform/AppPaths.h"
+#include "1-platform/CommandLine.h"
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "1-platform/ui/QtTranslations.h"
@@ -12,9 +13,24 @@
 #include "7-app/ui/Startup.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer on the terminal, before a window could open.
+    const CommandLine commandLine(
+        QStringLiteral("envelope-printer"),
+        QStringLiteral("信封打印：填写并打印标准中式信封（B6、C4、C5、C6、DL、ZL）。"
+                       "不带选项时打开程序的窗口。"));
+    {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const int status =
+            commandLine.answer(commandLine.parse(CommandLine::arguments(argc, argv)), out, err);
+        if (status >= 0)
+            return status;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("envelope-printer"));
     QApplication::setApplicationDisplayName(QStringLiteral("信封打印"));

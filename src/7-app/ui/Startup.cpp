@@ -9,6 +9,7 @@
 #include "5-settings/CommonVar.h"
 #include "5-settings/ui/SettingsNotices.h"
 #include "6-accounts/OperatorAccounts.h"
+#include "6-addressbook/RecipientReadings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,9 @@ Startup::Outcome Startup::run()
     // also for accounts that never log in again.
     if (!OperatorAccounts::hashLegacyPasswords(&error))
         MessageBox::error(nullptr, error);
+    // Recipients stored without reading codes (by an earlier version) get
+    // them now rather than at the first look-up.
+    RecipientReadings::fillMissing(nullptr);
 
     if (showWelcome)
         showWelcome();
