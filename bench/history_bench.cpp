@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -228,6 +229,18 @@ int main(int argc, char** argv)
     const int afterKey2 = grid->rows();
     // Deleting the text shows the full list again.
     const Timing cleared = timeUntilPainted(watcher, viewport, [&] { text->clear(); });
+    // An envelope saved by the form (a higher FID), then the filter again:
+    // what is in memory takes the new envelope in place.
+    {
+        QSqlQuery save(Database::SharedConnection());
+        save.exec(QStringLiteral("INSERT INTO Qel_ZuziZozoSave (FPostType, FPostPrintDate, "
+                                 "FClientName, FQianShou) VALUES ('DL号信封', date('now'), "
+                                 "'王强', '信件未寄出')"));
+    }
+    const Timing afterSave =
+        timeUntilPainted(watcher, viewport, [&] { typeCharacter(text, first); });
+    const int afterSaveRows = grid->rows();
+    text->clear();
 
     // The first date query reads every date into memory (once a run): timed
     // on its own here, so that the changes below show the filter alone.
@@ -268,6 +281,9 @@ int main(int argc, char** argv)
     std::printf("    \"%s\": %lld ms, %d rows; \"%s%s\": %lld ms, %d rows\n", qPrintable(first),
                 static_cast<long long>(key1.wall), afterKey1, qPrintable(first), qPrintable(second),
                 static_cast<long long>(key2.wall), afterKey2);
+    report("filter keystroke right after a save", afterSave, 50);
+    std::printf("    \"%s\" after the save: %d rows (before it %d)\n", qPrintable(first),
+                afterSaveRows, afterKey1);
     report("dates read into memory (once)", datesRead, 1000);
     report("date-range change (slower of two)", slower(dates1, dates2), 100);
     std::printf("    range switched on: %lld ms, %d rows; a month earlier: %lld ms, %d rows\n",

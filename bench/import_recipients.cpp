@@ -85,6 +85,7 @@ int main(int argc, char** argv)
         out << "cannot read " << args[1] << '\n';
         return 1;
     }
+    const int bookBefore = Database::CountRows(QStringLiteral("Qel_ZuziZozoClientList"));
     QString error;
     QElapsedTimer timer;
     timer.start();
@@ -118,6 +119,10 @@ int main(int argc, char** argv)
     for (const RecipientImport::Refusal& r : std::as_const(result.warned))
         out << "line " << r.line << ": warned: " << r.reason << '\n';
     out.flush();
+    if (table.rows.size() - 1 == 1000)
+        BenchReport::timeAtMost(
+            QStringLiteral("import of 1,000 recipients into a book of %1").arg(bookBefore), ms,
+            500);
     if (table.rows.size() - 1 == 100000)
         BenchReport::timeAtMost(WorkbookReader::isWorkbook(args[1])
                                     ? QStringLiteral("import of 100,000 recipients (%1)")

@@ -76,6 +76,15 @@ if [ -x "$bench/make_recipients_db" ]; then
       "$work/recipients-large.mdb" "$work/recipients-small.mdb"
     rm -f "$work/recipients-large.mdb"
   done
+  # A thousand rows into the kept million's copy: the duplicate check goes
+  # through the index on name and organisation.
+  cp "$(recipients_db 1000000)" "$work/import-large.mdb"
+  run "recipient import into 1M" "$bench/import_recipients" "$work/import-large.mdb" \
+    "$work/import-1000.csv" --make 1000
+  rm -f "$work"/import-large.mdb*
+  run "first touch at 1M" "$bench/first_touch" "$(recipients_db 1000000)"
+  # Start-up with the kept million, warm and with its pages evicted.
+  run "start-up with 1M" "$bench/startup_time" 7 --large "$(recipients_db 1000000)"
   # The recipients' database beside the pictures, as a program folder holds it.
   cp "$work/recipients.mdb" "$work/app/QelData/batch.mdb"
   run "batch printing" "$bench/batch_print" "$work/app/QelData/batch.mdb" "DL号信封" 500 \

@@ -2,8 +2,8 @@
 // with Qt alone, showing the welcome window's texts in the same faces (the
 // program's font substitutes for 宋体). Drawing Chinese text loads fonts that
 // an empty window never does; only what the program adds beyond that is its
-// own start-up cost. Prints "first-window-shown" when the window is exposed,
-// as the program does under QEL_REPORT_FIRST_WINDOW.
+// own start-up cost. Prints "first-window-shown" once the window is exposed
+// and painted, as the program does under QEL_REPORT_FIRST_WINDOW.
 #include "1-platform/FontSubstitutes.h"
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdio>
@@ -23,11 +24,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Expose && window && window->isExposed()) {
-            std::fputs("first-window-shown\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0);
-        }
+        if (event->type() == QEvent::Expose && window && window->isExposed())
+            QTimer::singleShot(0, [] { // after the expose has painted the window
+                std::fputs("first-window-shown\n", stdout);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
         return false;
     }
 };

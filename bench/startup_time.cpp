@@ -5,7 +5,13 @@
 // turn, run after run, so that a change in the machine's load falls on all
 // three; wall time and processor time (user + system of the child) are both
 // given, as wall time on a loaded machine says little.
-// Target: at most 1.2 times the same-text program.
+// Target: at most 1.2 times the same-text program. The window counts as
+// shown once it has painted.
+//
+// With --large FILE the program also starts on a copy of that database (a
+// million rows), with its pages in the system's cache and with them evicted
+// (posix_fadvise DONTNEED before each run): targets 1.2 and 2 times the
+// start with a new database.
 // The runs end themselves (the program gives up its lock first), and the
 // benchmark checks that they leave no lock file behind.
 #include "BenchReport.h"
@@ -13,11 +19,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -101,6 +111,23 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
+// Drops the file's pages from the system's cache, as after a restart.
+void evict(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+QString minMax(const std::vector<double>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("min %1, max %2").arg(*low, 0, 'f', 1).arg(*high, 0, 'f', 1);
+}
+
 double loadAverage()
 {
     double load[1] = {0};
@@ -122,12 +149,32 @@ int main(int argc, char* argv[])
 
     // The first start creates the database; the figure is for a normal start.
     timeToFirstWindow(program.program, dir.path());
-    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 11;
+    const QStringList args = app.arguments();
+    const int runs = args.size() > 1 && args.at(1).toInt() > 0 ? args.at(1).toInt() : 11;
+    const qsizetype largeAt = args.indexOf(QStringLiteral("--large"));
+    const QString largeSource = largeAt > 0 ? args.value(largeAt + 1) : QString();
+    // A second program folder with a copy of the large database.
+    QTemporaryDir largeDir;
+    Runs large{largeDir.path() + QStringLiteral("/envelope-printer")};
+    Runs evicted{large.program};
+    const QString largeFile = largeDir.path() + QStringLiteral("/QelData/QelPostData.mdb");
+    if (!largeSource.isEmpty()) {
+        copyFolder(appDir, largeDir.path());
+        QDir(largeDir.path() + QStringLiteral("/QelData")).removeRecursively();
+        QDir().mkpath(largeDir.path() + QStringLiteral("/QelData"));
+        QFile::copy(largeSource, largeFile);
+        timeToFirstWindow(large.program, largeDir.path()); // adds what an older file lacks
+    }
     const double loadBefore = loadAverage();
     for (int i = 0; i < runs; ++i) {
         program.startOnce(dir.path());
         sameText.startOnce(dir.path());
         empty.startOnce(dir.path());
+        if (!largeSource.isEmpty()) {
+            large.startOnce(largeDir.path());
+            evict(largeFile);
+            evicted.startOnce(largeDir.path());
+        }
     }
     const double loadAfter = loadAverage();
     const QStringList locksLeft = QDir(dir.path() + QStringLiteral("/QelData"))
@@ -169,5 +216,33 @@ int main(int argc, char* argv[])
             .arg(ratio, 0, 'f', 2)
             .arg(program.cpuMs() / sameText.cpuMs(), 0, 'f', 2),
         ratio <= 1.2);
+    std::printf("  (program min %.1f, max %.1f ms; same-text min %.1f, max %.1f ms)\n",
+                *std::min_element(program.wall.begin(), program.wall.end()),
+                *std::max_element(program.wall.begin(), program.wall.end()),
+                *std::min_element(sameText.wall.begin(), sameText.wall.end()),
+                *std::max_element(sameText.wall.begin(), sameText.wall.end()));
+    if (largeSource.isEmpty())
+        return 0;
+    const qint64 mb = QFileInfo(largeFile).size() >> 20;
+    for (const auto& [runsOf, title, limit] :
+         {std::tuple<const Runs*, QString, double>{&large, QStringLiteral("warm"), 1.2},
+          std::tuple<const Runs*, QString, double>{&evicted, QStringLiteral("pages evicted"),
+                                                   2.0}}) {
+        if (runsOf->failed) {
+            BenchReport::line(
+                QStringLiteral("start-up with a %1 MB database (%2)").arg(mb).arg(title),
+                QStringLiteral("≤ %1× a new database").arg(limit), QStringLiteral("no window"),
+                QString(), false);
+            continue;
+        }
+        const double r = runsOf->wallMs() / program.wallMs();
+        BenchReport::line(QStringLiteral("start-up with a %1 MB database (%2)").arg(mb).arg(title),
+                          QStringLiteral("≤ %1× a new database").arg(limit),
+                          QStringLiteral("median %1 ms (%2; new database %3 ms)")
+                              .arg(runsOf->wallMs(), 0, 'f', 1)
+                              .arg(minMax(runsOf->wall))
+                              .arg(program.wallMs(), 0, 'f', 1),
+                          QStringLiteral("%1").arg(r, 0, 'f', 2), r <= limit);
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "2-db/Seed.h"
 #include "2-db/ServerRights.h"
 #include "2-db/Sql.h"
+#include "2-db/SqliteFileHeader.h"
 #include "2-db/Transaction.h"
 
 #include <QDir>
@@ -121,9 +122,9 @@ QString damagedMessage(const QString& path, const QString& reason)
            QStringLiteral("）");
 }
 
-// Tables and quick_check of an open connection; *damaged tells a damaged
-// file from one that is not this program's database.
-bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
+// Tables, header and (for Check::Whole) quick_check of an open connection;
+// a damaged file is told from one that is not this program's database.
+bool checkOpen(QSqlDatabase& db, const QString& path, Check check, QString* error)
 {
     QString reason;
     const int found = countProgramTables(db, &reason);
@@ -140,10 +141,18 @@ bool checkOpen(QSqlDatabase& db, const QString& path, QString* error)
                          .arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
-    const QString check = quickCheck(db);
-    if (check != QLatin1String("ok")) {
+    const QString header = SqliteFileHeader::problem(path);
+    if (!header.isEmpty()) {
         if (error)
-            *error = damagedMessage(path, check);
+            *error = damagedMessage(path, header);
+        return false;
+    }
+    if (check == Check::Header)
+        return true;
+    const QString pages = quickCheck(db);
+    if (pages != QLatin1String("ok")) {
+        if (error)
+            *error = damagedMessage(path, pages);
         return false;
     }
     return true;
@@ -352,7 +361,7 @@ int openingCount()
     return openings;
 }
 
-bool open(const QString& path, QString* error)
+bool open(const QString& path, QString* error, Check check)
 {
     close();
     opened() = DatabaseChoice::sqliteFile(path);
@@ -376,6 +385,10 @@ bool open(const QString& path, QString* error)
                 QStringLiteral("文件“%1”不是本程序的数据库。").arg(QDir::toNativeSeparators(path));
         return false;
     }
+    // A journal left beside the file: a program ended in mid-write, so
+    // every page is checked once it is rolled back.
+    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0)
+        check = Check::Whole;
     // Opened for writing before anything reads it: only a writing connection
     // can roll back the journal that a crash during a write left beside it.
     QSqlDatabase db = connectionFor(DatabaseChoice::Engine::Sqlite);
@@ -394,7 +407,7 @@ bool open(const QString& path, QString* error)
                                            : describeWriteError(reason, folder);
         return false;
     }
-    if (!checkOpen(db, path, error) || !Seed::addMissingLayoutItems(db, error)) {
+    if (!checkOpen(db, path, check, error) || !Seed::addMissingLayoutItems(db, error)) {
         db.close();
         return false;
     }
@@ -583,7 +596,7 @@ bool openServer(const DatabaseChoice& choice, QString* error)
     return true;
 }
 
-bool open(const DatabaseChoice& choice, QString* error)
+bool open(const DatabaseChoice& choice, QString* error, Check check)
 {
     if (!choice.problem.isEmpty()) {
         close();
@@ -592,12 +605,12 @@ bool open(const DatabaseChoice& choice, QString* error)
             *error = choice.problem;
         return false;
     }
-    return choice.isShared() ? openServer(choice, error) : open(choice.file, error);
+    return choice.isShared() ? openServer(choice, error) : open(choice.file, error, check);
 }
 
-bool OpenDatabase(QString* error)
+bool OpenDatabase(QString* error, Check check)
 {
-    return open(DatabaseChoice::fromSettings(), error);
+    return open(DatabaseChoice::fromSettings(), error, check);
 }
 
 const DatabaseChoice& current()

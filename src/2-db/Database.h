@@ -11,6 +11,17 @@ namespace Database {
 // The shared connection every window runs its statements on.
 QSqlDatabase SharedConnection();
 
+// How much of a database file an opening reads to check it. A normal start
+// reads the file's header and its table list only (a large file's pages are
+// not read before the first window needs them); after an unclean end (a
+// program that died with the file open, a journal to roll back) and for the
+// maintenance program every page is checked (PRAGMA quick_check).
+enum class Check
+{
+    Header,
+    Whole
+};
+
 // (Re)opens SharedConnection on the database settings.ini names
 // (DatabaseChoice::fromSettings): the file AppPaths::databaseFile() or a
 // shared PostgreSQL database. A missing file, or a server database without
@@ -18,9 +29,9 @@ QSqlDatabase SharedConnection();
 // start of an installation); an existing one is opened as it is and never
 // overwritten. On failure the connection stays closed, false is returned and
 // *error says why; the caller shows it.
-bool OpenDatabase(QString* error = nullptr);
+bool OpenDatabase(QString* error = nullptr, Check check = Check::Header);
 // Opens the given database (a file as open(path) does, or a server).
-bool open(const DatabaseChoice& choice, QString* error);
+bool open(const DatabaseChoice& choice, QString* error, Check check = Check::Header);
 // The database SharedConnection was last opened on (or tried).
 const DatabaseChoice& current();
 // The status bar's words for it: description(), and on a server also
@@ -39,9 +50,10 @@ bool createTables(QSqlDatabase& db, QString* error);
 
 // Opens without showing anything; the reason of a failure in *error. The
 // file is opened for writing first, so SQLite rolls back the journal a crash
-// left beside it, and then checked (the program's tables, quick_check): a
+// left beside it, and then checked (its header and the program's tables;
+// every page too for Check::Whole or when a journal lay beside it): a
 // damaged file is not opened and the error names the newest backup.
-bool open(const QString& path, QString* error);
+bool open(const QString& path, QString* error, Check check = Check::Header);
 void close();
 bool isOpen();
 // Whether the last opening succeeded and the program has not closed the

@@ -133,19 +133,24 @@ LockCheck examine(const QString& path)
     return check;
 }
 
-void clearDeadProgramLocks()
+int clearDeadProgramLocks()
 {
     const QDir dir(AppPaths::dataFolder());
     const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
-    for (const QString& f : files)
+    int cleared = 0;
+    for (const QString& f : files) {
         examine(dir.filePath(f)); // removes the lock of a dead process
+        if (!dir.exists(f))
+            ++cleared;
+    }
+    return cleared;
 }
 
 bool ProgramInUse::acquire()
 {
     QDir().mkpath(AppPaths::dataFolder());
     // A program killed or crashed on this machine could not remove its mark.
-    clearDeadProgramLocks();
+    m_foundDeadProgram = clearDeadProgramLocks() > 0;
     const QString path = AppPaths::dataFolder() +
                          QStringLiteral("inuse-%1.lock").arg(QCoreApplication::applicationPid());
     // A file of an earlier process with the same id is not this run's.

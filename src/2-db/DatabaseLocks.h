@@ -43,8 +43,8 @@ using AskToClear = std::function<bool(const QString& question)>;
 LockCheck examine(const QString& path);
 
 // Removes the program locks whose owner is confirmed dead on this machine
-// (killed, crashed); live and doubtful ones stay.
-void clearDeadProgramLocks();
+// (killed, crashed); live and doubtful ones stay. Returns how many it removed.
+int clearDeadProgramLocks();
 
 // Taken by each running main program for its whole run (one file per process,
 // so that nothing stops a second instance).
@@ -54,9 +54,13 @@ public:
     // Clears the dead programs' locks first.
     bool acquire();
     void release();
+    // Whether acquire found the lock of a program that died with the
+    // database open: its file is then checked whole before it is used.
+    bool foundDeadProgram() const { return m_foundDeadProgram; }
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    bool m_foundDeadProgram = false;
 };
 
 // Why nothing can be written in `folder` (read-only folder or disk, full

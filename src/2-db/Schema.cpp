@@ -131,6 +131,9 @@ const char* const statements[] = {
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Corp ON Qel_ZuziZozoClientList "
     "(FClientCorpName)",
     "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_Add ON Qel_ZuziZozoClientList (FClientAdd)",
+    // An import finds each row's duplicate (same name and organisation) here.
+    "CREATE INDEX IF NOT EXISTS Qel_ZuziZozoClientList_NameCorp ON Qel_ZuziZozoClientList "
+    "(FClientName, FClientCorpName)",
     // A long list reads its keys in order, and a click on a caption takes
     // the keys in that column's order, from these small indexes rather than
     // from the whole table.

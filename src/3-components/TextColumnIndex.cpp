@@ -3,12 +3,13 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/SqliteRowReader.h"
+#include "3-components/SubstringScan.h"
 
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -33,42 +34,6 @@ bool fitsBytes(QStringView text)
     return true;
 }
 
-// Where `needle` (no 0 in it) occurs in `text`, from `from` on: the position,
-// or `size` when nowhere. The first and last units of the needle are
-// compared 16 bytes at a time (SSE2), the rest only where both agree.
-template <typename Unit>
-size_t findFrom(const Unit* text, size_t size, size_t from, const Unit* needle, size_t length)
-{
-    constexpr size_t lanes = 16 / sizeof(Unit);
-    const size_t tail = length - 1;
-    const __m128i first =
-        sizeof(Unit) == 1 ? _mm_set1_epi8(char(needle[0])) : _mm_set1_epi16(short(needle[0]));
-    const __m128i last =
-        sizeof(Unit) == 1 ? _mm_set1_epi8(char(needle[tail])) : _mm_set1_epi16(short(needle[tail]));
-    const size_t restBytes = (length > 2 ? length - 2 : 0) * sizeof(Unit);
-    size_t pos = from;
-    for (; pos + tail + lanes <= size; pos += lanes) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos + tail));
-        const __m128i both =
-            sizeof(Unit) == 1 ? _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))
-                              : _mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, last));
-        unsigned mask = unsigned(_mm_movemask_epi8(both));
-        if (sizeof(Unit) == 2)
-            mask &= 0x5555;
-        while (mask != 0) {
-            const size_t at = pos + size_t(__builtin_ctz(mask)) / sizeof(Unit);
-            if (restBytes == 0 || std::memcmp(text + at + 1, needle + 1, restBytes) == 0)
-                return at;
-            mask &= mask - 1;
-        }
-    }
-    for (; pos + length <= size; ++pos)
-        if (text[pos] == needle[0] &&
-            std::memcmp(text + pos + 1, needle + 1, (length - 1) * sizeof(Unit)) == 0)
-            return pos;
-    return size;
-}
 } // namespace
 
 void TextColumnIndex::becomeWide()
@@ -267,7 +232,7 @@ void TextColumnIndex::scanNarrow(const QString& pattern, std::vector<int>* keys)
     const size_t size = m_bytes.size();
     size_t row = 0;
     for (size_t pos = 0;;) {
-        const size_t at = findFrom(text, size, pos, wanted, needle.size());
+        const size_t at = SubstringScan::find(text, size, pos, wanted, needle.size());
         if (at >= size)
             break;
         row = rowAt(at, row);
@@ -282,7 +247,8 @@ void TextColumnIndex::scanWide(const QString& pattern, std::vector<int>* keys) c
     const size_t size = m_chars.size();
     size_t row = 0;
     for (size_t pos = 0;;) {
-        const size_t at = findFrom(m_chars.data(), size, pos, wanted, size_t(pattern.size()));
+        const size_t at =
+            SubstringScan::find(m_chars.data(), size, pos, wanted, size_t(pattern.size()));
         if (at >= size)
             break;
         row = rowAt(at, row);
@@ -301,6 +267,56 @@ bool TextColumnIndex::readFrom(const QString& table, const QString& column, Text
                                QString* error)
 {
     return readColumnsFrom(table, {column}, {into}, error);
+}
+
+bool TextColumnIndex::readColumnsInSlices(const QSqlDatabase& db, const QString& table,
+                                          const QStringList& columns,
+                                          const QList<TextColumnIndex*>& into, int slice,
+                                          const std::atomic<bool>* stop, QString* error)
+{
+    const QString sql = QStringLiteral("SELECT FID, %1 FROM %2 WHERE FID > ? ORDER BY FID LIMIT %3")
+                            .arg(columns.join(QStringLiteral(", ")), table)
+                            .arg(slice);
+    const int count = int(std::min(columns.size(), into.size()));
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        if (stop && *stop)
+            return false;
+        int rows = 0;
+        const auto take = [&](int key, int c, const char* utf8, size_t bytes) {
+            into[c]->appendUtf8(key, utf8 ? utf8 : "", bytes);
+        };
+        if (SqliteRowReader::canRead(db)) {
+            SqliteRowReader reader(db);
+            if (!reader.prepare(sql, {after}, error) ||
+                !reader.stepRows(
+                    [&](sqlite3_stmt* row) {
+                        const int key = sqlite3_column_int(row, 0);
+                        for (int c = 0; c < count; ++c)
+                            take(key, c,
+                                 reinterpret_cast<const char*>(sqlite3_column_text(row, c + 1)),
+                                 size_t(sqlite3_column_bytes(row, c + 1)));
+                        after = key;
+                        ++rows;
+                    },
+                    error))
+                return false;
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!Sql::exec(q, sql, {after}, error))
+                return false;
+            while (q.next()) {
+                const int key = q.value(0).toInt();
+                for (int c = 0; c < count; ++c)
+                    into[c]->append(key, q.value(c + 1).toString());
+                after = key;
+                ++rows;
+            }
+        }
+        if (rows < slice)
+            return true;
+    }
 }
 
 bool TextColumnIndex::readColumnsFrom(const QString& table, const QStringList& columns,

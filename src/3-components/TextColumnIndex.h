@@ -2,10 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -29,6 +31,13 @@ public:
     // column as for several.
     static bool readColumnsFrom(const QString& table, const QStringList& columns,
                                 const QList<TextColumnIndex*>& into, QString* error);
+
+    // The same on a connection of the caller's, in slices of `slice` rows by
+    // FID, each its own statement (and read transaction), until *stop is
+    // set (false then, *error empty). For a reading thread of its own.
+    static bool readColumnsInSlices(const QSqlDatabase& db, const QString& table,
+                                    const QStringList& columns, const QList<TextColumnIndex*>& into,
+                                    int slice, const std::atomic<bool>* stop, QString* error);
 
     TextColumnIndex() { m_starts.push_back(0); }
 

@@ -42,11 +42,6 @@ const QHash<QString, Field>& headings()
     return map;
 }
 
-QString key(const QString& name, const QString& organisation)
-{
-    return name.toCaseFolded() + QChar(0x1F) + organisation.toCaseFolded();
-}
-
 Recipient recipientOf(const QStringList& row, const QList<Field>& mapping)
 {
     Recipient r;
@@ -150,19 +145,29 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
         return false;
     }
     Result counted;
+    QList<int> written;
     const bool ok = Transaction::run(
         [&](QString* failure) {
-            QSqlQuery q(Database::SharedConnection());
-            q.setForwardOnly(true);
-            QHash<QString, qlonglong> known; // name and organisation -> FID
-            if (!Sql::exec(q,
-                           "SELECT FClientName, FClientCorpName, FID FROM Qel_ZuziZozoClientList",
-                           {}, failure))
+            // Each row's duplicate is looked up through the index on name and
+            // organisation: the address book is not read whole. A row without
+            // an organisation is the same as one stored without it (Null or
+            // empty); the columns compare without case.
+            QSqlQuery existing(Database::SharedConnection());
+            QSqlQuery existingWithout(Database::SharedConnection());
+            existing.setForwardOnly(true);
+            existingWithout.setForwardOnly(true);
+            if (!existing.prepare(QStringLiteral(
+                    "SELECT FID FROM Qel_ZuziZozoClientList WHERE FClientName = ? AND "
+                    "FClientCorpName = ? ORDER BY FID DESC LIMIT 1")) ||
+                !existingWithout.prepare(QStringLiteral(
+                    "SELECT FID FROM Qel_ZuziZozoClientList WHERE FClientName = ? AND "
+                    "(FClientCorpName IS NULL OR FClientCorpName = '') ORDER BY FID DESC LIMIT "
+                    "1"))) {
+                *failure =
+                    Sql::failure(existing.lastError().isValid() ? existing.lastError()
+                                                                : existingWithout.lastError());
                 return false;
-            while (q.next())
-                known.insert(key(q.value(0).toString(), q.value(1).toString()),
-                             q.value(2).toLongLong());
-
+            }
             QSqlQuery insert(Database::SharedConnection());
             QSqlQuery update(Database::SharedConnection());
             if (!insert.prepare(QStringLiteral(
@@ -203,10 +208,18 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                                  r.formOfAddress, r.organisation, r.organisationCode,
                                  r.address,       r.phone,        r.postalCode} +
                     RecipientReadings::values(r.name, r.organisation);
-                const QString k = key(r.name, r.organisation);
-                const auto found = known.constFind(k);
-                QSqlQuery& statement = found == known.cend() ? insert : update;
-                if (found != known.cend() && duplicates == Duplicates::Skip) {
+                QSqlQuery& duplicate = r.organisation.isEmpty() ? existingWithout : existing;
+                duplicate.addBindValue(r.name);
+                if (!r.organisation.isEmpty())
+                    duplicate.addBindValue(r.organisation);
+                if (!duplicate.exec()) {
+                    *failure = Sql::failure(duplicate.lastError());
+                    return false;
+                }
+                const qlonglong found = duplicate.next() ? duplicate.value(0).toLongLong() : 0;
+                duplicate.finish();
+                QSqlQuery& statement = found == 0 ? insert : update;
+                if (found != 0 && duplicates == Duplicates::Skip) {
                     ++counted.skipped;
                     continue;
                 }
@@ -214,18 +227,19 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                     counted.warned << Refusal{line, w.text};
                 for (const QVariant& v : values)
                     statement.addBindValue(v);
-                if (found != known.cend())
-                    statement.addBindValue(*found);
+                if (found != 0)
+                    statement.addBindValue(found);
                 if (!statement.exec()) {
                     *failure = Sql::failure(statement.lastError());
                     return false;
                 }
-                if (found != known.cend()) {
+                if (found != 0)
                     ++counted.updated;
-                } else {
+                else
                     ++counted.imported;
-                    known.insert(k, statement.next() ? statement.value(0).toLongLong() : 0);
-                }
+                written << int(
+                    found != 0 ? found : (statement.next() ? statement.value(0).toLongLong() : 0));
+                statement.finish();
             }
             if (progress)
                 progress(total, total);
@@ -234,7 +248,10 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
         error);
     if (ok && result)
         *result = counted;
-    RecipientTextIndex::recipientsReplaced();
+    // The searches' columns take the rows written (none after a failure:
+    // the transaction was rolled back).
+    if (ok)
+        RecipientTextIndex::recipientsStored(written);
     return ok;
 }
 

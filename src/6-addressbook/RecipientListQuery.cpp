@@ -119,6 +119,36 @@ bool filteredFids(const QString& column, const QString& text, QList<int>* fids, 
     return RecipientTextIndex::findAny(columns, text.trimmed(), fids, error);
 }
 
+bool firstFilteredFids(const QString& column, const QString& text, int limit, QList<int>* fids,
+                       bool* complete, QString* error)
+{
+    if (columnForColumnName(column).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("没有选择查询条件。");
+        return false;
+    }
+    if (Database::isShared() || RecipientTextIndex::inMemory({column})) {
+        *complete = true;
+        return RecipientTextIndex::find(column, text.trimmed(), fids, error);
+    }
+    // Fewer than the limit from the database: that is every match.
+    if (!RecipientTextIndex::findFirst({column}, text.trimmed(), limit, fids, error))
+        return false;
+    *complete = fids->size() < limit;
+    return true;
+}
+
+void whenColumnRead(QObject* context, std::function<void()> fn)
+{
+    RecipientTextIndex::whenRead(context, std::move(fn));
+}
+
+void prepareFilter(const QString& column)
+{
+    if (!columnForColumnName(column).isEmpty())
+        RecipientTextIndex::readInBackground({column});
+}
+
 GridRowSource listSource(const QList<int>& fids)
 {
     GridRowSource source;

@@ -2,8 +2,10 @@
 
 #include "3-components/GridModel.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QSqlQuery;
 
@@ -50,6 +52,14 @@ bool matchingFids(const QString& column, const QString& text, QList<int>* fids, 
 // (RecipientTextIndex). False with *error for a column that is none of the
 // seven.
 bool filteredFids(const QString& column, const QString& text, QList<int>* fids, QString* error);
+// The list's first screen at once: every match (*complete) when the column
+// is in memory, else the first `limit` from the database while the column is
+// read in the background; whenColumnRead then calls fn (while context lives).
+bool firstFilteredFids(const QString& column, const QString& text, int limit, QList<int>* fids,
+                       bool* complete, QString* error);
+void whenColumnRead(QObject* context, std::function<void()> fn);
+// Starts reading a filter column in the background (its condition chosen).
+void prepareFilter(const QString& column);
 
 // The list over the recipients `fids`, in that order: rows are read by FID as
 // they are shown, and a caption sort is the database's order of the column.

@@ -127,32 +127,45 @@ bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error)
     return true;
 }
 
+namespace {
+const QStringList& searchedColumns()
+{
+    // Names and organisations first, then each code column with its
+    // reading column.
+    static const QStringList columns =
+        QStringList{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")} +
+        RecipientReadings::withReadingColumns(
+            {QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")});
+    return columns;
+}
+} // namespace
+
+void prepareSearches()
+{
+    RecipientTextIndex::readInBackground(searchedColumns());
+}
+
 bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
 {
-    // One pass over the columns in memory (RecipientTextIndex). A mnemonic
-    // code holds only letters: text with a Chinese character can match a
-    // name or an organisation only, and the codes are not searched. The
-    // codes are the stored ones and those by the characters' readings.
-    QStringList columns{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")};
-    if (!holdsChinese(typed))
-        columns << RecipientReadings::withReadingColumns(
-            {QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")});
+    // One pass over the columns in memory (RecipientTextIndex), or the
+    // database's first matches while they are read. A mnemonic code holds
+    // only letters: text with a Chinese character can match a name or an
+    // organisation only, and the codes are not searched. The codes are the
+    // stored ones and those by the characters' readings.
+    prepareSearches();
+    if (holdsChinese(typed))
+        return RecipientTextIndex::findFirst(searchedColumns().mid(0, 2), typed, kListLimit, fids,
+                                             error);
     // Rows written without reading codes get them first; should that fail
     // (a database that cannot be written), the stored codes still find.
-    if (!holdsChinese(typed))
-        RecipientReadings::fillMissing(nullptr);
-    if (!RecipientTextIndex::findAny(columns, typed, fids, error))
-        return false;
-    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
-    return true;
+    RecipientReadings::fillMissing(nullptr);
+    return RecipientTextIndex::findFirst(searchedColumns(), typed, kListLimit, fids, error);
 }
 
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error)
 {
-    if (!RecipientTextIndex::find(QStringLiteral("FClientAdd"), typed, fids, error))
-        return false;
-    fids->resize(std::min(fids->size(), qsizetype(kListLimit)));
-    return true;
+    return RecipientTextIndex::findFirst({QStringLiteral("FClientAdd")}, typed, kListLimit, fids,
+                                         error);
 }
 
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)

@@ -41,9 +41,14 @@ struct Match
 bool withOrganisation(const QString& value, QList<Match>* found, QString* error);
 bool withAddress(const QString& value, QList<Match>* found, QString* error);
 
+// Starts reading the searched columns in the background (the envelope form
+// calls it when it opens), so that its first Enter need not wait for them.
+void prepareSearches();
+
 // The FIDs, ascending, of the recipients whose name code, organisation code,
 // name or organisation contains typed (the first kListLimit): found in the
-// columns held in memory, nothing read from the rows yet.
+// columns held in memory (while they are read, by the database's scan up to
+// that limit), nothing read from the rows yet.
 bool findRecipients(const QString& typed, QList<int>* fids, QString* error);
 // The same for the recipients whose address contains typed.
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error);

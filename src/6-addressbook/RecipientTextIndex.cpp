@@ -3,13 +3,16 @@
 #include "2-db/ChangeNotices.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
+#include "3-components/BackgroundColumnRead.h"
 #include "3-components/TextColumnIndex.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace RecipientTextIndex {
 
@@ -21,6 +24,17 @@ struct State
     int opening = -1;
     qint64 lastFid = 0; // the highest FID the columns know
     QHash<QString, std::shared_ptr<TextColumnIndex>> columns;
+    // Columns being read in the background, the rows written meanwhile (read
+    // again once they are in), and who waits for them.
+    std::unique_ptr<BackgroundColumnRead> reading;
+    QList<int> writtenWhileReading;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+    void stopReading()
+    {
+        reading.reset();
+        writtenWhileReading.clear();
+    }
 };
 
 qint64 storedLastFid()
@@ -36,12 +50,39 @@ State& state()
     static State s;
     if (s.opening != Database::openingCount()) {
         s.columns.clear();
+        s.stopReading();
         s.opening = Database::openingCount();
     }
     return s;
 }
 
 void reread(State& s, const QList<int>& fids);
+
+// Takes the columns a background read has finished into the state, with the
+// rows written since it began, and tells those who wait.
+void takeReadColumns()
+{
+    State& s = state();
+    if (!s.reading || !s.reading->finished())
+        return;
+    const QStringList names = s.reading->columns();
+    BackgroundColumnRead::Columns read = s.reading->take(nullptr);
+    const QList<int> written = s.writtenWhileReading;
+    s.stopReading();
+    if (read.size() == size_t(names.size())) {
+        if (s.columns.isEmpty())
+            s.lastFid = storedLastFid();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (!s.columns.contains(names.at(i)))
+                s.columns.insert(names.at(i), read.at(size_t(i)));
+        if (!written.isEmpty())
+            reread(s, written);
+    }
+    const auto waiting = std::exchange(s.waiting, {});
+    for (const auto& [context, fn] : waiting)
+        if (context)
+            fn();
+}
 
 // On a shared database the server tells which rows other desks wrote
 // (ChangeNotices); they are read again before the search.
@@ -63,10 +104,24 @@ State& checkedState()
     if (Database::isShared())
         return sharedState();
     State& s = state();
-    if (!s.columns.isEmpty() && storedLastFid() != s.lastFid)
-        s.columns.clear();
-    if (s.columns.isEmpty())
-        s.lastFid = storedLastFid();
+    const qint64 last = storedLastFid();
+    if (!s.columns.isEmpty() && last != s.lastFid) {
+        // A few rows added since: read into the columns; many, or rows
+        // removed that were not told: the columns start afresh.
+        QList<int> added;
+        if (last > s.lastFid && last - s.lastFid <= 10000) {
+            QSqlQuery q(Database::SharedConnection());
+            q.setForwardOnly(true);
+            if (Sql::exec(q, "SELECT FID FROM Qel_ZuziZozoClientList WHERE FID > ?", {s.lastFid}))
+                while (q.next())
+                    added << q.value(0).toInt();
+        }
+        if (added.isEmpty())
+            s.columns.clear();
+        else
+            reread(s, added);
+    }
+    s.lastFid = last;
     return s;
 }
 
@@ -91,6 +146,7 @@ bool load(const QStringList& names, QString* error)
                 *error = QStringLiteral("没有选择查询条件。");
             return false;
         }
+    takeReadColumns();
     State& s = checkedState();
     QStringList missing;
     QList<std::shared_ptr<TextColumnIndex>> read;
@@ -221,6 +277,8 @@ bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, 
 void recipientStored(int fid)
 {
     State& s = state();
+    if (s.reading)
+        s.writtenWhileReading << fid;
     if (s.columns.isEmpty())
         return;
     QSqlQuery q(Database::SharedConnection());
@@ -246,13 +304,158 @@ void recipientStored(int fid)
 
 void recipientRemoved(int fid)
 {
-    for (const auto& index : std::as_const(state().columns))
+    State& s = state();
+    if (s.reading)
+        s.writtenWhileReading << fid;
+    for (const auto& index : std::as_const(s.columns))
         index->remove(fid);
+    // The newest removed: the ones added later still count as new.
+    if (fid == s.lastFid && !Database::isShared())
+        s.lastFid = std::min(s.lastFid, storedLastFid());
+}
+
+void recipientsStored(const QList<int>& fids)
+{
+    State& s = state();
+    if (s.reading)
+        s.writtenWhileReading << fids;
+    if (s.columns.isEmpty() || fids.isEmpty())
+        return;
+    if (fids.size() > 20000) { // reading the columns anew is sooner
+        s.columns.clear();
+        s.stopReading();
+        return;
+    }
+    reread(s, fids);
+    for (int fid : fids)
+        s.lastFid = std::max(s.lastFid, qint64(fid));
 }
 
 void recipientsReplaced()
 {
     state().columns.clear();
+    state().stopReading();
+}
+
+void readInBackground(const QStringList& columns)
+{
+    if (Database::isShared() || !Database::isOpen())
+        return;
+    takeReadColumns();
+    State& s = checkedState();
+    QStringList missing;
+    for (const QString& name : columns)
+        if (knownColumn(name) && !s.columns.contains(name) && !missing.contains(name))
+            missing << name;
+    if (missing.isEmpty())
+        return;
+    if (s.reading) {
+        // One read at a time: it is started again with every column wanted.
+        for (const QString& name : s.reading->columns())
+            if (!missing.contains(name))
+                missing << name;
+        if (missing.size() == s.reading->columns().size())
+            return;
+    }
+    s.stopReading();
+    s.reading = std::make_unique<BackgroundColumnRead>(Database::current().file, kTable, missing,
+                                                       [] { takeReadColumns(); });
+}
+
+bool inMemory(const QStringList& columns)
+{
+    takeReadColumns();
+    const State& s = state();
+    for (const QString& name : columns)
+        if (!s.columns.contains(name))
+            return false;
+    return true;
+}
+
+void whenRead(QObject* context, std::function<void()> fn)
+{
+    State& s = state();
+    if (!s.reading)
+        return;
+    s.waiting.append({QPointer<QObject>(context), std::move(fn)});
+}
+
+void waitForBackgroundRead()
+{
+    State& s = state();
+    if (s.reading)
+        s.reading->wait();
+    takeReadColumns();
+}
+
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               QString* error)
+{
+    if (Database::isShared() || inMemory(columns)) {
+        if (!findAny(columns, text, fids, error))
+            return false;
+        fids->resize(std::min(fids->size(), qsizetype(limit)));
+        return true;
+    }
+    readInBackground(columns);
+    // Meanwhile the database answers: the table in FID order, up to the
+    // limit's matches.
+    QStringList conditions;
+    QVariantList values;
+    for (const QString& name : columns) {
+        if (!knownColumn(name)) {
+            if (error)
+                *error = QStringLiteral("没有选择查询条件。");
+            return false;
+        }
+        conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values << Sql::containsPattern(text);
+    }
+    values << limit;
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE ") +
+                       conditions.join(QStringLiteral(" OR ")) +
+                       QStringLiteral(" ORDER BY FID LIMIT ?"),
+                   values, error))
+        return false;
+    fids->clear();
+    while (q.next())
+        fids->append(q.value(0).toInt());
+    return true;
+}
+
+} // namespace RecipientTextIndex
+
+namespace RecipientTextIndex {
+
+namespace {
+int windowsInUse = 0;
+}
+
+InUse::InUse()
+{
+    ++windowsInUse;
+}
+
+InUse::~InUse()
+{
+    if (--windowsInUse > 0)
+        return;
+    // No window searches any more: the memory goes back.
+    State& s = state();
+    s.stopReading();
+    s.columns.clear();
+    s.columns.squeeze();
+}
+
+size_t bytesHeld()
+{
+    size_t bytes = 0;
+    for (const auto& c : std::as_const(state().columns))
+        bytes += c->bytes();
+    return bytes;
 }
 
 } // namespace RecipientTextIndex

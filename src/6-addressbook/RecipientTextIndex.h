@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <functional>
 
 // The searched columns of the address book in memory, one column read the
 // first time it is searched, so that a filter keystroke or an Enter in the
@@ -21,10 +24,44 @@ bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, 
 
 void recipientStored(int fid);
 void recipientRemoved(int fid);
-// Many rows written at once (an import): read again when next searched.
+// The rows an import wrote, read again into the columns.
+void recipientsStored(const QList<int>& fids);
+// Rows written that nobody counted: read again when next searched.
 void recipientsReplaced();
 
 // Reads the columns now (the benchmarks time the search apart from this).
 bool prepare(const QStringList& columns, QString* error);
+
+// Starts reading the columns on a thread of their own (a desk's own file;
+// nothing on a shared database), so that no search waits for a whole column.
+void readInBackground(const QStringList& columns);
+// Whether every one of the columns is in memory.
+bool inMemory(const QStringList& columns);
+// Calls fn once (on the main thread, while context lives) when the
+// background read has put its columns in memory.
+void whenRead(QObject* context, std::function<void()> fn);
+// Waits for the background read and takes its columns (benchmarks, tests).
+void waitForBackgroundRead();
+
+// The first `limit` FIDs, ascending, of the recipients whose text in any of
+// the columns contains text: from the columns in memory when they are
+// there, else from the database (a scan in FID order that stops at the
+// limit) while the columns are read in the background.
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               QString* error);
+
+// Held by each window that searches the address book (the list, the
+// envelope form): when the last one closes, the columns are released.
+class InUse
+{
+public:
+    InUse();
+    ~InUse();
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+};
+
+// Bytes the columns in memory hold (the benchmarks).
+size_t bytesHeld();
 
 } // namespace RecipientTextIndex

@@ -71,20 +71,6 @@ State& state()
     return s;
 }
 
-// The state, started afresh when an envelope has been saved since it was read.
-State& current()
-{
-    State& s = state();
-    const qint64 last = storedLastFid();
-    if (last != s.lastFid) {
-        const int opening = s.opening;
-        s = State();
-        s.opening = opening;
-        s.lastFid = last;
-    }
-    return s;
-}
-
 bool knownColumn(const QString& column)
 {
     static const QStringList known{QStringLiteral("FPostType"),       QStringLiteral("FClientName"),
@@ -269,6 +255,101 @@ bool ensureColumn(State& s, const QString& column, std::shared_ptr<Column>* foun
     return true;
 }
 
+// Where an envelope saved after every row of the list goes in the list's
+// order (by type, then FID): before the first listed row of a later type.
+int orderPosition(const State& s, const QVariant& type, int fid)
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    // Only rows listed already (FID below this one): a later envelope of a
+    // later type is not in the list yet.
+    const bool found =
+        type.isNull()
+            ? Sql::exec(q,
+                        "SELECT FID FROM Qel_ZuziZozoSave WHERE FPostType IS NOT NULL AND FID < ? "
+                        "ORDER BY FPostType, FID LIMIT 1",
+                        {fid})
+            : Sql::exec(q,
+                        "SELECT FID FROM Qel_ZuziZozoSave WHERE FPostType > ? AND FID < ? "
+                        "ORDER BY FPostType, FID LIMIT 1",
+                        {type, fid});
+    if (!found)
+        return -2;
+    if (!q.next())
+        return int(s.listOrder.size());
+    const qsizetype at = s.listOrder.indexOf(q.value(0).toInt());
+    return at < 0 ? -2 : int(at);
+}
+
+// The envelopes saved since the state was read (FIDs above s.lastFid, up to
+// last) put into its order, dates and columns in place: the everyday save
+// does not throw away what the history has read. False when they could not
+// be added (the caller starts afresh).
+bool addSavedSince(State& s, qint64 last)
+{
+    constexpr qint64 kMostAddedInPlace = 10000;
+    if (s.lastFid < 0 || last - s.lastFid > kMostAddedInPlace)
+        return false;
+    const QStringList names = s.columns.keys();
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT FID, FPostType, FPostPrintDate") +
+                       (names.isEmpty() ? QString()
+                                        : QStringLiteral(", ") + names.join(QStringLiteral(", "))) +
+                       QStringLiteral(" FROM Qel_ZuziZozoSave WHERE FID > ? AND FID <= ? "
+                                      "ORDER BY FID"),
+                   {s.lastFid, last}))
+        return false;
+    const size_t fidCount = size_t(last) + 1;
+    if (s.haveDates)
+        s.dates.resize(fidCount, kNoDate);
+    for (const auto& c : std::as_const(s.columns))
+        c->rowOfFid.resize(fidCount, -1);
+    while (q.next()) {
+        const int fid = q.value(0).toInt();
+        if (s.haveOrder) {
+            const int at = orderPosition(s, q.value(1), fid);
+            if (at < 0)
+                return false;
+            s.listOrder.insert(at, fid);
+        }
+        if (s.haveDates) {
+            const QVariant date = q.value(2);
+            const QByteArray text = date.toString().toUtf8();
+            setDate(s, fid, date.isNull() ? nullptr : text.constData(), int(text.size()));
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            Column& c = *s.columns.value(names.at(i));
+            const int row = int(c.fidOfRow.size());
+            c.fidOfRow.push_back(fid);
+            c.rowOfFid[size_t(fid)] = row;
+            c.texts.set(row, q.value(i + 3).toString());
+        }
+    }
+    return true;
+}
+
+// The state, brought up to date with the envelopes saved since it was read;
+// started afresh when that cannot be done in place (rows removed by another
+// program, very many saved).
+State& current()
+{
+    State& s = state();
+    const qint64 last = storedLastFid();
+    if (last == s.lastFid)
+        return s;
+    if (last > s.lastFid && addSavedSince(s, last)) {
+        s.lastFid = last;
+        return s;
+    }
+    const int opening = s.opening;
+    s = State();
+    s.opening = opening;
+    s.lastFid = last;
+    return s;
+}
+
 // Whether a stored date lies in the range of the texts first..last, as the
 // statement's text comparison decides.
 class DateTest
@@ -416,6 +497,24 @@ void envelopeRemoved(int fid)
         s.textDates.remove(fid);
     }
     s.listOrder.removeOne(fid);
+    // The newest envelope removed: the ones saved later still come after it.
+    if (fid == s.lastFid)
+        s.lastFid = std::min(s.lastFid, storedLastFid());
+}
+
+namespace {
+int windowsInUse = 0;
+}
+
+InUse::InUse()
+{
+    ++windowsInUse;
+}
+
+InUse::~InUse()
+{
+    if (--windowsInUse == 0)
+        allRemoved(); // no list is open: the memory goes back
 }
 
 void allRemoved()

@@ -38,6 +38,17 @@ bool find(const QString& column, const QString& text, const Dates* dates, QList<
 bool readColumn(const QString& column, QString* error);
 bool readDates(QString* error);
 
+// Held by each history list window: when the last one closes, what is held
+// in memory is released.
+class InUse
+{
+public:
+    InUse();
+    ~InUse();
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+};
+
 void envelopeChanged(int fid);
 void envelopeRemoved(int fid);
 void allRemoved();

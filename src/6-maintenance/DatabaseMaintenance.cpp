@@ -322,8 +322,9 @@ bool compact(QString* error)
         *error = ServerMaintenance::compactionIsTheServersJob();
         return false;
     }
-    if (!Database::isOpen() && !Database::OpenDatabase()) {
-        *error = QStringLiteral("数据库没有打开。");
+    if (!Database::isOpen() && !Database::OpenDatabase(error, Database::Check::Whole)) {
+        if (error->isEmpty())
+            *error = QStringLiteral("数据库没有打开。");
         return false;
     }
     QSqlQuery q(Database::SharedConnection());

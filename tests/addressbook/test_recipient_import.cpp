@@ -2,6 +2,7 @@
 #include "3-components/CsvText.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientImport.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmImportRecipients.h"
 #include "support/TestAppFolder.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void headingsMatch();
     void badRowsAreListedAndNothingOfThemStored();
     void duplicatesSkippedOrUpdated();
+    void searchesFindWhatAnImportWrote();
     void windowShowsEncodingMappingAndRefusals();
     void workbookMadeByLibreOffice_data();
     void workbookMadeByLibreOffice();
@@ -201,6 +203,36 @@ void TestRecipientImport::duplicatesSkippedOrUpdated()
     QCOMPARE(r.updated, 2);
     QCOMPARE(r.imported, 0);
     QCOMPARE(addressBook(), (QStringList{"zhang san|ACME|福州||350000||", "李四|Acme|厦门||||"}));
+
+    // Without an organisation: the same recipient as one stored without it.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES "
+                    "('王五', '旧址')"));
+    r = importBytes("姓名,单位,地址\n王五,,新址\n王五,乙公司,别址\n",
+                    RecipientImport::Duplicates::Update);
+    QCOMPARE(r.updated, 1);
+    QCOMPARE(r.imported, 1);
+    QCOMPARE(queryValue("SELECT FClientAdd FROM Qel_ZuziZozoClientList WHERE FClientName = '王五' "
+                        "AND coalesce(FClientCorpName, '') = ''")
+                 .toString(),
+             QString("新址"));
+}
+
+// The columns the searches hold take the imported and updated rows.
+void TestRecipientImport::searchesFindWhatAnImportWrote()
+{
+    importBytes("姓名,单位,地址\n张三,甲公司,厦门\n");
+    QList<int> before;
+    QString error;
+    QVERIFY2(RecipientTextIndex::find("FClientAdd", "厦门", &before, &error), qPrintable(error));
+    QCOMPARE(before.size(), 1);
+    importBytes("姓名,单位,地址\n张三,甲公司,福州\n李四,乙公司,厦门\n",
+                RecipientImport::Duplicates::Update);
+    QList<int> after;
+    QVERIFY(RecipientTextIndex::find("FClientAdd", "厦门", &after, &error));
+    QCOMPARE(after.size(), 1);
+    QVERIFY(after != before);
+    QVERIFY(RecipientTextIndex::find("FClientAdd", "福州", &after, &error));
+    QCOMPARE(after, before);
 }
 
 void TestRecipientImport::windowShowsEncodingMappingAndRefusals()

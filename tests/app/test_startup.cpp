@@ -21,7 +21,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestStartup : public QObject
 {
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void notADatabaseEndsInOrder();
     void unwritableProgramFolderIsNamed();
     void startAfterACrashInMidWrite();
+    void damagedDatabaseNamesTheNewestBackup_data();
     void damagedDatabaseNamesTheNewestBackup();
     void legacyPasswordsAreHashedAtStart();
     void missingSettingsRowIsReportedAndStartGoesOn();
@@ -176,8 +181,36 @@ void TestStartup::startAfterACrashInMidWrite()
     QVERIFY(!QFile::exists(app.databaseFile() + "-journal"));
 }
 
+namespace {
+// What a program killed with the database open leaves: its lock, in a
+// child process that dies holding it.
+bool leaveLockOfAKilledProgram(const QString& lockPath)
+{
+    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QLockFile lock(lockPath);
+        lock.tryLock(0);
+        raise(SIGKILL);
+    }
+    waitpid(pid, nullptr, 0);
+    return QFile::exists(lockPath);
+}
+} // namespace
+
+// A normal start reads the file's header and table list only, which find a
+// file cut short; pages damaged in the middle are found by the whole check a
+// start runs after a program died with the file open.
+void TestStartup::damagedDatabaseNamesTheNewestBackup_data()
+{
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("file cut short") << true;
+    QTest::newRow("pages zeroed, program killed") << false;
+}
+
 void TestStartup::damagedDatabaseNamesTheNewestBackup()
 {
+    QFETCH(bool, cutShort);
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     QVERIFY(Database::SharedConnection().transaction());
@@ -198,8 +231,13 @@ void TestStartup::damagedDatabaseNamesTheNewestBackup()
     }
     QFile f(app.databaseFile());
     QVERIFY(f.open(QIODevice::ReadWrite));
-    f.seek(f.size() / 2);
-    f.write(QByteArray(f.size() - f.size() / 2, 0));
+    if (cutShort) {
+        QVERIFY(f.resize(f.size() / 2));
+    } else {
+        f.seek(f.size() / 2);
+        f.write(QByteArray(f.size() - f.size() / 2, 0));
+        QVERIFY(leaveLockOfAKilledProgram(app.path() + "QelData/inuse-1.lock"));
+    }
     f.close();
 
     RecordingMessageBoxes boxes;

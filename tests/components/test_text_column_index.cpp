@@ -1,6 +1,9 @@
+#include "3-components/SubstringScan.h"
 #include "3-components/TextColumnIndex.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <vector>
 
 // A column held in memory answers as "LIKE '%text%'" with %, _ and \ escaped:
 // anywhere in the text, ASCII letters without case, nothing else folded.
@@ -14,6 +17,8 @@ private Q_SLOTS:
     void followsChanges();
     void findsAsPlainSearchOverManyRows_data();
     void findsAsPlainSearchOverManyRows();
+    void everyScanFindsEveryOccurrence_data();
+    void everyScanFindsEveryOccurrence();
 };
 
 void TestTextColumnIndex::findsAsLike_data()
@@ -111,6 +116,81 @@ void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
                 expected << i + 1;
         QCOMPARE(index.find(pattern), expected);
     }
+}
+
+namespace {
+// Every position of needle in text, by the scan, one call after another.
+template <typename Unit, typename Scan>
+std::vector<size_t> occurrences(Scan scan, const std::vector<Unit>& text,
+                                const std::vector<Unit>& needle)
+{
+    std::vector<size_t> found;
+    for (size_t at = 0;; ++at) {
+        at = scan(text.data(), text.size(), at, needle.data(), needle.size());
+        if (at == text.size())
+            return found;
+        found.push_back(at);
+    }
+}
+
+template <typename Unit>
+std::vector<size_t> expectedOccurrences(const std::vector<Unit>& text,
+                                        const std::vector<Unit>& needle)
+{
+    std::vector<size_t> found;
+    for (auto it = text.begin();; ++it) {
+        it = std::search(it, text.end(), needle.begin(), needle.end());
+        if (it == text.end())
+            return found;
+        found.push_back(size_t(it - text.begin()));
+    }
+}
+
+// Texts over a few units (so that first and last units of a needle agree
+// often without the middle) and needles of every length up to past the
+// 16-byte block, found by the scan as std::search finds them.
+template <typename Unit, typename Scan> void checkScan(Scan scan)
+{
+    quint32 seed = 11;
+    auto next = [&seed]() {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
+    const Unit alphabet[] = {Unit(1), Unit(2), Unit(3), Unit(sizeof(Unit) == 1 ? 0xE5 : 0x5F20)};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Unit> text(next() % 100);
+        for (Unit& u : text)
+            u = alphabet[next() % 4];
+        std::vector<Unit> needle(1 + next() % 20);
+        for (Unit& u : needle)
+            u = alphabet[next() % (round % 2 == 0 ? 2 : 4)];
+        QCOMPARE(occurrences(scan, text, needle), expectedOccurrences(text, needle));
+    }
+}
+} // namespace
+
+void TestTextColumnIndex::everyScanFindsEveryOccurrence_data()
+{
+    QTest::addColumn<bool>("sse2");
+    QTest::newRow("plain") << false;
+#ifdef QEL_SCAN_SSE2
+    QTest::newRow("sse2") << true;
+#endif
+}
+
+void TestTextColumnIndex::everyScanFindsEveryOccurrence()
+{
+    QFETCH(bool, sse2);
+    if (!sse2) {
+        checkScan<char>(&SubstringScan::plainFind<char>);
+        checkScan<char16_t>(&SubstringScan::plainFind<char16_t>);
+    }
+#ifdef QEL_SCAN_SSE2
+    if (sse2) {
+        checkScan<char>(&SubstringScan::sse2Find<char>);
+        checkScan<char16_t>(&SubstringScan::sse2Find<char16_t>);
+    }
+#endif
 }
 
 QTEST_MAIN(TestTextColumnIndex)

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void filters();
     void unknownColumnIsRefused();
     void markAndDelete();
+    void envelopesSavedLaterJoinTheListsInOrder();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -214,6 +215,60 @@ void TestHistoryQuery::markAndDelete()
     QVERIFY(HistoryQuery::deleteAll(&error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 0);
     QVERIFY(postedFids("寄").isEmpty());
+}
+
+namespace {
+QList<int> fidsOf(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(Database::SharedConnection());
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    QList<int> fids;
+    if (q.exec())
+        while (q.next())
+            fids << q.value(0).toInt();
+    return fids;
+}
+} // namespace
+
+// The lists read before envelopes are saved (a new type, no type, a type
+// between the others, more of one already listed) hold them afterwards
+// where the database's order puts them, also after the newest is removed.
+void TestHistoryQuery::envelopesSavedLaterJoinTheListsInOrder()
+{
+    const QDate day(2025, 12, 31);
+    // The order, the dates and a column in memory.
+    QCOMPARE(listedFids().size(), 6);
+    QCOMPARE(listedFids(day).size(), 1);
+    QVERIFY(!postedFids("未").isEmpty());
+    auto save = [](const QVariant& type, const QVariant& date, const QString& posted) {
+        return execSql("INSERT INTO Qel_ZuziZozoSave (FPostType, FPostPrintDate, FQianShou) "
+                       "VALUES (?, ?, ?)",
+                       {type, date, posted});
+    };
+    auto sameAsTheDatabase = [&]() {
+        QCOMPARE(listedFids(), fidsOf("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"));
+        QCOMPARE(listedFids(day), fidsOf("SELECT FID FROM Qel_ZuziZozoSave WHERE FPostPrintDate "
+                                         "= '2025-12-31' ORDER BY FPostType, FID"));
+        QCOMPARE(postedFids("未"), fidsOf("SELECT FID FROM Qel_ZuziZozoSave WHERE FQianShou LIKE "
+                                          "'%未%' ORDER BY FPostType, FID"));
+    };
+    QVERIFY(save("C5号信封", "2025-12-31", "信件未寄出"));
+    sameAsTheDatabase();
+    QVERIFY(save("ZL号信封", "2026-01-02", "信件未寄出")); // a type after every listed one
+    QVERIFY(save(QVariant(), "2025-12-31", "信件已寄出")); // no type: first
+    QVERIFY(save("B6号信封", QVariant(), "信件未寄出"));
+    QVERIFY(save("C4号信封", "2025-12-31", "信件未寄出")); // between B6 and C5
+    QVERIFY(save("ZL号信封", "2025-12-31", "信件未寄出")); // after the new ZL one
+    QVERIFY(save("c4号信封", "2025-12-31", "信件已寄出")); // the C4 group, other case
+    sameAsTheDatabase();
+    QString error;
+    const int newest = fidsOf("SELECT MAX(FID) FROM Qel_ZuziZozoSave").value(0);
+    QVERIFY(HistoryQuery::deleteOne(newest, &error));
+    QVERIFY(save("A号信封", "2025-12-31", "信件未寄出"));
+    sameAsTheDatabase();
+    QVERIFY(!listedFids().contains(newest));
 }
 
 QTEST_MAIN(TestHistoryQuery)

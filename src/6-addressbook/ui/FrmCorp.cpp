@@ -29,6 +29,8 @@
 
 namespace {
 const QString kCaption = kProgramCaption;
+// Rows a filter shows before its column is in memory: more than a screen.
+constexpr int kFirstScreen = 200;
 const QString kChooseData = QStringLiteral("请选择数据！");
 using Col = RecipientListQuery::Column;
 
@@ -161,8 +163,10 @@ void FrmCorp::conditionChosen(int index)
 {
     // Only an entry chosen from the list picks a column; typed text does not.
     const QString column = RecipientListQuery::columnForCondition(m_conditions->itemText(index));
-    if (index >= 0 && !column.isEmpty())
+    if (index >= 0 && !column.isEmpty()) {
         m_column = column;
+        RecipientListQuery::prepareFilter(column); // read while the text is typed
+    }
 }
 
 void FrmCorp::filterTextChanged()
@@ -183,14 +187,22 @@ void FrmCorp::filterTextChanged()
             this, QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！"), kCaption);
         return;
     }
+    // The first screen at once; the whole list once the column is read.
     QList<int> fids;
     QString error;
-    if (!RecipientListQuery::filteredFids(m_column, text, &fids, &error) ||
+    bool complete = true;
+    if (!RecipientListQuery::firstFilteredFids(m_column, text, kFirstScreen, &fids, &complete,
+                                               &error) ||
         !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
+    if (!complete)
+        RecipientListQuery::whenColumnRead(this, [this, text, column = m_column] {
+            if (m_text->text().trimmed() == text && m_column == column)
+                filterTextChanged();
+        });
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
                                 kCaption);

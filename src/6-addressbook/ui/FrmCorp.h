@@ -1,6 +1,7 @@
 #pragma once
 
 #include "6-addressbook/Recipient.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/RecipientGridRows.h"
 
 #include <QDialog>
@@ -57,6 +58,8 @@ public:
     void replaceCurrentRecipientRow(const QStringList& nineTexts) override;
 
 private:
+    // The filter's columns stay in memory while the list is open.
+    RecipientTextIndex::InUse m_searchColumns;
     void conditionChosen(int index);
     void filterTextChanged();
     void rowDoubleClicked(int column, int row);

@@ -442,6 +442,8 @@ void FrmPost::fillRecipientLists()
         m_clientName->setCurrentIndex(-1);
         m_clientAdd->setCurrentIndex(-1);
     }
+    // Read while the operator types, so that Enter finds them in memory.
+    RecipientLookup::prepareSearches();
     if (organisations.isEmpty())
         MessageBox::information(this, QStringLiteral("请对客户信息进行维护后再运行此功能!"));
 }

@@ -3,6 +3,7 @@
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/SenderProfiles.h"
 #include "6-envelope/Envelope.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -80,6 +81,8 @@ protected:
 
 private:
     QString typeName() const; // the chosen entry's type
+    // The address book's search columns stay in memory while the form is open.
+    RecipientTextIndex::InUse m_searchColumns;
     // Asks about a postal code that does not fit the address before action
     // ("保存", "打印"); false when the operator goes back to it.
     bool confirmPostalCode(const QString& action);

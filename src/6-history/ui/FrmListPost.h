@@ -1,6 +1,7 @@
 #pragma once
 
 #include "6-history/HistoryQuery.h"
+#include "6-history/HistoryTextIndex.h"
 
 #include <QDialog>
 #include <QList>
@@ -44,6 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list's order, dates and columns stay in memory while it is open.
+    HistoryTextIndex::InUse m_columnsInUse;
     void filterTextChanged();
     void conditionChosen(const QString& text);
     void dateQuery();

@@ -37,14 +37,19 @@ public:
             return false;
         QWidget* widget = widgetOf(window);
         if (m_wanted.isEmpty() || (widget && widget->objectName() == m_wanted)) {
-            const QByteArray line = m_wanted.isEmpty()
-                                        ? QByteArray("first-window-shown\n")
-                                        : "first-window-shown " + m_wanted.toUtf8() + '\n';
-            std::fputs(line.constData(), stdout);
-            std::fflush(stdout);
-            if (m_beforeEnd)
-                m_beforeEnd(); // what the run would otherwise leave behind
-            std::_Exit(0);
+            // The window paints and reaches the screen while its expose is
+            // handled: reported from the next turn of the event loop.
+            QTimer::singleShot(0, this, [this] {
+                const QByteArray line = m_wanted.isEmpty()
+                                            ? QByteArray("first-window-shown\n")
+                                            : "first-window-shown " + m_wanted.toUtf8() + '\n';
+                std::fputs(line.constData(), stdout);
+                std::fflush(stdout);
+                if (m_beforeEnd)
+                    m_beforeEnd(); // what the run would otherwise leave behind
+                std::_Exit(0);
+            });
+            return false;
         }
         if (auto* dialog = qobject_cast<QDialog*>(widget)) {
             // Named on standard error, so that a message box on the way is seen.

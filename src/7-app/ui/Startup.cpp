@@ -50,8 +50,11 @@ Startup::Outcome Startup::run()
 
     // No backup, restore or copy runs: what killed ones left goes.
     LeftoverFiles::remove();
+    // After a program died with the file open every page is checked; a
+    // normal start reads only what its first window needs.
     QString error;
-    if (!Database::OpenDatabase(&error)) {
+    if (!Database::OpenDatabase(&error, m_inUse.foundDeadProgram() ? Database::Check::Whole
+                                                                   : Database::Check::Header)) {
         MessageBox::error(nullptr, error);
         m_inUse.release();
         return Outcome::Ended;
