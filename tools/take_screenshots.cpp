@@ -201,7 +201,7 @@ int main(int argc, char* argv[])
             ok &= save(&choice, out + QStringLiteral("/print-dialog.png"));
         }
         {
-            FrmPrintPreview preview(post.layout(), post.contents(), post.envelopePicture(), &post);
+            FrmPrintPreview preview(post.layout(), post.envelope(), post.envelopePicture(), &post);
             ok &= save(&preview, out + QStringLiteral("/print-preview.png"));
         }
         {

@@ -22,7 +22,12 @@ MessageBoxBackend* current = nullptr;
 MsgAnswer MessageBox::show(QObject* parent, const QString& text, const QString& caption,
                            MsgIcon icon, MsgButtons buttons)
 {
-    return backend()->show(parent, MessageShown{text, caption, icon, buttons});
+    MessageShown m;
+    m.text = text;
+    m.caption = caption;
+    m.icon = icon;
+    m.buttons = buttons;
+    return backend()->show(parent, m);
 }
 
 void MessageBox::information(QObject* parent, const QString& text, const QString& caption)
@@ -43,7 +48,11 @@ bool MessageBox::question(QObject* parent, const QString& text, const QString& c
 bool MessageBox::questionDefaultNo(QObject* parent, const QString& text, const QString& caption,
                                    MsgIcon icon)
 {
-    MessageShown m{text, caption, icon, MsgButtons::YesNo};
+    MessageShown m;
+    m.text = text;
+    m.caption = caption;
+    m.icon = icon;
+    m.buttons = MsgButtons::YesNo;
     m.defaultAnswer = MsgAnswer::No;
     return show(parent, m) == MsgAnswer::Yes;
 }

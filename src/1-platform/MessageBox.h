@@ -43,8 +43,8 @@ struct MessageShown
     MsgAnswer defaultAnswer = MsgAnswer::Yes;
     // Texts in the place of 是/否 where the answers need naming
     // ("加入选中的 3 个"); empty keeps 是/否.
-    QString yesText;
-    QString noText;
+    QString yesText{};
+    QString noText{};
 };
 
 class MessageBoxBackend

@@ -280,7 +280,7 @@ void TestCalibration::sheetMarksEveryPrintedItem()
     QStringList texts;
     for (const auto& t : sheet.texts)
         texts << t.text;
-    for (const QString& name : {"收信人姓名", "收信人邮编 首格", "收信人邮编 末格"})
+    for (const char* name : {"收信人姓名", "收信人邮编 首格", "收信人邮编 末格"})
         QVERIFY(texts.contains(name));
     QVERIFY(!texts.contains("请寄"));
     QVERIFY(texts.contains("打印校准页　DL号信封"));

@@ -135,7 +135,7 @@ void TestPdfOutput::itemsLandAtTheirPositions()
     const QList<PdfPage> pages = readPdf(job.file);
     QCOMPARE(pages.size(), 1);
     const PdfPage& page = pages.first();
-    const double left = -2, top = 3; // the whole-page offset, from the sheet's corner
+    const double left = -2; // the whole-page offset across, from the sheet's corner
 
     // Wrapped address: 10, 10, 3 characters, each at the item's x, one line apart.
     const QList<Word> l1 = page.find("ABCDEFGHIJ"), l2 = page.find("KLMNOPQRST"),
