@@ -342,7 +342,8 @@ void TestRecipientRules::batchCopyTakesSevenColumns()
             got << q.value(i).toString();
         QCOMPARE(got, (QStringList{"A1", "张三", "先生", "鹭岛", "地址", "123", "361000"}));
     }
-    QCOMPARE(count, 2);
+    QCOMPARE(count, 1); // the queue holds a recipient once
+
 }
 
 QTEST_MAIN(TestRecipientRules)

@@ -581,7 +581,7 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
     // Characters whose glyphs the fonts share with radicals: the PDF reads them back as printed.
     const QString name = QStringLiteral("齐心"), organisation = QStringLiteral("高新自动化木器厂"),
                   address = QStringLiteral("广东省深圳市南山区大道一号二十八栋"),
-                  code = QStringLiteral("361000"), phone = QStringLiteral("0592-5551234");
+                  code = QStringLiteral("518057"), phone = QStringLiteral("0592-5551234");
     QVERIFY(addSenderProfile(postId, QStringLiteral("北京大学出版社"),
                              QStringLiteral("北京市海淀区成府路205号"), QStringLiteral("100871")));
     QVERIFY(addRecipient(organisation, name, address, code));
