@@ -207,21 +207,30 @@ void reread(State& s, const QList<int>& fids)
             index->remove(fid);
 }
 
-// On a shared database whose changes are not told (see ChangeNotices) the
-// database answers, so every search sees the other desks' latest rows.
-bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
+// One contains-condition per column, bound; false for a column not searched.
+bool containsConditions(const QStringList& columns, const QString& text, QStringList* conditions,
+                        QVariantList* values, QString* error)
 {
-    QStringList conditions;
-    QVariantList values;
     for (const QString& name : columns) {
         if (!knownColumn(name)) {
             if (error)
                 *error = QStringLiteral("没有选择查询条件。");
             return false;
         }
-        conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        values << Sql::containsPattern(text);
+        *conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        *values << Sql::containsPattern(text);
     }
+    return true;
+}
+
+// On a shared database whose changes are not told (see ChangeNotices) the
+// database answers, so every search sees the other desks' latest rows.
+bool findOnServer(const QStringList& columns, const QString& text, QList<int>* fids, QString* error)
+{
+    QStringList conditions;
+    QVariantList values;
+    if (!containsConditions(columns, text, &conditions, &values, error))
+        return false;
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
     if (!Sql::exec(q,
@@ -402,15 +411,8 @@ bool findFirst(const QStringList& columns, const QString& text, int limit, QList
     // limit's matches.
     QStringList conditions;
     QVariantList values;
-    for (const QString& name : columns) {
-        if (!knownColumn(name)) {
-            if (error)
-                *error = QStringLiteral("没有选择查询条件。");
-            return false;
-        }
-        conditions << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        values << Sql::containsPattern(text);
-    }
+    if (!containsConditions(columns, text, &conditions, &values, error))
+        return false;
     values << limit;
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
