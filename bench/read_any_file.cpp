@@ -130,14 +130,14 @@ bool makeFiles(const QDir& dir, QStringList* made)
         return false;
     // A workbook of Excel 97-2003 as full as the format allows.
     GridModel grid;
-    grid.setColumns(7);
-    grid.setRows(65535);
+    grid.setColumnCount(7);
+    grid.setRowCount(65535);
     for (int r = 1; r <= 65535; ++r)
-        grid.setRowTexts(r, 1,
-                         {QStringLiteral("张三%1").arg(r),
-                          QStringLiteral("厦门市思明区湖滨南路%1号").arg(r), QStringLiteral("先生"),
-                          QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
-                          QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
+        grid.setCellTexts(
+            r - 1, 0,
+            {QStringLiteral("张三%1").arg(r), QStringLiteral("厦门市思明区湖滨南路%1号").arg(r),
+             QStringLiteral("先生"), QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
+             QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
     made->append(dir.filePath(QStringLiteral("full.xls")));
     const QByteArray xls = XlsWorkbookWriter::build(grid, QStringLiteral("S"));
     return !xls.isEmpty() && writeFile(made->last(), [&](QFile& f) { f.write(xls); });

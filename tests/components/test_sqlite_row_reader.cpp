@@ -1,6 +1,7 @@
 #include "2-db/Sql.h"
 #include "3-components/CellStore.h"
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "3-components/SqliteRowReader.h"
 
 #include <QAbstractItemModelTester>
@@ -104,7 +105,7 @@ void TestSqliteRowReader::cellTexts()
 
     GridModel model;
     QString error;
-    QVERIFY2(model.showStatement(m_db, sql, values, &error), qPrintable(error));
+    QVERIFY2(GridQuery::showStatement(model, m_db, sql, values, &error), qPrintable(error));
     QCOMPARE(model.rows(), 1);
     QCOMPARE(model.text(1, 1), expected);
 }
@@ -129,11 +130,12 @@ void TestSqliteRowReader::boundFilterText()
     QFETCH(QStringList, names);
     GridModel model;
     QString error;
-    QVERIFY2(model.showStatement(m_db,
+    QVERIFY2(
+        GridQuery::showStatement(model, m_db,
                                  "SELECT name AS 姓名, id FROM t WHERE name LIKE ? ESCAPE '\\' "
                                  "ORDER BY id",
                                  {Sql::containsPattern(text)}, &error),
-             qPrintable(error));
+        qPrintable(error));
     QStringList found;
     for (int r = 1; r <= model.rows(); ++r)
         found << model.text(1, r);
@@ -186,11 +188,11 @@ void TestSqliteRowReader::failures()
     GridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QString error;
-    QVERIFY(model.showStatement(m_db, "SELECT name AS 姓名 FROM t WHERE id <= 2 ORDER BY id", {},
-                                &error));
+    QVERIFY(GridQuery::showStatement(
+        model, m_db, "SELECT name AS 姓名 FROM t WHERE id <= 2 ORDER BY id", {}, &error));
     model.setColumnHidden(1, true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QVERIFY(!model.showStatement(m_db, sql, values, &error));
+    QVERIFY(!GridQuery::showStatement(model, m_db, sql, values, &error));
     QVERIFY(!error.trimmed().isEmpty());
     // What was shown stays shown.
     QCOMPARE(resets.size(), 0);
@@ -204,14 +206,14 @@ void TestSqliteRowReader::failureMidwayReportsAnError()
     // Row 3 overflows while the rows are being read.
     GridModel model;
     QString error;
-    QVERIFY(!model.showStatement(
-        m_db,
+    QVERIFY(!GridQuery::showStatement(
+        model, m_db,
         "SELECT CASE WHEN id < 3 THEN id ELSE abs(-9223372036854775807 - 1 + id - 3) END FROM t",
         {}, &error));
     QVERIFY2(error.contains("overflow"), qPrintable(error));
     QCOMPARE(model.rows(), 2);
     // The connection is usable afterwards.
-    QVERIFY(model.showStatement(m_db, "SELECT count(*) AS 数量 FROM t", {}, &error));
+    QVERIFY(GridQuery::showStatement(model, m_db, "SELECT count(*) AS 数量 FROM t", {}, &error));
     QCOMPARE(model.text(1, 1), QString("11"));
 }
 
@@ -228,7 +230,7 @@ void TestSqliteRowReader::showQueryContinuesFromTheQuery()
             if (moved)
                 QVERIFY(q.next());
             GridModel model;
-            model.showQuery(q);
+            GridQuery::show(model, q);
             QCOMPARE(model.captions(), QStringList({"姓名", "编号"}));
             // Like a loop of next(): the rows after the one the query is on.
             QStringList expected{"9", "10", "11"};
