@@ -5,11 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The program's one database connection and its file. Defined by job:
-// Database.cpp (the connection), DatabaseFile.cpp (creating and checking a
-// file), ServerSetup.cpp (a shared database's tables and rights),
-// Migration.cpp (what an earlier version's database lacks; createTables),
-// PrivateFiles.cpp (permissions), BackupFiles.cpp (newestBackup).
+// The program's one database connection and its file.
 namespace Database {
 
 // The shared connection every window runs its statements on.
