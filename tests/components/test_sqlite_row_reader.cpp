@@ -106,8 +106,8 @@ void TestSqliteRowReader::cellTexts()
     GridModel model;
     QString error;
     QVERIFY2(GridQuery::showStatement(model, m_db, sql, values, &error), qPrintable(error));
-    QCOMPARE(model.rows(), 1);
-    QCOMPARE(model.text(1, 1), expected);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.cellText(0, 0), expected);
 }
 
 void TestSqliteRowReader::boundFilterText_data()
@@ -137,8 +137,8 @@ void TestSqliteRowReader::boundFilterText()
                                  {Sql::containsPattern(text)}, &error),
         qPrintable(error));
     QStringList found;
-    for (int r = 1; r <= model.rows(); ++r)
-        found << model.text(1, r);
+    for (int r = 0; r < model.rowCount(); ++r)
+        found << model.cellText(r, 0);
     QCOMPARE(found, names);
 }
 
@@ -190,15 +190,15 @@ void TestSqliteRowReader::failures()
     QString error;
     QVERIFY(GridQuery::showStatement(
         model, m_db, "SELECT name AS 姓名 FROM t WHERE id <= 2 ORDER BY id", {}, &error));
-    model.setColumnHidden(1, true);
+    model.setHidden(0, true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QVERIFY(!GridQuery::showStatement(model, m_db, sql, values, &error));
     QVERIFY(!error.trimmed().isEmpty());
     // What was shown stays shown.
     QCOMPARE(resets.size(), 0);
     QCOMPARE(model.captions(), QStringList{"姓名"});
-    QCOMPARE(model.rowTexts(2), QStringList{"100%"});
-    QVERIFY(model.isColumnHidden(1));
+    QCOMPARE(model.cellTexts(1), QStringList{"100%"});
+    QVERIFY(model.isHidden(0));
 }
 
 void TestSqliteRowReader::failureMidwayReportsAnError()
@@ -211,10 +211,10 @@ void TestSqliteRowReader::failureMidwayReportsAnError()
         "SELECT CASE WHEN id < 3 THEN id ELSE abs(-9223372036854775807 - 1 + id - 3) END FROM t",
         {}, &error));
     QVERIFY2(error.contains("overflow"), qPrintable(error));
-    QCOMPARE(model.rows(), 2);
+    QCOMPARE(model.rowCount(), 2);
     // The connection is usable afterwards.
     QVERIFY(GridQuery::showStatement(model, m_db, "SELECT count(*) AS 数量 FROM t", {}, &error));
-    QCOMPARE(model.text(1, 1), QString("11"));
+    QCOMPARE(model.cellText(0, 0), QString("11"));
 }
 
 void TestSqliteRowReader::showQueryContinuesFromTheQuery()
@@ -236,11 +236,11 @@ void TestSqliteRowReader::showQueryContinuesFromTheQuery()
             QStringList expected{"9", "10", "11"};
             if (moved)
                 expected.removeFirst();
-            QCOMPARE(model.rows(), int(expected.size()));
-            for (int r = 1; r <= model.rows(); ++r)
-                QCOMPARE(model.text(2, r), expected.at(r - 1));
-            QCOMPARE(model.text(1, moved ? 1 : 2), QString("\"引号\""));
-            QCOMPARE(model.text(1, model.rows()), QString()); // NULL
+            QCOMPARE(model.rowCount(), int(expected.size()));
+            for (int r = 0; r < model.rowCount(); ++r)
+                QCOMPARE(model.cellText(r, 1), expected.at(r));
+            QCOMPARE(model.cellText(moved ? 0 : 1, 0), QString("\"引号\""));
+            QCOMPARE(model.cellText(model.rowCount() - 1, 0), QString()); // NULL
             QVERIFY(!q.next());                               // nothing more to read
         }
     }
