@@ -241,7 +241,7 @@ void TestSqliteRowReader::showQueryContinuesFromTheQuery()
                 QCOMPARE(model.cellText(r, 1), expected.at(r));
             QCOMPARE(model.cellText(moved ? 0 : 1, 0), QString("\"引号\""));
             QCOMPARE(model.cellText(model.rowCount() - 1, 0), QString()); // NULL
-            QVERIFY(!q.next());                               // nothing more to read
+            QVERIFY(!q.next());                                           // nothing more to read
         }
     }
 }
