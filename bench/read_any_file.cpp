@@ -135,14 +135,14 @@ bool makeFiles(const QDir& dir, QStringList* made)
     // format's most, would make 10.4 MB).
     constexpr int kXlsRows = 60000;
     GridModel grid;
-    grid.setColumns(7);
-    grid.setRows(kXlsRows);
+    grid.setColumnCount(7);
+    grid.setRowCount(kXlsRows);
     for (int r = 1; r <= kXlsRows; ++r)
-        grid.setRowTexts(r, 1,
-                         {QStringLiteral("张三%1").arg(r),
-                          QStringLiteral("厦门市思明区湖滨南路%1号").arg(r), QStringLiteral("先生"),
-                          QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
-                          QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
+        grid.setCellTexts(
+            r - 1, 0,
+            {QStringLiteral("张三%1").arg(r), QStringLiteral("厦门市思明区湖滨南路%1号").arg(r),
+             QStringLiteral("先生"), QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
+             QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
     made->append(dir.filePath(QStringLiteral("full.xls")));
     const QByteArray xls = CompoundFile::withStream(
         QStringLiteral("Workbook"), XlsWorkbookWriter::build(grid, QStringLiteral("S")));

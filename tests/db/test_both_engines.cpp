@@ -5,6 +5,7 @@
 #include "2-db/Dialect.h"
 #include "2-db/Schema.h"
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/BatchQueue.h"
@@ -411,12 +412,13 @@ void TestBothEngines::gridShowsProgramColumnNames()
     QSqlQuery q(Database::SharedConnection());
     QString error;
     QVERIFY(RecipientListQuery::runFullList(q, &error));
-    QVERIFY2(grid.showQuery(q, &error), qPrintable(error));
-    QCOMPARE(grid.rows(), 1);
-    QCOMPARE(grid.columns(), int(RecipientListQuery::ColumnCount));
-    QCOMPARE(grid.caption(RecipientListQuery::Fid), QString("FID"));
-    QCOMPARE(grid.caption(RecipientListQuery::Name), QString("收信人姓名"));
-    QCOMPARE(grid.text(RecipientListQuery::Name, 1), QString("张三"));
+    QVERIFY2(GridQuery::show(grid, q, &error), qPrintable(error));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.columnCount(), int(RecipientListQuery::ColumnCount));
+    // The list's columns are numbered from 1, as the window's grid numbers them.
+    QCOMPARE(grid.columnCaption(RecipientListQuery::Fid - 1), QString("FID"));
+    QCOMPARE(grid.columnCaption(RecipientListQuery::Name - 1), QString("收信人姓名"));
+    QCOMPARE(grid.cellText(0, RecipientListQuery::Name - 1), QString("张三"));
 }
 
 void TestBothEngines::layoutLoadAndCommit()
