@@ -2,6 +2,7 @@
 
 #include "1-platform/AppPaths.h"
 #include "2-db/ChangeNotices.h"
+#include "2-db/ContainsIndex.h"
 #include "2-db/Dialect.h"
 #include "2-db/LibPq.h"
 #include "2-db/QueueKey.h"
@@ -414,6 +415,7 @@ bool open(const QString& path, QString* error, Check check)
     addMissingColumns(db);
     addMissingIndexes(db);
     QueueKey::add(db);
+    ContainsIndex::add(db);
     // Lists read whole tables in index order; mapping the file spares a read
     // call for every page the small default cache has dropped.
     QSqlQuery q(db);
