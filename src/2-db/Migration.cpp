@@ -1,5 +1,6 @@
 #include "2-db/Migration.h"
 
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/Dialect.h"
 #include "2-db/QueueKey.h"
@@ -86,6 +87,7 @@ bool upgradeFile(QSqlDatabase& db, QString* error)
     addMissingColumns(db);
     addMissingIndexes(db);
     QueueKey::add(db);
+    ContainsIndex::add(db);
     return true;
 }
 

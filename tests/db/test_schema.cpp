@@ -1,3 +1,4 @@
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/StandardEnvelopes.h"
 #include "support/TestAppFolder.h"
@@ -131,10 +132,13 @@ void TestSchema::noOtherTables()
     QSqlQuery q(Database::SharedConnection());
     QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                    "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    // Besides the program's tables, the address book's contains-index and
+    // the tables SQLite keeps it in (named after it).
     QStringList names;
     while (q.next())
-        names << q.value(0).toString();
-    QStringList expected = expectedTables().keys();
+        if (!q.value(0).toString().startsWith(ContainsIndex::table() + '_'))
+            names << q.value(0).toString();
+    QStringList expected = expectedTables().keys() << ContainsIndex::table();
     expected.sort();
     QCOMPARE(names, expected);
 }
