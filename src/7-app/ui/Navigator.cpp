@@ -11,6 +11,7 @@
 #include "6-addressbook/ui/FrmImportRecipients.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
+#include "6-envelope/ui/FrmEnvelopeTypes.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPostDZB.h"
 #include "6-envelope/ui/FrmPrintChoice.h"
@@ -175,6 +176,17 @@ void Navigator::openCalibrationPreview(FrmPrintSet* window)
         window->printCalibrationSheet();
 }
 
+void Navigator::openEnvelopeTypes(QWidget* owner)
+{
+    openEnvelopeTypesAt(owner, 0);
+}
+
+void Navigator::openEnvelopeTypesAt(QWidget* owner, int postId)
+{
+    FrmEnvelopeTypes window(postId, owner);
+    window.exec();
+}
+
 void Navigator::openCalibrationReadings(FrmPrintSet* window)
 {
     QStringList others;
@@ -269,6 +281,9 @@ void Navigator::answerRequestsOf(FrmPrintSet* window)
                      [this, window] { openCalibrationPreview(window); });
     QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
                      [this, window] { openCalibrationReadings(window); });
+    QObject::connect(window, &FrmPrintSet::envelopeTypesRequested, window, [this, window] {
+        openEnvelopeTypesAt(window, window->workingLayout().page().postId);
+    });
 }
 
 void Navigator::answerRequestsOf(FrmListPost* window)
