@@ -1,7 +1,8 @@
 // Takes pictures of every window of the program, drawn by the real code on a
 // fresh program folder with a few sample recipients, for the README and for
 // checking that nothing is cut (run it at 1366×768, and with
-// QT_SCALE_FACTOR=1.5):
+// QT_SCALE_FACTOR=1.5; offscreen, the tests' screen is
+// QT_QPA_PLATFORM=offscreen:configfile=tests/support/screen-1366x768.json):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
 #include "1-platform/AppPaths.h"
 #include "1-platform/FileDialog.h"
@@ -49,6 +50,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -170,6 +172,11 @@ int main(int argc, char* argv[])
         ok &= save(&post, out + QStringLiteral("/envelope-form.png"));
         FrmPrintSet settings(&post);
         ok &= save(&settings, out + QStringLiteral("/print-settings.png"));
+        if (auto* pages = settings.findChild<QTabWidget*>(QStringLiteral("TabSettings"))) {
+            pages->setCurrentIndex(1); // the whole envelope: offset, size, feed
+            ok &= save(&settings, out + QStringLiteral("/print-settings-envelope.png"));
+            pages->setCurrentIndex(0);
+        }
         {
             // The calibration sheet: its readings window, its preview over the
             // envelope picture, and the sheet itself as a PDF in both feeds.

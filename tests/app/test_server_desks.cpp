@@ -8,68 +8,16 @@
 #include "6-addressbook/BatchQueue.h"
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/ui/FrmCorpInput.h"
+#include "support/OtherDesk.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "support/TlsCluster.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 #include <thread>
-
-namespace {
-// Another desk: a program process kept open, answering one line per command.
-class Desk
-{
-public:
-    explicit Desk(const QString& folder)
-    {
-        m_process.start(DESK_CHILD, {folder, "serve"});
-        m_ready = answer() == "ready";
-    }
-    ~Desk()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
-    }
-    bool ready() const { return m_ready; }
-    void send(const QByteArray& command) { m_process.write(command + '\n'); }
-    // The next line that is not a notice; notices are kept.
-    QString answer()
-    {
-        for (;;) {
-            while (!m_process.canReadLine())
-                if (!m_process.waitForReadyRead(60000))
-                    return QStringLiteral("(no answer) ") +
-                           QString::fromUtf8(m_process.readAllStandardError());
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            if (!line.startsWith("notice: "))
-                return line;
-            notices << line;
-        }
-    }
-    QString run(const QByteArray& command)
-    {
-        send(command);
-        return answer();
-    }
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-    QStringList notices;
-
-private:
-    QProcess m_process;
-    bool m_ready = false;
-};
-} // namespace
 
 class TestServerDesks : public QObject
 {
@@ -126,7 +74,7 @@ void TestServerDesks::deskOutlivesAServerRestart()
     Recipient stored;
     QString error;
     QVERIFY(RecipientStore::insert(r, &stored, &error));
-    Desk other(m_app->path());
+    OtherDesk other(DESK_CHILD, m_app->path());
     QVERIFY(other.ready());
 
     // This desk is in the middle of an edit when the server restarts.
@@ -189,8 +137,8 @@ void TestServerDesks::twoDesksQueueingTheSameRecipientsQueueEachOnce()
 {
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) "
                     "SELECT '收信人' || x, '某地' FROM generate_series(1, 300) x"));
-    Desk first(m_app->path());
-    Desk second(m_app->path());
+    OtherDesk first(DESK_CHILD, m_app->path());
+    OtherDesk second(DESK_CHILD, m_app->path());
     QVERIFY(first.ready() && second.ready());
     first.send("queue-all");
     second.send("queue-all");
@@ -201,7 +149,7 @@ void TestServerDesks::twoDesksQueueingTheSameRecipientsQueueEachOnce()
 
 void TestServerDesks::printLockOfAKilledDeskIsFreeAtOnce()
 {
-    Desk printing(m_app->path());
+    OtherDesk printing(DESK_CHILD, m_app->path());
     QVERIFY(printing.ready());
     QCOMPARE(printing.run("hold-print-lock"), QString("ok"));
     {
@@ -229,7 +177,7 @@ void TestServerDesks::noDeskConnectsWhileARestoreRuns()
     QVERIFY(!Database::OpenDatabase(&error));
     QVERIFY2(error.endsWith(RestoreGuard::restoreRunning()), qPrintable(error));
     {
-        Desk late(m_app->path());
+        OtherDesk late(DESK_CHILD, m_app->path());
         QVERIFY(!late.ready());
     }
     guard.close();

@@ -17,12 +17,12 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EngineDatabase.h"
 #include "support/EnvelopeData.h"
+#include "support/OtherDesk.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -70,17 +70,7 @@ void TestSharedDesks::cleanup()
 
 QString TestSharedDesks::otherDesk(const QStringList& arguments, bool* ok)
 {
-    QProcess desk;
-    desk.start(DESK_CHILD, QStringList{m_app->path()} + arguments);
-    const bool finished = desk.waitForFinished(60000);
-    const QString output = QString::fromUtf8(desk.readAllStandardOutput()).trimmed();
-    const bool success =
-        finished && desk.exitStatus() == QProcess::NormalExit && desk.exitCode() == 0;
-    if (ok)
-        *ok = success;
-    else if (!success)
-        qWarning() << "other desk failed:" << arguments << output << desk.readAllStandardError();
-    return output;
+    return OtherDesk::runOnce(DESK_CHILD, m_app->path(), arguments, ok);
 }
 
 void TestSharedDesks::logIn(const QString& loginName)

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void cleanup();
     void windowFits_data();
     void windowFits();
+    void formWindowsFit_data();
+    void formWindowsFit();
     void maintenanceWindowsFit();
     void mainWindowKeepsEveryCommandInSight();
 
@@ -60,14 +62,42 @@ QSize room()
     return {int(1366 / scale()), int(768 / scale()) - 70};
 }
 
-// What does not fit: the window itself, or the controls it cuts; empty when
-// everything does. The window is first made as small as the room, as the
-// window manager would.
+// The commands of the window's toolbars that are not a button in sight
+// (folded into a toolbar's overflow menu, or cut by the window).
+QStringList hiddenCommands(QWidget* window)
+{
+    QStringList hidden;
+    for (QToolBar* toolbar : window->findChildren<QToolBar*>()) {
+        if (!toolbar->isVisible())
+            continue;
+        for (QAction* a : toolbar->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            QWidget* button = toolbar->widgetForAction(a);
+            if (!button || !button->isVisible() ||
+                !window->rect().contains(QRect(button->mapTo(window, QPoint()), button->size())))
+                hidden << a->text();
+        }
+    }
+    return hidden;
+}
+
+// What does not fit: the window itself, or the controls and commands it
+// cuts; empty when everything does. The window is first placed as the window
+// manager would: a maximised one fills the room (the offscreen platform
+// would give it the whole screen), any other is made as small as the room.
 QStringList cut(QWidget* window)
 {
-    window->resize(window->size().boundedTo(room()));
+    if (window->isMaximized()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        window->resize(room());
+    } else {
+        window->resize(window->size().boundedTo(room()));
+    }
     QCoreApplication::processEvents();
     QStringList problems;
+    for (const QString& command : hiddenCommands(window))
+        problems << QStringLiteral("command %1 out of sight").arg(command);
     if (window->width() > room().width() || window->height() > room().height())
         problems << QStringLiteral("%1 %2x%3 in %4x%5")
                         .arg(window->objectName())
@@ -103,8 +133,10 @@ QStringList cut(QWidget* window)
 }
 
 using Opener = void (Navigator::*)(QWidget*);
+using FormOpener = void (Navigator::*)(FrmPost*);
 } // namespace
 Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(FormOpener)
 
 void TestWindowFit::init()
 {
@@ -162,10 +194,38 @@ void TestWindowFit::windowFits()
     });
     (navigator.*opener)(&m_owner);
     QCOMPARE(opened, QString(QTest::currentDataTag()));
-    // Still open: the two lists with their toolbar in the menu-bar place ask
-    // for a square minimum taller than the room.
-    QEXPECT_FAIL("FrmCorp", "the list window's minimum height is still too tall", Continue);
-    QEXPECT_FAIL("FrmListPost", "the history's minimum height is still too tall", Continue);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+// The windows the envelope form opens over itself.
+void TestWindowFit::formWindowsFit_data()
+{
+    QTest::addColumn<FormOpener>("opener");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("print settings") << &Navigator::openPrintSettings << "FrmPrintSet";
+    QTest::newRow("preview") << &Navigator::openPrintPreview << "FrmPrintPreview";
+    QTest::newRow("recipient picker") << &Navigator::openRecipientPicker << "FrmCorp";
+}
+
+void TestWindowFit::formWindowsFit()
+{
+    QFETCH(FormOpener, opener);
+    QFETCH(QString, window);
+    Navigator navigator;
+    FrmPost form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QString opened;
+    QStringList problems;
+    WhenModal probe([&](QWidget* modal) {
+        if (!modal)
+            return;
+        opened = modal->objectName();
+        problems = cut(modal);
+        modal->close();
+    });
+    (navigator.*opener)(&form);
+    QCOMPARE(opened, window);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 }
 
@@ -191,17 +251,8 @@ void TestWindowFit::mainWindowKeepsEveryCommandInSight()
     main->resize(room());
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    auto* toolbar = main->findChild<QToolBar*>("ToolbarMain");
-    QVERIFY(toolbar);
-    QStringList hidden;
-    for (QAction* a : toolbar->actions()) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
-        QWidget* button = toolbar->widgetForAction(a);
-        if (!button || !button->isVisible() ||
-            !toolbar->rect().contains(QRect(button->mapTo(toolbar, QPoint()), button->size())))
-            hidden << a->text();
-    }
+    QVERIFY(main->findChild<QToolBar*>("ToolbarMain"));
+    const QStringList hidden = hiddenCommands(main);
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
     const QStringList problems = cut(main);
     main->close();

@@ -1,28 +1,21 @@
 #include "3-components/CsvText.h"
 #include "3-components/WorkbookReader.h"
+#include "support/XlsxPackage.h"
 
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zip.h>
 
 // Crafted files, each with the exact message the import gives for it: the
 // whole file refused (a limit met, a broken structure), or single rows
 // refused with their row number and reason while the others are read.
 namespace {
-using Parts = QMap<QString, QByteArray>;
+using namespace XlsxPackage;
 using Refusals = QMap<int, QString>; // row number -> reason
 
-const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 const QString kSheet = QStringLiteral("工作表 xl/worksheets/sheet1.xml");
 const QByteArray kHeadings = "收信人姓名,地址,邮政编码\r\n";
-
-QByteArray sheet(const QByteArray& rows)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + kMain + "><sheetData>" + rows +
-           "</sheetData></worksheet>";
-}
 
 QByteArray inlineCell(const QByteArray& ref, const QByteArray& text)
 {
@@ -38,41 +31,6 @@ QByteArray sharedStrings(const QList<QByteArray>& strings)
     for (const QByteArray& s : strings)
         xml += "<si><t>" + s + "</t></si>";
     return xml + "</sst>";
-}
-
-// A package whose first sheet is sheet1.xml, plus the given parts.
-Parts workbook(const Parts& extra)
-{
-    Parts parts{
-        {"xl/workbook.xml",
-         "<?xml version=\"1.0\"?><workbook " + kMain +
-             " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-             "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<?xml version=\"1.0\"?><Relationships "
-         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-         "</Relationships>"}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        parts.insert(it.key(), it.value());
-    return parts;
-}
-
-bool writeZip(const QString& path, const Parts& parts)
-{
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    bool ok = true;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
-        ok = ok &&
-             zipOpenNewFileInZip64(zip, it.key().toUtf8().constData(), nullptr, nullptr, 0, nullptr,
-                                   0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK &&
-             zipWriteInFileInZip(zip, it.value().constData(), unsigned(it.value().size())) ==
-                 ZIP_OK &&
-             zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 QByteArray repeated(const QByteArray& unit, qsizetype times)

@@ -28,7 +28,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -216,8 +218,8 @@ void TestFrmPrintSet::oddFeedDirectionIsPendingUntilSaved()
     m_env.form->LoadLayout("New");
     openDialog();
     QVERIFY(find<QRadioButton>("OptLandscape")->isChecked());
-    QVERIFY(find<QLabel>("PicPage1")->isVisible());
-    QVERIFY(!find<QLabel>("PicPage0")->isVisible());
+    QVERIFY(!find<QLabel>("PicPage1")->isHidden()); // on the second page
+    QVERIFY(find<QLabel>("PicPage0")->isHidden());
     QVERIFY(m_env.form->layout().isPagePending());
     find<QPushButton>("CmdClose")->click();
     QVERIFY(!m_dialog->isVisible());
@@ -347,14 +349,33 @@ void TestFrmPrintSet::fitsA1366x768Screen()
         QCoreApplication::processEvents();
         QVERIFY2(memo->height() >= memo->heightForWidth(memo->width()), qPrintable(text));
     }
-    // The settings scroll into reach.
+    // Each page of the settings lies whole in sight, nothing to scroll.
     auto* scroll = find<QScrollArea>("ScrollSettings");
-    QVERIFY(scroll->height() >= 120);
-    scroll->ensureWidgetVisible(find<QWidget>("FraDirection"));
-    QCoreApplication::processEvents();
-    auto* direction = find<QWidget>("FraDirection");
-    QVERIFY(scroll->viewport()->rect().intersects(
-        QRect(direction->mapTo(scroll->viewport(), QPoint(0, 0)), direction->size())));
+    auto* tabs = find<QTabWidget>("TabSettings");
+    QCOMPARE(tabs->count(), 2);
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        const QRect viewport(scroll->viewport()->mapTo(m_dialog, QPoint(0, 0)),
+                             scroll->viewport()->size());
+        for (QWidget* w : tabs->widget(page)->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->objectName().isEmpty() ||
+                w->objectName().startsWith(QLatin1String("qt_")) ||
+                w->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                continue;
+            const QRect r(w->mapTo(m_dialog, QPoint(0, 0)), w->size());
+            QVERIFY2(viewport.contains(r), qPrintable(QString("%1 at %2,%3 %4x%5 outside %6x%7")
+                                                          .arg(w->objectName())
+                                                          .arg(r.x())
+                                                          .arg(r.y())
+                                                          .arg(r.width())
+                                                          .arg(r.height())
+                                                          .arg(viewport.width())
+                                                          .arg(viewport.height())));
+        }
+    }
 }
 
 void TestFrmPrintSet::badNudgeIsRefused()

@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
@@ -127,6 +128,17 @@ NudgeBoxes nudgeGrid(QWidget* parent, QGridLayout* grid, const QString& captionP
     row(grid, 1, 3, caption("下移"), boxes.down, mm());
     return boxes;
 }
+
+// A box that takes the focus is in sight: its page of the settings comes to the front.
+void showPageOf(QWidget* w)
+{
+    for (; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
+            tabs && tabs->indexOf(w) >= 0) {
+            tabs->setCurrentWidget(w);
+            return;
+        }
+}
 } // namespace
 
 FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
@@ -210,29 +222,43 @@ void FrmPrintSet::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
     m_fraMain = group(this, "Frame1", QStringLiteral("票据打印定位设置"));
-    // The settings scroll on a small screen; the buttons and the function note below
-    // them stay in sight.
+    // The settings scroll only on a screen smaller than 1366x768 at 150 %;
+    // the buttons and the function note below them stay in sight.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ScrollSettings"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(m_fraMain);
     outer->addWidget(m_scroll, 1);
-    auto* main = new QGridLayout(m_fraMain);
+    // Two pages: the items with their positions, and the whole envelope
+    // (offset, size, feed), so that each fits a 1366x768 screen at 150 %.
+    auto* tabs = new QTabWidget(m_fraMain);
+    tabs->setObjectName(QStringLiteral("TabSettings"));
+    auto* itemsPage = new QWidget;
+    itemsPage->setObjectName(QStringLiteral("TabItems"));
+    auto* envelopePage = new QWidget;
+    envelopePage->setObjectName(QStringLiteral("TabEnvelope"));
+    for (QWidget* page : {itemsPage, envelopePage})
+        PaintStandardGrey(page);
+    tabs->addTab(itemsPage, QStringLiteral("打印明细项目位置"));
+    tabs->addTab(envelopePage, QStringLiteral("整体偏移、票据大小和进纸方向"));
+    auto* main = new QVBoxLayout(m_fraMain);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->addWidget(tabs);
 
-    // Left: the item list.
-    m_fraList = group(m_fraMain, "Frame2", QStringLiteral("打印明细项目列表(以毫米为单位)"));
+    // First page, left: the item list.
+    m_fraList = group(itemsPage, "Frame2", QStringLiteral("打印明细项目列表(以毫米为单位)"));
     auto* listLayout = new QVBoxLayout(m_fraList);
     m_listField = new QListWidget(m_fraList);
     m_listField->setObjectName(QStringLiteral("ListField"));
-    m_listField->setFixedWidth(170);
+    m_listField->setFixedWidth(150);
     listLayout->addWidget(m_listField);
-    main->addWidget(m_fraList, 0, 0, 2, 1);
 
-    // Top right: the chosen item.
+    // Beside it: the chosen item, its place on the left, its font on the right.
     m_fraItem =
-        group(m_fraMain, "FraItem", QStringLiteral("打印明细项目在票据上打印位置设置(毫米)"));
-    auto* item = new QGridLayout(m_fraItem);
+        group(itemsPage, "FraItem", QStringLiteral("打印明细项目在票据上打印位置设置(毫米)"));
+    auto* itemColumns = new QGridLayout(m_fraItem);
+    auto* place = new QGridLayout;
     m_fraNudge = group(m_fraItem, "FraNudge", QStringLiteral("打印位置微调"));
     const NudgeBoxes itemNudge =
         nudgeGrid(m_fraNudge, new QGridLayout(m_fraNudge), QString(),
@@ -241,7 +267,7 @@ void FrmPrintSet::buildControls()
     m_xRight = itemNudge.right;
     m_yTop = itemNudge.up;
     m_yBottom = itemNudge.down;
-    item->addWidget(m_fraNudge, 0, 0, 1, 6);
+    place->addWidget(m_fraNudge, 0, 0, 1, 6);
 
     m_printOfX = edit(m_fraItem, "TxtPrintOfX");
     m_printOfY = edit(m_fraItem, "TxtPrintOfY");
@@ -249,42 +275,47 @@ void FrmPrintSet::buildControls()
     m_printOfJJ = edit(m_fraItem, "TxtPrintOfJJ");
     m_lblJianJu = text(m_fraItem, QStringLiteral("邮编间距"), "LblJianJu");
     m_lblJianJuUnit = text(m_fraItem, QStringLiteral("毫米"), "LblJianJuUnit");
-    row(item, 1, 0, text(m_fraItem, QStringLiteral("距左端")), m_printOfX,
+    row(place, 1, 0, text(m_fraItem, QStringLiteral("距左端")), m_printOfX,
         text(m_fraItem, QStringLiteral("毫米")));
-    row(item, 1, 3, text(m_fraItem, QStringLiteral("距顶端")), m_printOfY,
+    row(place, 1, 3, text(m_fraItem, QStringLiteral("距顶端")), m_printOfY,
         text(m_fraItem, QStringLiteral("毫米")));
-    row(item, 2, 0, text(m_fraItem, QStringLiteral("换行打印")), m_len,
+    row(place, 2, 0, text(m_fraItem, QStringLiteral("换行打印")), m_len,
         text(m_fraItem, QStringLiteral("个字")));
-    row(item, 2, 3, m_lblJianJu, m_printOfJJ, m_lblJianJuUnit);
+    row(place, 2, 3, m_lblJianJu, m_printOfJJ, m_lblJianJuUnit);
+    place->setRowStretch(3, 1);
+    itemColumns->addLayout(place, 0, 0);
 
     QStringList sizes;
     for (int s = 5; s <= 25; ++s)
         sizes << QString::number(s);
-    m_fontName = combo(m_fraItem, "CboFontName", {}, 180);
+    m_fontName = combo(m_fraItem, "CboFontName", {}, 160);
     m_fontSize = combo(m_fraItem, "CboFontSize", sizes, 80);
     m_print = combo(m_fraItem, "CboPrint", {QStringLiteral("打印"), QStringLiteral("不打印")}, 80);
-    item->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字体     ")), 3, 0, 1, 2,
-                    Qt::AlignRight);
-    item->addWidget(m_fontName, 3, 2, 1, 4);
-    item->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字号")), 4, 0, 1, 2,
-                    Qt::AlignRight);
-    item->addWidget(m_fontSize, 4, 2, 1, 2);
-    item->addWidget(text(m_fraItem, QStringLiteral("是否打印该明细项目")), 5, 0, 1, 2,
-                    Qt::AlignRight);
-    item->addWidget(m_print, 5, 2, 1, 2);
+    auto* font = new QGridLayout;
+    font->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字体     ")), 0, 0, 1, 2);
+    font->addWidget(m_fontName, 1, 0, 1, 2);
+    row(font, 2, 0, text(m_fraItem, QStringLiteral("该明细项目打印字号")), m_fontSize);
+    row(font, 3, 0, text(m_fraItem, QStringLiteral("是否打印该明细项目")), m_print);
+    font->setRowStretch(4, 1);
+    itemColumns->addLayout(font, 0, 1);
     m_listName = edit(m_fraItem, "TxtListName");
     m_listName->hide();
     m_chkTips = new QCheckBox(QStringLiteral("开票界面隐藏我第一次使用的提示"), m_fraItem);
     m_chkTips->setObjectName(QStringLiteral("ChkTips"));
     PaintStandardGrey(m_chkTips);
-    item->addWidget(m_chkTips, 6, 0, 1, 6);
+    itemColumns->addWidget(m_chkTips, 1, 0);
     m_label18 = new LinkLabel(QStringLiteral(">>点击此处查看如何进行打印位置微调"), m_fraItem);
     m_label18->setObjectName(QStringLiteral("Label18"));
-    item->addWidget(m_label18, 7, 0, 1, 6);
-    main->addWidget(m_fraItem, 0, 1, 1, 2);
+    itemColumns->addWidget(m_label18, 1, 1);
+    itemColumns->setColumnStretch(2, 1);
 
-    // Below it: the whole-page offset.
-    m_fraPage = group(m_fraMain, "FraPage", QStringLiteral("票据打印整体偏移设置(以毫米为单位)"));
+    auto* items = new QHBoxLayout(itemsPage);
+    items->addWidget(m_fraList);
+    items->addWidget(m_fraItem, 1);
+
+    // Second page, left: the whole-page offset, and the size below it.
+    m_fraPage =
+        group(envelopePage, "FraPage", QStringLiteral("票据打印整体偏移设置(以毫米为单位)"));
     auto* page = new QGridLayout(m_fraPage);
     const NudgeBoxes pageNudge =
         nudgeGrid(m_fraPage, page, QStringLiteral("票据整体"),
@@ -304,21 +335,20 @@ void FrmPrintSet::buildControls()
     m_label21 = new LinkLabel(QStringLiteral(">>点击此处查看信封打印整体偏移设置方法"), m_fraPage);
     m_label21->setObjectName(QStringLiteral("Label21"));
     page->addWidget(m_label21, 3, 0, 1, 6);
-    main->addWidget(m_fraPage, 1, 1);
 
-    // To its right: page size and feed direction.
-    auto* rightColumn = new QVBoxLayout;
-    m_fraSize = group(m_fraMain, "FraSize", QStringLiteral("票据大小设置："));
+    m_fraSize = group(envelopePage, "FraSize", QStringLiteral("票据大小设置："));
     auto* size = new QGridLayout(m_fraSize);
     m_pageWidth = edit(m_fraSize, "TxtPageWidth");
     m_pageHeight = edit(m_fraSize, "TxtPageHeigth");
     row(size, 0, 0, text(m_fraSize, QStringLiteral("票据宽度：")), m_pageWidth,
         text(m_fraSize, QStringLiteral("毫米")));
-    row(size, 1, 0, text(m_fraSize, QStringLiteral("票据高度：")), m_pageHeight,
+    row(size, 0, 3, text(m_fraSize, QStringLiteral("票据高度：")), m_pageHeight,
         text(m_fraSize, QStringLiteral("毫米")));
-    rightColumn->addWidget(m_fraSize);
+    size->setColumnStretch(6, 1);
 
-    m_fraDirection = group(m_fraMain, "FraDirection", QStringLiteral("打印进纸方向设置"));
+    // To their right, the feed direction: the two choices beside the picture
+    // of the one chosen.
+    m_fraDirection = group(envelopePage, "FraDirection", QStringLiteral("打印进纸方向设置"));
     auto* dir = new QGridLayout(m_fraDirection);
     m_landscape = new QRadioButton(QStringLiteral("横向打印"), m_fraDirection);
     m_landscape->setObjectName(QStringLiteral("OptLandscape"));
@@ -334,15 +364,21 @@ void FrmPrintSet::buildControls()
     m_picPage1->setPixmap(PrintSetPictures::feedDirection(false));
     dir->addWidget(m_landscape, 0, 0);
     dir->addWidget(m_portrait, 1, 0);
-    dir->addWidget(m_picPage0, 0, 1, 2, 1);
-    dir->addWidget(m_picPage1, 0, 1, 2, 1);
-    dir->addWidget(text(m_fraDirection, QStringLiteral("进纸方向"), "LblFeed"), 2, 1,
+    dir->addWidget(m_picPage0, 0, 1, 3, 1);
+    dir->addWidget(m_picPage1, 0, 1, 3, 1);
+    dir->addWidget(text(m_fraDirection, QStringLiteral("进纸方向"), "LblFeed"), 3, 1,
                    Qt::AlignCenter);
     m_label11 = new LinkLabel(QStringLiteral(">>如何在打印机上放置"), m_fraDirection);
     m_label11->setObjectName(QStringLiteral("Label11"));
-    dir->addWidget(m_label11, 3, 0, 1, 2);
-    rightColumn->addWidget(m_fraDirection);
-    main->addLayout(rightColumn, 1, 2);
+    dir->addWidget(m_label11, 3, 0);
+    dir->setRowStretch(2, 1);
+
+    auto* whole = new QGridLayout(envelopePage);
+    whole->addWidget(m_fraPage, 0, 0);
+    whole->addWidget(m_fraSize, 1, 0);
+    whole->addWidget(m_fraDirection, 0, 1, 2, 1);
+    whole->setRowStretch(2, 1);
+    whole->setColumnStretch(2, 1);
 
     // Buttons and the function note.
     auto* buttons = new QHBoxLayout;
@@ -772,6 +808,7 @@ bool FrmPrintSet::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn: {
+        showPageOf(static_cast<QWidget*>(watched));
         // Coming back from another window (a message box), or the dialog placing the
         // focus itself (at opening, after a bad nudge), is not the operator entering a box.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -130,7 +130,7 @@ FrmListPost::FrmListPost(QWidget* parent) : QDialog(parent)
     // A narrow window takes room from the filter text, never from the dates
     // (in the window's own font, known only now).
     for (QDateEdit* edit : {m_start, m_end})
-        edit->setMinimumWidth(edit->sizeHint().width());
+        edit->setMinimumWidth(edit->sizeHint().width() + edit->fontMetrics().averageCharWidth());
     // At 150 % on a 1366x768 screen only about 911x512 points are left:
     // the window never opens taller or wider than the screen's free area.
     QSize size(1000, 640);
