@@ -66,6 +66,7 @@ private Q_SLOTS:
     void cleanup();
     void killedAtEachStepLeavesFileOrQueue_data();
     void killedAtEachStepLeavesFileOrQueue();
+    void fullDiskLeavesNothingAndKeepsTheQueue();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -137,6 +138,41 @@ void TestBatchPdfFile::killedAtEachStepLeavesFileOrQueue()
     // Nothing else is left beside the file or in the data folder.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("批量.pdf")});
+    QVERIFY(!QFile::exists(PdfFileCommit::journalPath()));
+}
+
+// A real full disk: the target folder is a tiny tmpfs mounted in a private
+// mount namespace, so the part file runs out of space half-way.
+void TestBatchPdfFile::fullDiskLeavesNothingAndKeepsTheQueue()
+{
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        QSKIP("no private mount namespace on this machine");
+    QTemporaryDir out;
+    Database::close();
+    const QString script = QStringLiteral("mount -t tmpfs -o size=16k tmpfs \"$1\" || exit 90\n"
+                                          "\"$2\" \"$3\" \"$4\" \"$1/批量.pdf\" none\n"
+                                          "rc=$?\n"
+                                          "ls -A \"$1\"\n"
+                                          "exit $rc\n");
+    QProcess child;
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                 QStringLiteral("sh"), out.path(), QStringLiteral(BATCH_PDF_CHILD), m_app->path(),
+                 QString::number(kDlType)});
+    QVERIFY(child.waitForFinished(120000));
+    const QString said = QString::fromUtf8(child.readAllStandardError());
+    const QString leftBehind = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 6); // the run failed and said why
+    QVERIFY2(said.contains(PdfFileCommit::diskFullMessage()), qPrintable(said));
+    QCOMPARE(leftBehind, QString()); // no part file, no broken PDF
+
+    QString error;
+    QVERIFY2(Database::open(m_app->databaseFile(), &error), qPrintable(error));
+    BatchPrintRun::recoverUnfinishedPdf();
+    QCOMPARE(queued(), kCount);
+    QCOMPARE(inHistory(), 0);
     QVERIFY(!QFile::exists(PdfFileCommit::journalPath()));
 }
 
