@@ -171,8 +171,9 @@ CalibrationSheet CalibrationSheet::build(const QString& typeName, const PrintLay
             if (mark.page == p)
                 drawCrosshair(mark, &drawn);
         const QList<QRectF> busy = occupied(drawn);
+        // A grid label, printed on both edges, keeps well clear.
         for (const Text& label : std::as_const(labels))
-            if (!clashes({label.area()}, busy))
+            if (!clashes({label.area().adjusted(-0.3, -0.3, 0.3, 0.3)}, busy))
                 drawn.texts.append(label);
         sheet.pages.append(drawn);
     }

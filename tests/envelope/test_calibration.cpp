@@ -98,7 +98,7 @@ struct SmallLayout
 // arm the one row that runs through a band left of it.
 QPointF crossAt(const PrintedEnvelope& sheet, const CalibrationSheet::Mark& mark)
 {
-    constexpr double kStep = 0.05, kTo = 2.2, kAround = 0.7, kPiece = 0.2; // band from kTo up
+    constexpr double kStep = 0.05, kTo = 2.2, kAround = 0.7, kPiece = 0.2;
     const double from = mark.armMm - 0.1;
     const QPointF expected = mark.at;
     const auto arm = [&](bool vertical) {
