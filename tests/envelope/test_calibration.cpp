@@ -534,9 +534,9 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
             // On the centre of the box the envelope shows.
             const QList<QRectF> boxes = codeBoxes.value(items[mark.itemRow].fieldName);
             QVERIFY(boxes.size() == 6);
-            const QPointF centre = (mark.kind == Kind::FirstBox ? boxes.first() : boxes.last())
-                                       .center() +
-                                   QPointF(page.billLeft, page.billTop);
+            const QPointF centre =
+                (mark.kind == Kind::FirstBox ? boxes.first() : boxes.last()).center() +
+                QPointF(page.billLeft, page.billTop);
             QVERIFY2(QLineF(centre, cross).length() <= kPrintToleranceMm,
                      qPrintable(QString("%1: the box's centre at %2, %3")
                                     .arg(where(mark, cross))
@@ -620,6 +620,10 @@ void TestCalibration::nothingPrintsOverAnother()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
     QVERIFY(EnvelopePrintJob::printCalibrationSheet(&printer, layout, typeName));
+    if (qEnvironmentVariableIsSet("QEL_SHEET_PDF_DIR")) // to look at
+        QFile::copy(printer.outputFileName(),
+                    QDir(qEnvironmentVariable("QEL_SHEET_PDF_DIR"))
+                        .filePath(QString("sheet-%1-%2.pdf").arg(postId).arg(feed)));
     QString error;
     const QList<PrintedEnvelope> printed = readSheet(
         printer.outputFileName(), sheet, QSizeF(page.billWidth, page.billHeight), feed, &error);
