@@ -29,14 +29,14 @@ int main(int argc, char** argv)
         row = SampleRows::row(next++);
         return true;
     });
-    grid.setColumnHidden(grid.columns(), true);
+    grid.setHidden(grid.columnCount() - 1, true);
 
     if (args.size() == 4) {
         QFile csv(args.at(3));
         if (!csv.open(QIODevice::WriteOnly))
             return 2;
-        for (int r = 1; r <= grid.rows(); ++r) {
-            QStringList fields = grid.rowTexts(r);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QStringList fields = grid.cellTexts(r);
             for (QString& f : fields)
                 f = '"' + QString(f).replace('"', "\"\"") + '"';
             csv.write(fields.join(',').toUtf8() + "\n");
@@ -48,11 +48,11 @@ int main(int argc, char** argv)
     QString reason;
     const bool exported = ExportGridToSheet(grid, args.at(2), QStringLiteral("Sheet 1"), &reason);
     const qint64 ms = timer.elapsed();
-    std::printf("export of %d rows x %d columns: %lld ms\n", rows, grid.columns(),
+    std::printf("export of %d rows x %d columns: %lld ms\n", rows, grid.columnCount(),
                 static_cast<long long>(ms));
     std::printf("peak memory: %.1f MiB\n", SampleRows::peakMemoryMiB());
     BenchReport::timeAtMost(
-        QStringLiteral("export of %1 rows × %2 columns to .xls").arg(rows).arg(grid.columns()),
+        QStringLiteral("export of %1 rows × %2 columns to .xls").arg(rows).arg(grid.columnCount()),
         double(ms), 2000);
     if (!exported) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(reason));

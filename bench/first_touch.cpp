@@ -3,10 +3,12 @@
 // first matches, up to the chooser's 500) and the address list's first
 // filter keystroke (the first screen, 200 rows), on a large address book.
 // Each figure is the median of several fresh processes, with min and max;
-// the baseline is sqlite3 doing the same work (the same statement with its
-// LIMIT, the process's start included).
+// the baseline is sqlite3 doing the same work (the program's statement: the
+// contains-index's candidates, the LIKE, the LIMIT; the process's start
+// included).
 //   first_touch DATABASE [RUNS]
 // Targets: 50 ms for the first Enter and the first keystroke.
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientListQuery.h"
@@ -101,19 +103,37 @@ int main(int argc, char* argv[])
     // An organisation's letters from the middle of the book, and a name.
     const QString letters = GetPYCode(SampleNames::organisation(500000)).toLower();
     const QString name = SampleNames::personName(700000);
+    // The baseline runs the program's own statement: candidates from the
+    // contains-index (three characters or more), the LIKE kept, one screen.
+    const auto statement = [](const QStringList& columns, const QString& text, int limit) {
+        QStringList likes;
+        for (const QString& column : columns)
+            likes << QStringLiteral("%1 LIKE '%%2%'").arg(column, text);
+        if (text.size() < 3)
+            return QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE %1 ORDER BY FID "
+                                  "LIMIT %2")
+                .arg(likes.join(QStringLiteral(" OR ")))
+                .arg(limit);
+        const QString t = ContainsIndex::table();
+        return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH '%2' AND (%3) ORDER BY rowid "
+                              "LIMIT %4")
+            .arg(t, ContainsIndex::matchExpression(columns, text),
+                 likes.join(QStringLiteral(" OR ")))
+            .arg(limit);
+    };
+    const QStringList enterColumns{
+        QStringLiteral("FClientName"),    QStringLiteral("FClientCorpName"),
+        QStringLiteral("FClientNameZJF"), QStringLiteral("FClientNameAltZJF"),
+        QStringLiteral("FClientCorpZJF"), QStringLiteral("FClientCorpAltZJF")};
+    const QStringList nameColumn{QStringLiteral("FClientName")};
     const struct
     {
         QString what, text, figure, sql;
     } cases[] = {
         {QStringLiteral("enter"), letters, QStringLiteral("Enter (%1)").arg(letters),
-         QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE FClientName LIKE '%1' OR "
-                        "FClientCorpName LIKE '%1' OR FClientNameZJF LIKE '%1' OR FClientCorpZJF "
-                        "LIKE '%1' ORDER BY FID LIMIT 500")
-             .arg(QLatin1Char('%') + letters + QLatin1Char('%'))},
+         statement(enterColumns, letters, 500)},
         {QStringLiteral("filter"), name, QStringLiteral("filter keystroke (%1)").arg(name),
-         QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE FClientName LIKE '%1' "
-                        "ORDER BY FID LIMIT 200")
-             .arg(QLatin1Char('%') + name + QLatin1Char('%'))},
+         statement(nameColumn, name, 200)},
     };
     for (const auto& c : cases) {
         Spread first, warm, baseline;

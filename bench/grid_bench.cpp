@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         QStringLiteral("grid of %1 rows %2: slowest caption sort").arg(grid.rows()).arg(source),
         double(std::max({sortName, sortNameDesc, sortNumber, sortAddress})), 500);
     std::printf("first row after the last sort: %s\n",
-                qPrintable(grid.model()->rowTexts(1).join(QStringLiteral(" | "))));
+                qPrintable(grid.rowTexts(1).join(QStringLiteral(" | "))));
     delete query;
     return 0;
 }

@@ -49,10 +49,10 @@ bool makeFile(const QString& path, int rows)
     f.close();
     const CsvText::Table table = CsvText::parse(text, CsvText::Encoding::Utf8);
     GridModel grid;
-    grid.setColumns(int(table.rows.first().size()));
-    grid.setRows(int(table.rows.size()));
+    grid.setColumnCount(int(table.rows.first().size()));
+    grid.setRowCount(int(table.rows.size()));
     for (int r = 0; r < table.rows.size(); ++r)
-        grid.setRowTexts(r + 1, 1, table.rows[r]);
+        grid.setCellTexts(r, 0, table.rows[r]);
     QString error;
     return XlsxWorkbookWriter::write(grid, path, QStringLiteral("Sheet 1"), &error);
 }

@@ -1,6 +1,7 @@
 // Makes a program database holding ROWS recipients (default 100,000) with
 // their mnemonic codes (stored and by readings), and one sender profile so the envelope form opens:
 //   make_recipients_db PATH [ROWS]
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/Schema.h"
 #include "6-addressbook/PinyinCode.h"
@@ -40,6 +41,10 @@ int main(int argc, char* argv[])
         indexes << q.value(0).toString();
     for (const QString& name : indexes)
         q.exec(QStringLiteral("DROP INDEX ") + name);
+    // The contains-index too: made after the rows, as an older file gets it.
+    for (const char* trigger : {"_Insert", "_Update", "_Delete"})
+        q.exec(QStringLiteral("DROP TRIGGER ") + ContainsIndex::table() + QLatin1String(trigger));
+    q.exec(QStringLiteral("DROP TABLE ") + ContainsIndex::table());
     db.transaction();
     q.exec(QStringLiteral("INSERT INTO Qel_ZuziZozoNoIDList (FPostID, FPostName, FOwnCorp, "
                           "FOwnAdd, FOwnZipCode) VALUES (1, 'B6号信封', '鹭岛文具有限公司', "
@@ -73,8 +78,14 @@ int main(int argc, char* argv[])
     db.commit();
     for (const QString& statement : Schema::indexStatements())
         q.exec(statement);
+    const qint64 written = t.elapsed();
+    if (!ContainsIndex::add(db, &error)) {
+        std::fprintf(stderr, "contains-index: %s\n", qPrintable(error));
+        return 1;
+    }
     Database::close();
-    std::printf("%d recipients written to %s in %.1f s\n", rows, qPrintable(path),
-                t.elapsed() / 1000.0);
+    std::printf("%d recipients written to %s in %.1f s, their contains-index made in %.1f s "
+                "(as an older file gets it when first opened)\n",
+                rows, qPrintable(path), written / 1000.0, (t.elapsed() - written) / 1000.0);
     return 0;
 }

@@ -170,8 +170,8 @@ int main(int argc, char* argv[])
     // the list's order, then the first screen), as a first screen is shown.
     GridModel grid;
     const auto firstScreen = [&grid]() {
-        for (int row = 1; row <= std::min(grid.rows(), 30); ++row)
-            (void)grid.text(1, row);
+        for (int row = 0; row < std::min(grid.rowCount(), 30); ++row)
+            (void)grid.cellText(row, 0);
     };
     struct Filter
     {
@@ -200,7 +200,7 @@ int main(int argc, char* argv[])
             firstSearch = false;
         }
         const Timed program = best(filter);
-        const int rows = grid.rows();
+        const int rows = grid.rowCount();
         // The server's own search with the same pattern, for comparison.
         const double psql = psqlBest(
             name,
@@ -223,7 +223,7 @@ int main(int argc, char* argv[])
         return true;
     });
     // psql reads the list's keys in its order, as the window does.
-    report(QStringLiteral("PostgreSQL history list first screen of %1 rows").arg(grid.rows()),
+    report(QStringLiteral("PostgreSQL history list first screen of %1 rows").arg(grid.rowCount()),
            history,
            psqlBest(name,
                     QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"), {}),

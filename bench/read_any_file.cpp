@@ -4,6 +4,7 @@
 //
 //   read_any_file DIR          makes the files in DIR, reads each, prints the worst
 //   read_any_file --read FILE  reads one: "<ms> <peak MB> <rows> <message>"
+#include "3-components/CompoundFile.h"
 #include "3-components/CsvText.h"
 #include "3-components/GridModel.h"
 #include "3-components/WorkbookReader.h"
@@ -16,7 +17,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
@@ -128,18 +131,21 @@ bool makeFiles(const QDir& dir, QStringList* made)
              1000000, "/>" + closing);
     if (!ok)
         return false;
-    // A workbook of Excel 97-2003 as full as the format allows.
+    // A workbook of Excel 97-2003 just under 10 MB (65,535 such rows, the
+    // format's most, would make 10.4 MB).
+    constexpr int kXlsRows = 60000;
     GridModel grid;
-    grid.setColumns(7);
-    grid.setRows(65535);
-    for (int r = 1; r <= 65535; ++r)
-        grid.setRowTexts(r, 1,
-                         {QStringLiteral("张三%1").arg(r),
-                          QStringLiteral("厦门市思明区湖滨南路%1号").arg(r), QStringLiteral("先生"),
-                          QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
-                          QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
+    grid.setColumnCount(7);
+    grid.setRowCount(kXlsRows);
+    for (int r = 1; r <= kXlsRows; ++r)
+        grid.setCellTexts(
+            r - 1, 0,
+            {QStringLiteral("张三%1").arg(r), QStringLiteral("厦门市思明区湖滨南路%1号").arg(r),
+             QStringLiteral("先生"), QStringLiteral("鹭岛文具厂"), QStringLiteral("0592-1234567"),
+             QStringLiteral("361000"), QStringLiteral("备注%1").arg(r)});
     made->append(dir.filePath(QStringLiteral("full.xls")));
-    const QByteArray xls = XlsWorkbookWriter::build(grid, QStringLiteral("S"));
+    const QByteArray xls = CompoundFile::withStream(
+        QStringLiteral("Workbook"), XlsWorkbookWriter::build(grid, QStringLiteral("S")));
     return !xls.isEmpty() && writeFile(made->last(), [&](QFile& f) { f.write(xls); });
 }
 
@@ -157,8 +163,14 @@ int readOne(const QString& path)
         const QByteArray bytes = f.readAll();
         table = CsvText::parse(bytes, CsvText::detect(bytes));
     }
-    QTextStream(stdout) << timer.nsecsElapsed() / 1e6 << ' ' << BenchReport::peakMemoryMb() << ' '
-                        << table.rows.size() << ' ' << table.error << '\n';
+    // An .xls file is read by a child process of its own: its peak counts too.
+    struct rusage children
+    {
+    };
+    getrusage(RUSAGE_CHILDREN, &children);
+    const double peakMb = std::max(BenchReport::peakMemoryMb(), children.ru_maxrss / 1024.0);
+    QTextStream(stdout) << timer.nsecsElapsed() / 1e6 << ' ' << peakMb << ' ' << table.rows.size()
+                        << ' ' << table.error << '\n';
     return 0;
 }
 } // namespace

@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         for (int column : {2, 5}) {
             QElapsedTimer s;
             s.start();
-            w.grid()->model()->sortByCaption(column);
+            w.grid()->model()->sortByCaptionClick(column - 1);
             view->viewport()->repaint();
             slowestSort = std::max(slowestSort, s.nsecsElapsed() / 1e6);
         }

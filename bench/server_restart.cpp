@@ -65,7 +65,11 @@ int main(int argc, char* argv[])
     std::printf("after restart: median %.1f ms, best %.1f ms; never lost: median %.1f ms\n", median,
                 afterRestart.first(), base);
     BenchReport::line(QStringLiteral("next action after a server restart (TLS, median of 5)"),
-                      QStringLiteral("≤ 2000 ms"), QStringLiteral("%1 ms").arg(median, 0, 'f', 1),
+                      QStringLiteral("≤ 2000 ms"),
+                      QStringLiteral("%1 ms (min %2, max %3)")
+                          .arg(median, 0, 'f', 1)
+                          .arg(afterRestart.first(), 0, 'f', 1)
+                          .arg(afterRestart.last(), 0, 'f', 1),
                       QStringLiteral("%1× a save never cut").arg(median / base, 0, 'f', 1),
                       median >= 0 && median <= 2000);
     return 0;

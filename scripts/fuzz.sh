@@ -17,7 +17,7 @@ cmake --build "$build" -j2
 mkdir -p "$build/artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for reader in csv xlsx xls; do
+for reader in csv xlsx xls type_file; do
   mkdir -p "$work/$reader"
   echo "fuzz_$reader: ${seconds}s"
   "$build/fuzz_$reader" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  qt6-pdf-dev
   libsodium-dev libgsf-1-dev libcups2-dev libxlsxwriter-dev libfreexl-dev libminizip-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   fcitx5-frontend-qt6

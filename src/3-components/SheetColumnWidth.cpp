@@ -22,11 +22,11 @@ int SheetColumnWidth::characters(int widestText)
 
 std::vector<int> SheetColumnWidth::measure(const GridModel& grid)
 {
-    const int columns = grid.columns();
+    const int columns = grid.columnCount();
     std::vector<int> widths(size_t(columns), 0);
     for (int c = 0; c < columns; ++c)
-        widths[size_t(c)] = displayWidth(grid.caption(c + 1));
-    for (int r = 0; r < grid.rows(); ++r)
+        widths[size_t(c)] = displayWidth(grid.columnCaption(c));
+    for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < columns; ++c)
             widths[size_t(c)] = std::max(widths[size_t(c)], displayWidth(grid.cell(r, c)));
     for (int& w : widths)

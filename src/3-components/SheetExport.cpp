@@ -21,16 +21,16 @@ bool validSheetName(const QString& name)
 // Why the grid cannot go into an .xls sheet, or nothing when it fits.
 QString whyNotFitting(const GridModel& grid, const QString& sheetName)
 {
-    if (grid.rows() > SheetLimits::MaxRows)
+    if (grid.rowCount() > SheetLimits::MaxRows)
         return QStringLiteral("列表共有 %1 行数据，超过了 Excel 97-2003 (.xls) 文件每张工作表最多 "
                               "65536 行的限制，未能导出。请先按条件过滤，分批导出。")
-            .arg(grid.rows());
-    if (grid.columns() > SheetLimits::MaxColumns)
+            .arg(grid.rowCount());
+    if (grid.columnCount() > SheetLimits::MaxColumns)
         return QStringLiteral("列表共有 %1 列，超过了 Excel 97-2003 (.xls) 文件每张工作表最多 "
                               "256 列的限制，未能导出。")
-            .arg(grid.columns());
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.columns(); ++c)
+            .arg(grid.columnCount());
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
             if (grid.cell(r, c).size() > SheetLimits::MaxTextLength)
                 return QStringLiteral("第 %1 行第 %2 列的内容超过了 32767 个字符，"
                                       "Excel 97-2003 (.xls) 文件的单元格放不下，未能导出。")
@@ -53,14 +53,14 @@ bool exportXlsx(const GridModel& grid, const QString& filePath, const QString& s
             *failureReason = reason;
         return false;
     };
-    if (grid.rows() > XlsxWorkbookWriter::MaxRows)
+    if (grid.rowCount() > XlsxWorkbookWriter::MaxRows)
         return fail(QStringLiteral("列表共有 %1 行数据，超过了 Excel (.xlsx) 文件每张工作表最多 "
                                    "1048576 行的限制，未能导出。请先按条件过滤，分批导出。")
-                        .arg(grid.rows()));
-    if (grid.columns() > XlsxWorkbookWriter::MaxColumns || !validSheetName(sheetName))
+                        .arg(grid.rowCount()));
+    if (grid.columnCount() > XlsxWorkbookWriter::MaxColumns || !validSheetName(sheetName))
         return fail(QStringLiteral("列表不能导出为 .xlsx 文件。"));
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.columns(); ++c)
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
             if (grid.cell(r, c).size() > SheetLimits::MaxTextLength)
                 return fail(QStringLiteral("第 %1 行第 %2 列的内容超过了 32767 个字符，"
                                            "Excel 单元格放不下，未能导出。")

@@ -22,8 +22,10 @@ constexpr qint64 Cells = 2097152;
 // Characters of text held in memory for the whole file (two bytes each).
 constexpr qint64 TextChars = 48LL << 20;
 // The parts of an .xlsx package unpacked, all together; a CSV file's size.
-constexpr qint64 Bytes = 64LL << 20;
-constexpr int Seconds = 30;
+constexpr qint64 Bytes = 32LL << 20;
+// Processor time of the reading thread: any file of up to 10 MB is read or
+// refused within 10 s.
+constexpr int Seconds = 8;
 // Of the XML of an .xlsx package: attributes on one element, the length of
 // one tag, entries of the shared-string table and of the style sheet.
 constexpr int Attributes = 1000;

@@ -107,8 +107,8 @@ int displayWidth(QStringView text)
 QByteArray XlsWorkbookWriter::build(const GridModel& grid, const QString& sheetName,
                                     const Progress& progress)
 {
-    const int rows = grid.rows();
-    const int columns = grid.columns();
+    const int rows = grid.rowCount();
+    const int columns = grid.columnCount();
 
     // First pass: the string table, and how wide each column needs to be.
     SharedStringTable strings;
@@ -116,7 +116,7 @@ QByteArray XlsWorkbookWriter::build(const GridModel& grid, const QString& sheetN
     std::vector<quint32> cellStrings(size_t(rows) * columns, NoString);
     std::vector<int> widths(columns, 0);
     for (int c = 0; c < columns; ++c)
-        widths[c] = displayWidth(grid.caption(c + 1));
+        widths[c] = displayWidth(grid.columnCaption(c));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QStringView text = grid.cell(r, c);
@@ -169,7 +169,7 @@ QByteArray XlsWorkbookWriter::build(const GridModel& grid, const QString& sheetN
         out.u16(quint16(c));
         out.u16(columnWidth(widths[c]));
         out.u16(CellXf);
-        out.u16(grid.isColumnHidden(c + 1) ? 0x0001 : 0x0000);
+        out.u16(grid.isHidden(c) ? 0x0001 : 0x0000);
         out.u16(0);
         out.endRecord();
     }

@@ -69,14 +69,14 @@ bool write(const GridModel& grid, const QString& path, const QString& sheetName,
     lxw_worksheet* sheet = lxw.addWorksheet(book, name.constData());
     lxw_format* text = lxw.addFormat(book);
     lxw.setNumFormat(text, "@");
-    const int rows = grid.rows();
-    const int columns = grid.columns();
+    const int rows = grid.rowCount();
+    const int columns = grid.columnCount();
     // Widths as the .xls export gives them (set before the first row: the
     // rows go to the file as they are written).
     const std::vector<int> widths = SheetColumnWidth::measure(grid);
     for (int c = 0; c < columns; ++c) {
         lxw_row_col_options hidden{};
-        hidden.hidden = grid.isColumnHidden(c + 1) ? 1 : 0;
+        hidden.hidden = grid.isHidden(c) ? 1 : 0;
         lxw.setColumn(sheet, lxw_col_t(c), lxw_col_t(c), widths[size_t(c)], nullptr, &hidden);
     }
     lxw_error failure = LXW_NO_ERROR;

@@ -1,6 +1,7 @@
 #include "4-widgets/DataGrid.h"
 
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "4-widgets/GridLook.h"
 
 #include <QHeaderView>
@@ -29,8 +30,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->horizontalHeader()->setResizeContentsPrecision(50);
     m_view->installEventFilter(this);
 
-    connect(m_model, &GridModel::columnHiddenChanged, this,
-            [this](int column, bool hidden) { m_view->setColumnHidden(column - 1, hidden); });
+    connect(m_model, &GridModel::hiddenChanged, m_view, &QTableView::setColumnHidden);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         syncHiddenColumns();
         makeFirstRowCurrent();
@@ -60,14 +60,14 @@ DataGrid::DataGrid(QWidget* parent)
 
 bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 {
-    const bool ok = m_model->showQuery(query, error);
+    const bool ok = GridQuery::show(*m_model, query, error);
     fitColumnWidths();
     return ok;
 }
 
 bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
-    if (!m_model->showStatement(statement, values, error))
+    if (!GridQuery::showStatement(*m_model, statement, values, error))
         return false;
     fitColumnWidths();
     return true;
@@ -127,59 +127,80 @@ void DataGrid::showEvent(QShowEvent* event)
 
 int DataGrid::rows() const
 {
-    return m_model->rows();
+    return m_model->rowCount();
 }
+
 void DataGrid::setRows(int rows)
 {
-    m_model->setRows(rows);
+    m_model->setRowCount(rows);
 }
+
 int DataGrid::columns() const
 {
-    return m_model->columns();
+    return m_model->columnCount();
 }
+
 void DataGrid::setColumns(int columns)
 {
-    m_model->setColumns(columns);
+    m_model->setColumnCount(columns);
 }
+
 QString DataGrid::text(int column, int row) const
 {
-    return m_model->text(column, row);
+    return row == 0 ? caption(column) : m_model->cellText(row - 1, column - 1);
 }
 
 void DataGrid::setText(int column, int row, const QString& text)
 {
-    m_model->setText(column, row, text);
+    setRowTexts(row, column, {text});
 }
 
 void DataGrid::setRowTexts(int row, int firstColumn, const QStringList& texts)
 {
-    m_model->setRowTexts(row, firstColumn, texts);
+    if (row != 0) {
+        m_model->setCellTexts(row - 1, firstColumn - 1, texts);
+        return;
+    }
+    for (int i = 0; i < texts.size(); ++i)
+        m_model->setColumnCaption(firstColumn - 1 + i, texts.at(i));
+}
+
+QStringList DataGrid::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int c = 1; c <= columns(); ++c)
+        texts.append(text(c, row));
+    return texts;
 }
 
 QString DataGrid::caption(int column) const
 {
-    return m_model->caption(column);
+    return m_model->columnCaption(column - 1);
 }
+
 void DataGrid::setCaptions(const QStringList& captions)
 {
     m_model->setCaptions(captions);
 }
+
 void DataGrid::insertRowAt(int row)
 {
-    m_model->insertRowAt(row);
+    m_model->insertRows(row - 1, 1);
 }
+
 void DataGrid::deleteRowAt(int row)
 {
-    m_model->deleteRowAt(row);
+    m_model->removeRows(row - 1, 1);
 }
+
 bool DataGrid::isColumnHidden(int column) const
 {
-    return m_model->isColumnHidden(column);
+    return m_model->isHidden(column - 1);
 }
 
 void DataGrid::setColumnHidden(int column, bool hidden)
 {
-    m_model->setColumnHidden(column, hidden);
+    m_model->setHidden(column - 1, hidden);
 }
 
 int DataGrid::currentRow() const
@@ -217,7 +238,7 @@ void DataGrid::clearSortArrow()
 void DataGrid::captionClicked(int section)
 {
     if (m_captionSorting && isEnabled()) {
-        const Qt::SortOrder order = m_model->sortByCaption(section + 1);
+        const Qt::SortOrder order = m_model->sortByCaptionClick(section);
         m_view->horizontalHeader()->setSortIndicator(section, order);
         m_view->scrollTo(m_view->currentIndex());
     }
@@ -250,16 +271,16 @@ void DataGrid::reportCurrentRow()
 
 void DataGrid::syncHiddenColumns()
 {
-    for (int c = 1; c <= m_model->columns(); ++c)
-        m_view->setColumnHidden(c - 1, m_model->isColumnHidden(c));
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_view->setColumnHidden(c, m_model->isHidden(c));
 }
 
 void DataGrid::makeFirstRowCurrent()
 {
-    if (m_view->currentIndex().isValid() || m_model->rows() == 0)
+    if (m_view->currentIndex().isValid() || m_model->rowCount() == 0)
         return;
-    for (int c = 0; c < m_model->columns(); ++c)
-        if (!m_model->isColumnHidden(c + 1)) {
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!m_model->isHidden(c)) {
             m_view->setCurrentIndex(m_model->index(0, c));
             return;
         }

@@ -10,9 +10,10 @@ class QSqlQuery;
 class QTableView;
 
 // The spreadsheet-like grid of every list window (object name
-// "FpSpreadMain"). Rows and columns count from 1 and row 0 is the caption
-// row; the rows live in a GridModel that plain code can use directly. Cells
-// are written by the program, never typed into.
+// "FpSpreadMain"). Rows and columns count from 1 here and row 0 is the
+// caption row (the numbering the list windows were written in); the rows live
+// in a GridModel, counted from 0, that plain code can use directly. Cells are
+// written by the program, never typed into.
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     // False with *error when reading fails part-way.
     bool showQuery(QSqlQuery& query, QString* error = nullptr);
     // The same for a statement with values bound to its ? placeholders, run
-    // on the shared connection (see GridModel::showStatement). False with
+    // on the shared connection (see GridQuery::showStatement). False with
     // *error when it fails.
     bool showStatement(const QString& statement, const QVariantList& values, QString* error);
     // The rows of a source, read as they are shown when the list is long
@@ -43,6 +44,7 @@ public:
     QString text(int column, int row) const;
     void setText(int column, int row, const QString& text);
     void setRowTexts(int row, int firstColumn, const QStringList& texts);
+    QStringList rowTexts(int row) const;
     QString caption(int column) const;
     void setCaptions(const QStringList& captions);
 

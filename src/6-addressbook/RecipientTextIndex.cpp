@@ -1,6 +1,7 @@
 #include "6-addressbook/RecipientTextIndex.h"
 
 #include "2-db/ChangeNotices.h"
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/BackgroundColumnRead.h"
@@ -407,20 +408,27 @@ bool findFirst(const QStringList& columns, const QString& text, int limit, QList
         return true;
     }
     readInBackground(columns);
-    // Meanwhile the database answers: the table in FID order, up to the
-    // limit's matches.
+    // Meanwhile the database answers, in FID order up to the limit's
+    // matches: the contains-index names the candidates of a text of three
+    // characters or more, a shorter one is looked for along the table.
     QStringList conditions;
     QVariantList values;
     if (!containsConditions(columns, text, &conditions, &values, error))
         return false;
     values << limit;
+    // The index reads the conditions' columns from the table by FID.
+    QString from = QStringLiteral("Qel_ZuziZozoClientList WHERE ");
+    QString key = QStringLiteral("FID");
+    if (ContainsIndex::answers(columns, text)) {
+        values.prepend(ContainsIndex::matchExpression(columns, text));
+        from = QStringLiteral("%1 WHERE %1 MATCH ? AND ").arg(ContainsIndex::table());
+        key = QStringLiteral("rowid");
+    }
+    const QString statement = QStringLiteral("SELECT %1 FROM %2(%3) ORDER BY %1 LIMIT ?")
+                                  .arg(key, from, conditions.join(QStringLiteral(" OR ")));
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    if (!Sql::exec(q,
-                   QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE ") +
-                       conditions.join(QStringLiteral(" OR ")) +
-                       QStringLiteral(" ORDER BY FID LIMIT ?"),
-                   values, error))
+    if (!Sql::exec(q, statement, values, error))
         return false;
     fids->clear();
     while (q.next())

@@ -1,6 +1,8 @@
 #include "6-envelope/LayoutLoader.h"
 
 #include "1-platform/AppPaths.h"
+#include "2-db/StandardEnvelopes.h"
+#include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 
 #include <QFileInfo>
@@ -10,6 +12,17 @@ namespace {
 LayoutLoadResult failed(const QString& description)
 {
     return {LayoutLoadResult::Failed, description, QStringLiteral("提示")};
+}
+LayoutLoadResult loadItemsOf(LayoutWorkingCopy& copy)
+{
+    QString error;
+    if (!copy.loadItems(copy.page().postItemId, &error))
+        return failed(error);
+    if (copy.itemCount() == 0)
+        return {LayoutLoadResult::NoItems,
+                QStringLiteral("字段信息表不完整，请核实后在运行本模块!"),
+                QStringLiteral("错误提示")};
+    return {};
 }
 } // namespace
 
@@ -28,6 +41,16 @@ LayoutLoadResult LayoutLoader::load(int postId, LayoutWorkingCopy& copy, QImage*
                 QStringLiteral("数据库单据设置信息不完整!请与系统管理员联系!"),
                 QStringLiteral("错误提示")};
 
+    if (copy.page().backPic.isEmpty()) {
+        // An own type: its picture is in the page row, or it has none.
+        const QImage own =
+            EnvelopeTypeStore::picture(postId, StandardEnvelopes::kPixelsPerMm, &error);
+        if (own.isNull())
+            return failed(error);
+        if (picture)
+            *picture = own;
+        return loadItemsOf(copy);
+    }
     const QString path = picturePath(copy.page().backPic);
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("文件未找到：") + path);
@@ -38,12 +61,5 @@ LayoutLoadResult LayoutLoader::load(int postId, LayoutWorkingCopy& copy, QImage*
                       reader.errorString() + QStringLiteral("）"));
     if (picture)
         *picture = image;
-
-    if (!copy.loadItems(copy.page().postItemId, &error))
-        return failed(error);
-    if (copy.itemCount() == 0)
-        return {LayoutLoadResult::NoItems,
-                QStringLiteral("字段信息表不完整，请核实后在运行本模块!"),
-                QStringLiteral("错误提示")};
-    return {};
+    return loadItemsOf(copy);
 }

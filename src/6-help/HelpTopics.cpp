@@ -46,11 +46,11 @@ QList<Topic> all()
 
 QStringList featurePages()
 {
-    return {QStringLiteral("envelope-form.html"),  QStringLiteral("addresses.html"),
-            QStringLiteral("import.html"),         QStringLiteral("batch.html"),
-            QStringLiteral("reprint-export.html"), QStringLiteral("accounts.html"),
-            QStringLiteral("backup.html"),         QStringLiteral("calibration-sheet.html"),
-            QStringLiteral("shared-database.html")};
+    return {QStringLiteral("envelope-form.html"),   QStringLiteral("addresses.html"),
+            QStringLiteral("import.html"),          QStringLiteral("batch.html"),
+            QStringLiteral("reprint-export.html"),  QStringLiteral("accounts.html"),
+            QStringLiteral("backup.html"),          QStringLiteral("calibration-sheet.html"),
+            QStringLiteral("shared-database.html"), QStringLiteral("envelope-types.html")};
 }
 
 QStringList pages()
@@ -87,6 +87,7 @@ QString pageForWindow(const QString& windowName)
         {QStringLiteral("FrmPrintPreview"), QStringLiteral("envelope-form.html")},
         {QStringLiteral("FrmPrintChoice"), QStringLiteral("envelope-form.html")},
         {QStringLiteral("FrmPostDZB"), QStringLiteral("direction.html")},
+        {QStringLiteral("FrmEnvelopeTypes"), QStringLiteral("envelope-types.html")},
         {QStringLiteral("FrmCalibrationReadings"), QStringLiteral("calibration-sheet.html")},
         {QStringLiteral("FrmCorp"), QStringLiteral("addresses.html")},
         {QStringLiteral("FrmCorpInput"), QStringLiteral("addresses.html")},

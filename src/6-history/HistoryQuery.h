@@ -1,6 +1,6 @@
 #pragma once
 
-#include "3-components/GridModel.h"
+#include "3-components/GridRowSource.h"
 
 #include <QDate>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "3-components/SheetExport.h"
 
 #include <QSqlQuery>
@@ -10,8 +11,8 @@
 namespace HistoryRows {
 
 namespace {
-// The statements end with FID, the list's hidden key.
-constexpr int kFidColumn = 12;
+// The statements end with FID, the list's hidden key (the 12th column).
+constexpr int kFidColumn = 11;
 } // namespace
 
 bool fids(const HistoryQuery::Statement& list, QList<int>* fids, QString* error)
@@ -29,13 +30,13 @@ bool exportTo(const HistoryQuery::Statement& list, const QString& path, QString*
 {
     GridModel grid;
     QString error;
-    if (!grid.showStatement(list.sql, list.values, &error)) {
+    if (!GridQuery::showStatement(grid, list.sql, list.values, &error)) {
         *reason = error;
         return false;
     }
-    grid.setColumnHidden(kFidColumn, true);
-    grid.insertRowAt(1);
-    grid.setRowTexts(1, 1, grid.captions());
+    grid.setHidden(kFidColumn, true);
+    grid.insertRows(0, 1);
+    grid.setCellTexts(0, 0, grid.captions());
     return ExportGridToSheet(grid, path, QStringLiteral("Sheet 1"), reason, progress);
 }
 

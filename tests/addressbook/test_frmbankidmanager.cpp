@@ -316,7 +316,7 @@ void TestFrmBankIDManager::editKeepsTextsAsTypedAndUpdatesTheRow()
              QString(" 100871 "));
     QCOMPARE(queryValue("SELECT FOwnName FROM Qel_ZuziZozoNoIDList").toString(), QString("李四"));
     QCOMPARE(queryValue("SELECT FOwnTel FROM Qel_ZuziZozoNoIDList").toString(), QString(" 88 "));
-    QCOMPARE(grid->model()->rowTexts(1).mid(0, 6),
+    QCOMPARE(grid->rowTexts(1).mid(0, 6),
              (QStringList{"DL号信封", "丙公司", " 新地址 ", " 100871 ", " 李四 ", " 88 "}));
     QCOMPARE(grid->currentColumn(), 1);
     QCOMPARE(edit("TxtOwnCorp")->text(), QString("丙公司"));

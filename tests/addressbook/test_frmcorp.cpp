@@ -83,6 +83,7 @@ private:
     QString box(QWidget& w, const char* name);
     int recipientCount();
 
+    std::optional<LongListsFrom> m_longLists;
     std::unique_ptr<TestAppFolder> m_app;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
     std::unique_ptr<ScriptedFileDialogs> m_files;
@@ -92,7 +93,7 @@ void TestFrmCorp::init()
 {
     // addressbook_frmcorp_windowed runs every case on a list read page by page.
     if (qEnvironmentVariableIsSet("QEL_WINDOWED_LISTS"))
-        GridModel::setWindowedFrom(0);
+        m_longLists.emplace(0);
     m_app = std::make_unique<TestAppFolder>(false);
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
@@ -104,6 +105,7 @@ void TestFrmCorp::cleanup()
     m_files.reset();
     m_boxes.reset();
     m_app.reset();
+    m_longLists.reset();
 }
 
 int TestFrmCorp::addRecipient(const QString& name, const QString& organisation,
@@ -304,8 +306,8 @@ void TestFrmCorp::exportWritesTheCaptionRowFirst()
     // The sheet holds the rows as the grid shows them, filtered and sorted.
     chooseCondition(w, "按邮编过滤");
     w.findChild<QLineEdit*>("TxtConditions")->setText("0");
-    w.grid()->model()->sortByCaption(2);
-    w.grid()->model()->sortByCaption(2);
+    w.grid()->model()->sortByCaptionClick(1);
+    w.grid()->model()->sortByCaptionClick(1);
     const QStringList shown = names(w);
     QCOMPARE(shown.size(), 2);
     const QString path = m_app->path() + "收信人.xls";
@@ -345,12 +347,7 @@ void TestFrmCorp::exportWritesTheCaptionRowFirst()
 void TestFrmCorp::longListIsReadAndSortedByTheDatabase()
 {
     // More rows than a page: the list holds keys and reads rows as shown.
-    struct Restore
-    {
-        int rows = GridModel::windowedFrom();
-        ~Restore() { GridModel::setWindowedFrom(rows); }
-    } restore;
-    GridModel::setWindowedFrom(100);
+    LongListsFrom longLists(100);
     QSqlDatabase db = Database::SharedConnection();
     db.transaction();
     for (int i = 0; i < 450; ++i)
@@ -365,10 +362,10 @@ void TestFrmCorp::longListIsReadAndSortedByTheDatabase()
     // The current row keeps its recipient through a caption sort.
     w.grid()->setCurrentCell(2, 400);
     const QString fid = w.grid()->text(10, 400);
-    w.grid()->model()->sortByCaption(2);
+    w.grid()->model()->sortByCaptionClick(1);
     QCOMPARE(w.grid()->text(2, 1), QString("收信人550"));
     QCOMPARE(w.grid()->text(10, w.grid()->currentRow()), fid);
-    w.grid()->model()->sortByCaption(2);
+    w.grid()->model()->sortByCaptionClick(1);
     QCOMPARE(w.grid()->text(2, 1), QString("收信人999"));
     QCOMPARE(w.grid()->text(2, 450), QString("收信人550"));
 
@@ -376,7 +373,7 @@ void TestFrmCorp::longListIsReadAndSortedByTheDatabase()
     chooseCondition(w, "按收信人单位过滤");
     w.findChild<QLineEdit*>("TxtConditions")->setText("单位3");
     QCOMPARE(w.grid()->rows(), 64);
-    w.grid()->model()->sortByCaption(2);
+    w.grid()->model()->sortByCaptionClick(1);
     QStringList shown = names(w);
     QStringList sorted = shown;
     std::sort(sorted.begin(), sorted.end());
@@ -596,7 +593,7 @@ void TestFrmCorp::addAppendsTheStoredRowWithoutReloading()
     QCOMPARE(w.grid()->rows(), 2);
     QCOMPARE(w.grid()->text(2, 1), QString("旧的张三"));
     const int fid = queryValue("SELECT MAX(FID) FROM Qel_ZuziZozoClientList").toInt();
-    QCOMPARE(w.grid()->model()->rowTexts(2),
+    QCOMPARE(w.grid()->rowTexts(2),
              (QStringList{"A-7", "王五", "WW", "", "鹭岛科技", GetPYCode("鹭岛科技"), "厦门1号", "",
                           "361000", QString::number(fid)}));
 }
@@ -717,7 +714,7 @@ void TestFrmCorp::entrySaveAndAddAfterAnEdit()
     const int fid = addRecipient("张三", "鹭岛", "厦门", "361000");
     FrmCorp list(FrmCorp::Mode::Maintain);
     FrmCorpInput d(&list);
-    d.prepareForEditing(list.grid()->model()->rowTexts(1));
+    d.prepareForEditing(list.grid()->rowTexts(1));
     setBox(d, "TxtClientLXR", "张三丰");
     d.findChild<QPushButton*>("CmdOkAgain")->click();
     QCOMPARE(m_boxes->texts(), QStringList{"修改成功!"});

@@ -1,6 +1,7 @@
 // Finding a recipient by the initials of any reading of its name or
 // organisation: the codes by readings, kept beside the stored ones with every
 // write, on both engines and in a database of an earlier version.
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "3-components/CsvText.h"
 #include "3-components/HanReadings.h"
@@ -198,6 +199,10 @@ void TestReadingLookup::earlierDatabaseGetsTheCodes()
         QVERIFY(old.open());
         QSqlQuery q(old);
         QVERIFY(q.exec("DROP INDEX Qel_ZuziZozoClientList_Unread"));
+        for (const char* trigger : {"_Insert", "_Update", "_Delete"})
+            QVERIFY(q.exec(QStringLiteral("DROP TRIGGER %1%2")
+                               .arg(ContainsIndex::table(), QLatin1String(trigger))));
+        QVERIFY(q.exec("DROP TABLE " + ContainsIndex::table()));
         QVERIFY(q.exec("ALTER TABLE Qel_ZuziZozoClientList DROP COLUMN FClientNameAltZJF"));
         QVERIFY(q.exec("ALTER TABLE Qel_ZuziZozoClientList DROP COLUMN FClientCorpAltZJF"));
         QVERIFY(q.exec("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientNameZJF, "

@@ -2,9 +2,11 @@
 // database answers at once (up to the limit), the columns are read in the
 // background, and from then on the memory answers the same; rows written
 // while they are read are found as they are now.
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "4-widgets/DataGrid.h"
 #include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientListQuery.h"
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/RecipientTextIndex.h"
@@ -14,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 
 class TestRecipientSearch : public QObject
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void databaseAndMemoryGiveTheSameFirstMatches_data();
     void databaseAndMemoryGiveTheSameFirstMatches();
     void rowsWrittenWhileReadingAreFoundAsTheyAreNow();
+    void containsIndexFollowsEveryWrite();
+    void olderFileGetsTheContainsIndex();
     void filterShowsEveryMatchOnceTheColumnIsRead();
     void lastWindowClosedReleasesTheColumns();
 
@@ -44,8 +49,10 @@ void TestRecipientSearch::init()
     for (int i = 0; i < 700; ++i) {
         const QString name =
             i % 5 == 4 ? QStringLiteral("李四%1").arg(i) : QStringLiteral("张三%1").arg(i);
-        const QString organisation =
-            i == 600 ? QStringLiteral("100%_公司") : QStringLiteral("甲厂");
+        const QString organisation = i == 600   ? QStringLiteral("100%_公司")
+                                     : i == 601 ? QStringLiteral("ÄBC公司")
+                                     : i == 602 ? QStringLiteral("华\"星\"厂")
+                                                : QStringLiteral("甲厂");
         QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientNameZJF, "
                         "FClientCorpName, FClientCorpZJF) VALUES (?, ?, ?, ?)",
                         {name, GetPYCode(name), organisation, GetPYCode(organisation)}));
@@ -65,6 +72,13 @@ void TestRecipientSearch::databaseAndMemoryGiveTheSameFirstMatches_data()
     QTest::newRow("letters of a code, any case") << "LS" << 140;
     QTest::newRow("percent and underscore are plain") << "%_" << 1;
     QTest::newRow("nothing") << "王" << 0;
+    // Three characters and more: candidates from the contains-index.
+    QTest::newRow("a phrase of three") << "张三1" << 89;
+    QTest::newRow("a code of three, any case") << "Zs1" << 89;
+    QTest::newRow("percent and underscore in a phrase") << "0%_公" << 1;
+    QTest::newRow("a quote in the text") << "\"星\"" << 1;
+    QTest::newRow("other letters keep their case") << "äbc" << 0;
+    QTest::newRow("the same letters") << "ÄBC" << 1;
 }
 
 void TestRecipientSearch::databaseAndMemoryGiveTheSameFirstMatches()
@@ -106,6 +120,66 @@ void TestRecipientSearch::rowsWrittenWhileReadingAreFoundAsTheyAreNow()
     QCOMPARE(fids, (QList<int>{3, stored.fid.toInt()}));
     QVERIFY(RecipientLookup::findRecipients(m_names.at(2), &fids, &error));
     QVERIFY(!fids.isEmpty() && !fids.contains(3)); // its old name no longer finds it
+}
+
+namespace {
+// What the contains-index alone names for a text (no LIKE after it).
+QList<int> indexed(const QString& text)
+{
+    QSqlQuery q(Database::SharedConnection());
+    const QString t = ContainsIndex::table();
+    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid").arg(t));
+    q.addBindValue(ContainsIndex::matchExpression(ContainsIndex::columns(), text));
+    QList<int> fids;
+    if (q.exec())
+        while (q.next())
+            fids << q.value(0).toInt();
+    return fids;
+}
+} // namespace
+
+void TestRecipientSearch::containsIndexFollowsEveryWrite()
+{
+    QVERIFY(ContainsIndex::present());
+    QString error;
+    Recipient r;
+    bool found = false;
+    QVERIFY(RecipientStore::read("3", &r, &found, &error) && found);
+    r.name = QStringLiteral("欧阳明月");
+    r.nameCode = GetPYCode(r.name);
+    QVERIFY2(RecipientStore::update(r, &error), qPrintable(error));
+    QCOMPARE(indexed(QStringLiteral("欧阳明")), QList<int>{3});
+    QVERIFY(!indexed(m_names.at(2)).contains(3)); // the old name is gone
+    Recipient added;
+    added.name = QStringLiteral("司马相如");
+    added.address = QStringLiteral("成都市锦江区");
+    Recipient stored;
+    QVERIFY(RecipientStore::insert(added, &stored, &error));
+    QCOMPARE(indexed(QStringLiteral("锦江区")), QList<int>{stored.fid.toInt()});
+    QVERIFY(RecipientListQuery::deleteRecipient(3, &error));
+    QVERIFY(indexed(QStringLiteral("欧阳明")).isEmpty());
+    // The codes by readings, written at the first look-up, are indexed too.
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientNameAltZJF = 'QQQX' WHERE FID = 5"));
+    QCOMPARE(indexed(QStringLiteral("qqx")), QList<int>{5});
+    QList<int> fids;
+    QVERIFY(RecipientLookup::findRecipients(QStringLiteral("QQX"), &fids, &error));
+    QCOMPARE(fids, QList<int>{5});
+}
+
+void TestRecipientSearch::olderFileGetsTheContainsIndex()
+{
+    // A file written by an earlier version: the table without the index.
+    const QString t = ContainsIndex::table();
+    for (const char* trigger : {"_Insert", "_Update", "_Delete"})
+        QVERIFY(execSql(QStringLiteral("DROP TRIGGER %1%2").arg(t, QLatin1String(trigger))));
+    QVERIFY(execSql(QStringLiteral("DROP TABLE %1").arg(t)));
+    QString error;
+    QVERIFY2(Database::open(m_app->databaseFile(), &error), qPrintable(error));
+    QVERIFY(ContainsIndex::present());
+    QCOMPARE(indexed(m_names.at(699)), (QList<int>{700}));
+    QList<int> fids;
+    QVERIFY(RecipientTextIndex::findFirst({"FClientName"}, m_names.at(699), 500, &fids, &error));
+    QCOMPARE(fids, (QList<int>{700}));
 }
 
 void TestRecipientSearch::filterShowsEveryMatchOnceTheColumnIsRead()

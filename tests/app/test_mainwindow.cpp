@@ -50,6 +50,7 @@ struct CommandLog : Navigator
     void openRecipientList(QWidget* owner) override { record("FrmCorp", owner); }
     void openHistoryList(QWidget* owner) override { record("FrmListPost", owner); }
     void openBatchPrint(QWidget* owner) override { record("FrmBatchPrint", owner); }
+    void openEnvelopeTypes(QWidget* owner) override { record("FrmEnvelopeTypes", owner); }
 };
 } // namespace
 
@@ -142,8 +143,9 @@ void TestMainWindow::menusAndToolbarAsListed()
                                  "MenuSysAutoSave=打印后自动保存信封", "-", "MenuSysExit=退出系统",
                                  "MenuPrintPost=填写信封", "MenuPrintBatch=批量打印",
                                  "MenuOweInfo=寄信人信息", "MenuClient=收信人信息",
-                                 "MenuWww=公司主页(&P)", "MenuHelpSoft=免费版说明(&R)...",
-                                 "MenuHelpHelp=帮助文档(&H)", "MenuHelpAbout=关于本软件(&A)..."}));
+                                 "MenuEnvelopeTypes=信封类型管理", "MenuWww=公司主页(&P)",
+                                 "MenuHelpSoft=免费版说明(&R)...", "MenuHelpHelp=帮助文档(&H)",
+                                 "MenuHelpAbout=关于本软件(&A)..."}));
 
     auto* toolbar = m_main->findChild<QToolBar*>("ToolbarMain");
     QVERIFY(toolbar);
@@ -275,7 +277,8 @@ void TestMainWindow::recipientsOpenTheAddressBook()
     CommandLog& log = m_log;
     action(m_main, "ToolBarClint")->trigger();
     action(m_main, "MenuClient")->trigger();
-    QCOMPARE(log.opened, (QStringList{"FrmCorp", "FrmCorp"}));
+    action(m_main, "MenuEnvelopeTypes")->trigger();
+    QCOMPARE(log.opened, (QStringList{"FrmCorp", "FrmCorp", "FrmEnvelopeTypes"}));
 }
 
 void TestMainWindow::webCommands_data()

@@ -100,6 +100,7 @@ void TestNavigator::openersShowTheirWindowOverTheOwner_data()
     QTest::newRow("users") << &Navigator::openUserManager << "FrmUserManager";
     QTest::newRow("guide") << &Navigator::openGuide << "FrmGuide";
     QTest::newRow("size comparison") << &Navigator::openSizeComparison << "FrmPostDZB";
+    QTest::newRow("envelope types") << &Navigator::openEnvelopeTypes << "FrmEnvelopeTypes";
 }
 
 void TestNavigator::openersShowTheirWindowOverTheOwner()
@@ -127,6 +128,7 @@ void TestNavigator::f1OpensTheTopicOfEveryWindow_data()
     QTest::newRow("users") << &Navigator::openUserManager << "accounts.html";
     QTest::newRow("size comparison") << &Navigator::openSizeComparison << "direction.html";
     QTest::newRow("import") << &Navigator::openRecipientImport << "import.html";
+    QTest::newRow("envelope types") << &Navigator::openEnvelopeTypes << "envelope-types.html";
 }
 
 void TestNavigator::f1OpensTheTopicOfEveryWindow()

@@ -144,6 +144,7 @@ void TestWindowFit::windowFits_data()
     QTest::newRow("FrmUserManager") << &Navigator::openUserManager;
     QTest::newRow("FrmGuide") << &Navigator::openGuide;
     QTest::newRow("FrmPostDZB") << &Navigator::openSizeComparison;
+    QTest::newRow("FrmEnvelopeTypes") << &Navigator::openEnvelopeTypes;
 }
 
 void TestWindowFit::windowFits()

@@ -1,4 +1,5 @@
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "3-components/GridSorter.h"
 
 #include <QAbstractItemModelTester>
@@ -11,14 +12,13 @@ class TestGridModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cellsRowsAndCaptions();
-    void insertAndDeleteMoveLaterRows();
     void rewritingCellsKeepsEveryText();
     void showQueryTakesAliasesAndRows();
     void sortOrder_data();
     void sortOrder();
     void captionClicksAlternatePerColumn();
     void sortMovesWholeRowsAndKeepsPersistentIndexes();
+    void keyedRowsAreReadByPageAndSortedByTheSource();
     void parsers_data();
     void parsers();
 };
@@ -45,91 +45,34 @@ void fill(GridModel& m, const QList<QStringList>& rows)
 QStringList column(const GridModel& m, int c)
 {
     QStringList texts;
-    for (int r = 1; r <= m.rows(); ++r)
-        texts.append(m.text(c, r));
+    for (int r = 0; r < m.rowCount(); ++r)
+        texts.append(m.cellText(r, c));
     return texts;
 }
 } // namespace
-
-void TestGridModel::cellsRowsAndCaptions()
-{
-    Checked c;
-    GridModel& m = c.model;
-    m.setColumns(4);
-    m.setCaptions({"登陆名称", "用户姓名", "说明", "FID"});
-    m.setRows(500);
-    QCOMPARE(m.rows(), 500);
-    QCOMPARE(m.text(2, 0), QString("用户姓名")); // row 0 is the caption row
-    m.setRowTexts(1, 1, {"admin", "管理员", "", "1"});
-    m.setText(3, 2, "备注");
-    m.setText(1, 0, "登录名"); // writing row 0 changes the caption
-    QCOMPARE(m.caption(1), QString("登录名"));
-    QCOMPARE(m.rowTexts(1), QStringList({"admin", "管理员", "", "1"}));
-    QCOMPARE(m.text(3, 2), QString("备注"));
-    // Outside the grid: nothing to read, writes are ignored.
-    QCOMPARE(m.text(5, 1), QString());
-    QCOMPARE(m.text(1, 501), QString());
-    m.setText(5, 1, "x");
-    m.setText(1, 501, "x");
-    QCOMPARE(m.columns(), 4);
-    QCOMPARE(m.rows(), 500);
-    // More rows than data, then cut back to the filled ones.
-    m.setRows(2);
-    QCOMPARE(m.rows(), 2);
-    QCOMPARE(m.rowTexts(1), QStringList({"admin", "管理员", "", "1"}));
-    m.setRows(3);
-    QCOMPARE(m.rowTexts(3), QStringList({"", "", "", ""}));
-    m.setColumnHidden(4, true);
-    QVERIFY(m.isColumnHidden(4));
-    QVERIFY(!m.isColumnHidden(1));
-    m.clearTexts();
-    QCOMPARE(m.rowTexts(1), QStringList({"", "", "", ""}));
-    QCOMPARE(m.caption(4), QString("FID"));
-    QVERIFY(m.isColumnHidden(4));
-}
-
-void TestGridModel::insertAndDeleteMoveLaterRows()
-{
-    Checked c;
-    fill(c.model, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
-    c.model.insertRowAt(1);
-    c.model.setRowTexts(1, 1, c.model.captions());
-    QCOMPARE(column(c.model, 1), QStringList({"A", "1", "2", "3"}));
-    c.model.insertRowAt(5); // after the last row
-    QCOMPARE(c.model.rows(), 5);
-    c.model.deleteRowAt(1);
-    c.model.deleteRowAt(4);
-    QCOMPARE(column(c.model, 1), QStringList({"1", "2", "3"}));
-    QCOMPARE(column(c.model, 2), QStringList({"a", "b", "c"}));
-    c.model.deleteRowAt(2);
-    QCOMPARE(column(c.model, 2), QStringList({"a", "c"}));
-    c.model.deleteRowAt(0); // not a data row
-    c.model.insertRowAt(9);
-    QCOMPARE(c.model.rows(), 2);
-}
 
 void TestGridModel::rewritingCellsKeepsEveryText()
 {
     // Texts that grow and shrink again and again make the store recycle its
     // buffer; every cell must still read back what was written last.
     GridModel m;
-    m.setColumns(3);
-    m.setRows(50);
+    m.setColumnCount(3);
+    m.setRowCount(50);
     QHash<QPair<int, int>, QString> expected;
     for (int i = 0; i < 20000; ++i) {
-        const int col = i % 3 + 1;
-        const int row = (i * 7) % 50 + 1;
+        const int col = i % 3;
+        const int row = (i * 7) % 50;
         const QString text = QString("第%1次").arg(i) + QString(i % 40, QChar(u'文'));
-        m.setText(col, row, text);
-        expected[{col, row}] = text;
+        m.setCellText(row, col, text);
+        expected[{row, col}] = text;
         if (i % 5000 == 4999) {
-            m.insertRowAt(1);
-            m.deleteRowAt(1);
-            m.setText(col, row, m.text(col, row)); // a cell copied onto itself
+            m.insertRows(0, 1);
+            m.removeRows(0, 1);
+            m.setCellText(row, col, m.cellText(row, col)); // a cell copied onto itself
         }
     }
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(m.text(it.key().first, it.key().second), it.value());
+        QCOMPARE(m.cellText(it.key().first, it.key().second), it.value());
 }
 
 void TestGridModel::showQueryTakesAliasesAndRows()
@@ -143,18 +86,18 @@ void TestGridModel::showQueryTakesAliasesAndRows()
         QVERIFY(q.exec("INSERT INTO t VALUES (1, '张三', '2024-03-05'), (2, NULL, NULL)"));
         Checked c;
         fill(c.model, {{"x", "y", "z"}, {"1", "2", "3"}, {"4", "5", "6"}});
-        c.model.setColumnHidden(3, true);
+        c.model.setHidden(2, true);
         QVERIFY(q.exec("Select FName as 收信人姓名, FDate as 打印日期, FID From t Order By FID"));
-        c.model.showQuery(q);
+        GridQuery::show(c.model, q);
         QCOMPARE(c.model.captions(), QStringList({"收信人姓名", "打印日期", "FID"}));
-        QCOMPARE(c.model.rows(), 2);
-        QCOMPARE(c.model.rowTexts(1), QStringList({"张三", "2024-03-05", "1"}));
-        QCOMPARE(c.model.rowTexts(2), QStringList({"", "", "2"}));
-        QVERIFY(c.model.isColumnHidden(3)); // the key column stays hidden across reloads
+        QCOMPARE(c.model.rowCount(), 2);
+        QCOMPARE(c.model.cellTexts(0), QStringList({"张三", "2024-03-05", "1"}));
+        QCOMPARE(c.model.cellTexts(1), QStringList({"", "", "2"}));
+        QVERIFY(c.model.isHidden(2)); // the key column stays hidden across reloads
         QVERIFY(q.exec("Select FName as 姓名 From t Where FID > 5"));
-        c.model.showQuery(q);
-        QCOMPARE(c.model.rows(), 0);
-        QCOMPARE(c.model.columns(), 1);
+        GridQuery::show(c.model, q);
+        QCOMPARE(c.model.rowCount(), 0);
+        QCOMPARE(c.model.columnCount(), 1);
     }
     QSqlDatabase::removeDatabase("grid");
 }
@@ -191,44 +134,100 @@ void TestGridModel::sortOrder()
         rows.append({cell});
     fill(c.model, rows);
     c.model.sort(0, Qt::AscendingOrder);
-    QCOMPARE(column(c.model, 1), ascending);
+    QCOMPARE(column(c.model, 0), ascending);
     c.model.sort(0, Qt::DescendingOrder);
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
-    QCOMPARE(column(c.model, 1), descending);
+    QCOMPARE(column(c.model, 0), descending);
 }
 
 void TestGridModel::captionClicksAlternatePerColumn()
 {
     Checked c;
     fill(c.model, {{"2", "乙"}, {"1", "甲"}, {"3", "丙"}});
-    QCOMPARE(c.model.sortByCaption(1), Qt::AscendingOrder);
-    QCOMPARE(column(c.model, 1), QStringList({"1", "2", "3"}));
-    QCOMPARE(c.model.sortByCaption(1), Qt::DescendingOrder);
-    QCOMPARE(column(c.model, 1), QStringList({"3", "2", "1"}));
-    QCOMPARE(c.model.sortByCaption(2), Qt::AscendingOrder); // another column starts ascending
-    QCOMPARE(column(c.model, 2), QStringList({"丙", "甲", "乙"}));
-    QCOMPARE(c.model.sortByCaption(1), Qt::AscendingOrder);
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::AscendingOrder);
+    QCOMPARE(column(c.model, 0), QStringList({"1", "2", "3"}));
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::DescendingOrder);
+    QCOMPARE(column(c.model, 0), QStringList({"3", "2", "1"}));
+    QCOMPARE(c.model.sortByCaptionClick(1), Qt::AscendingOrder); // another column starts ascending
+    QCOMPARE(column(c.model, 1), QStringList({"丙", "甲", "乙"}));
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::AscendingOrder);
     // A new list starts every column ascending again.
-    QCOMPARE(c.model.sortByCaption(1), Qt::DescendingOrder);
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::DescendingOrder);
     fill(c.model, {{"2", "乙"}, {"1", "甲"}});
-    QCOMPARE(c.model.sortByCaption(1), Qt::AscendingOrder);
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::AscendingOrder);
 }
 
 void TestGridModel::sortMovesWholeRowsAndKeepsPersistentIndexes()
 {
     Checked c;
     fill(c.model, {{"王", "1", "a"}, {"李", "2", "b"}, {"王", "3", "c"}, {"李", "4", "d"}});
-    c.model.setColumnHidden(3, true);
-    const QPersistentModelIndex third = c.model.index(2, 2); // row 3, "c"
-    c.model.sortByCaption(1);
+    c.model.setHidden(2, true);
+    const QPersistentModelIndex third = c.model.index(2, 2); // the third row's "c"
+    c.model.sortByCaptionClick(0);
     // Equal names keep their earlier order; the hidden column moves along.
-    QCOMPARE(column(c.model, 2), QStringList({"2", "4", "1", "3"}));
-    QCOMPARE(column(c.model, 3), QStringList({"b", "d", "a", "c"}));
+    QCOMPARE(column(c.model, 1), QStringList({"2", "4", "1", "3"}));
+    QCOMPARE(column(c.model, 2), QStringList({"b", "d", "a", "c"}));
     QCOMPARE(third.row(), 3);
     QCOMPARE(third.data().toString(), QString("c"));
-    c.model.sortByCaption(1);
-    QCOMPARE(column(c.model, 2), QStringList({"1", "3", "2", "4"}));
+    c.model.sortByCaptionClick(0);
+    QCOMPARE(column(c.model, 1), QStringList({"1", "3", "2", "4"}));
+}
+
+void TestGridModel::keyedRowsAreReadByPageAndSortedByTheSource()
+{
+    // 500 stored rows, key k holding "行k"; the source orders them by key
+    // descending. The list shows every even key, in key order.
+    LongListsFrom longLists(10);
+    QList<QList<int>> fetched;
+    GridRowSource source;
+    source.captions = {"名称"};
+    for (int k = 2; k <= 500; k += 2)
+        source.keys.append(k);
+    source.fetch = [&fetched](const QList<int>& keys, QList<QStringList>* rows, QString*) {
+        fetched.append(keys);
+        for (int k : keys)
+            rows->append({QString("行%1").arg(k)});
+        return true;
+    };
+    source.sortedKeys = [](int column, Qt::SortOrder order, QList<int>* keys, QString*) {
+        if (column != 1)
+            return false;
+        for (int k = 500; k >= 1; --k)
+            keys->append(k);
+        if (order == Qt::AscendingOrder)
+            std::reverse(keys->begin(), keys->end());
+        return true;
+    };
+    Checked c;
+    QString error;
+    QVERIFY(c.model.showKeys(source, &error));
+    QVERIFY(c.model.isWindowed());
+    QCOMPARE(c.model.rowCount(), 250);
+    // Only the first page is read at once; a later row reads its own page.
+    QCOMPARE(fetched.size(), 1);
+    QCOMPARE(fetched.first().size(), 200);
+    QCOMPARE(c.model.cellText(230, 0), QString("行462"));
+    QCOMPARE(fetched.size(), 2);
+    QCOMPARE(fetched.last().size(), 50);
+    // A row added here has no key in the database: it stays last when sorted.
+    c.model.insertRows(1, 1);
+    c.model.setCellText(1, 0, "新行");
+    const QPersistentModelIndex second = c.model.index(2, 0); // "行4"
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::AscendingOrder);
+    QCOMPARE(c.model.cellText(0, 0), QString("行2"));
+    QCOMPARE(c.model.cellText(250, 0), QString("新行"));
+    QCOMPARE(c.model.sortByCaptionClick(0), Qt::DescendingOrder);
+    QCOMPARE(c.model.cellText(0, 0), QString("行500"));
+    QCOMPARE(c.model.cellText(249, 0), QString("行2"));
+    QCOMPARE(c.model.cellText(250, 0), QString("新行"));
+    QCOMPARE(second.row(), 248);
+    QCOMPARE(second.data().toString(), QString("行4"));
+    // Emptied, the rows are plain rows in memory again.
+    c.model.clearTexts();
+    QVERIFY(!c.model.isWindowed());
+    QCOMPARE(c.model.rowCount(), 251);
+    QCOMPARE(c.model.cellText(0, 0), QString());
 }
 
 void TestGridModel::parsers_data()

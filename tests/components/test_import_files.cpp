@@ -199,10 +199,9 @@ void TestImportFiles::craftedFiles_data()
          kSheet + QStringLiteral(" 第 2 行：单元格超过 32,767 个字符的上限，文件没有导入。"));
     xlsx("80 MB unpacked",
          {{"xl/worksheets/sheet1.xml", sheet(kHeadingRow + repeated("<x/>", 20 << 20))}},
-         kSheet + QStringLiteral(" 第 1 行：解压后内容超过 64 MB 的上限，文件没有导入。"));
+         kSheet + QStringLiteral(" 第 1 行：解压后内容超过 32 MB 的上限，文件没有导入。"));
     xlsx("3 million shared strings",
-         {{"xl/sharedStrings.xml",
-           "<sst " + kMain + ">" + repeated("<si><t>a</t></si>", 3000000) + "</sst>"},
+         {{"xl/sharedStrings.xml", "<sst " + kMain + ">" + repeated("<si/>", 3000000) + "</sst>"},
           {"xl/worksheets/sheet1.xml", sheet(kHeadingRow)}},
          QStringLiteral("文件部分 xl/sharedStrings.xml 第 2,097,153 个字符串：共享字符串超过 "
                         "2,097,152 个的上限，文件没有导入。"));

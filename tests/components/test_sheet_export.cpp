@@ -41,6 +41,7 @@ private:
 namespace {
 using Rows = QList<QStringList>;
 
+// `hidden` names columns as the windows do, from 1.
 GridModel* makeGrid(const Rows& rows, QList<int> hidden = {})
 {
     auto* grid = new GridModel;
@@ -58,7 +59,7 @@ GridModel* makeGrid(const Rows& rows, QList<int> hidden = {})
         return true;
     });
     for (int c : hidden)
-        grid->setColumnHidden(c, true);
+        grid->setHidden(c - 1, true);
     return grid;
 }
 
@@ -416,8 +417,8 @@ void TestSheetExport::largestSheet()
     QVERIFY(d.hidden.value(9));
 
     // 65,536 rows fill the sheet to its last row.
-    grid->setRows(65536);
-    grid->setText(1, 65536, "最后一行");
+    grid->setRowCount(65536);
+    grid->setCellText(65535, 0, "最后一行");
     QVERIFY(ExportGridToSheet(*grid, path, "Sheet 1"));
 }
 
@@ -447,9 +448,9 @@ void TestSheetExport::refusesWhatDoesNotFit()
     QFETCH(QString, sheetName);
     QFETCH(QString, reasonPart);
     GridModel grid;
-    grid.setColumns(columns);
-    grid.setRows(rows);
-    grid.setText(1, 1, QString(textLength, QChar(u'字')));
+    grid.setColumnCount(columns);
+    grid.setRowCount(rows);
+    grid.setCellText(0, 0, QString(textLength, QChar(u'字')));
     // An earlier export under the same name stays as it was.
     const QString path = m_dir.filePath("refused.xls");
     {

@@ -1,6 +1,7 @@
 #include "2-db/Sql.h"
 #include "3-components/CellStore.h"
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "3-components/SqliteRowReader.h"
 
 #include <QAbstractItemModelTester>
@@ -104,9 +105,9 @@ void TestSqliteRowReader::cellTexts()
 
     GridModel model;
     QString error;
-    QVERIFY2(model.showStatement(m_db, sql, values, &error), qPrintable(error));
-    QCOMPARE(model.rows(), 1);
-    QCOMPARE(model.text(1, 1), expected);
+    QVERIFY2(GridQuery::showStatement(model, m_db, sql, values, &error), qPrintable(error));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.cellText(0, 0), expected);
 }
 
 void TestSqliteRowReader::boundFilterText_data()
@@ -129,14 +130,15 @@ void TestSqliteRowReader::boundFilterText()
     QFETCH(QStringList, names);
     GridModel model;
     QString error;
-    QVERIFY2(model.showStatement(m_db,
+    QVERIFY2(
+        GridQuery::showStatement(model, m_db,
                                  "SELECT name AS 姓名, id FROM t WHERE name LIKE ? ESCAPE '\\' "
                                  "ORDER BY id",
                                  {Sql::containsPattern(text)}, &error),
-             qPrintable(error));
+        qPrintable(error));
     QStringList found;
-    for (int r = 1; r <= model.rows(); ++r)
-        found << model.text(1, r);
+    for (int r = 0; r < model.rowCount(); ++r)
+        found << model.cellText(r, 0);
     QCOMPARE(found, names);
 }
 
@@ -186,17 +188,17 @@ void TestSqliteRowReader::failures()
     GridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QString error;
-    QVERIFY(model.showStatement(m_db, "SELECT name AS 姓名 FROM t WHERE id <= 2 ORDER BY id", {},
-                                &error));
-    model.setColumnHidden(1, true);
+    QVERIFY(GridQuery::showStatement(
+        model, m_db, "SELECT name AS 姓名 FROM t WHERE id <= 2 ORDER BY id", {}, &error));
+    model.setHidden(0, true);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    QVERIFY(!model.showStatement(m_db, sql, values, &error));
+    QVERIFY(!GridQuery::showStatement(model, m_db, sql, values, &error));
     QVERIFY(!error.trimmed().isEmpty());
     // What was shown stays shown.
     QCOMPARE(resets.size(), 0);
     QCOMPARE(model.captions(), QStringList{"姓名"});
-    QCOMPARE(model.rowTexts(2), QStringList{"100%"});
-    QVERIFY(model.isColumnHidden(1));
+    QCOMPARE(model.cellTexts(1), QStringList{"100%"});
+    QVERIFY(model.isHidden(0));
 }
 
 void TestSqliteRowReader::failureMidwayReportsAnError()
@@ -204,15 +206,15 @@ void TestSqliteRowReader::failureMidwayReportsAnError()
     // Row 3 overflows while the rows are being read.
     GridModel model;
     QString error;
-    QVERIFY(!model.showStatement(
-        m_db,
+    QVERIFY(!GridQuery::showStatement(
+        model, m_db,
         "SELECT CASE WHEN id < 3 THEN id ELSE abs(-9223372036854775807 - 1 + id - 3) END FROM t",
         {}, &error));
     QVERIFY2(error.contains("overflow"), qPrintable(error));
-    QCOMPARE(model.rows(), 2);
+    QCOMPARE(model.rowCount(), 2);
     // The connection is usable afterwards.
-    QVERIFY(model.showStatement(m_db, "SELECT count(*) AS 数量 FROM t", {}, &error));
-    QCOMPARE(model.text(1, 1), QString("11"));
+    QVERIFY(GridQuery::showStatement(model, m_db, "SELECT count(*) AS 数量 FROM t", {}, &error));
+    QCOMPARE(model.cellText(0, 0), QString("11"));
 }
 
 void TestSqliteRowReader::showQueryContinuesFromTheQuery()
@@ -228,18 +230,18 @@ void TestSqliteRowReader::showQueryContinuesFromTheQuery()
             if (moved)
                 QVERIFY(q.next());
             GridModel model;
-            model.showQuery(q);
+            GridQuery::show(model, q);
             QCOMPARE(model.captions(), QStringList({"姓名", "编号"}));
             // Like a loop of next(): the rows after the one the query is on.
             QStringList expected{"9", "10", "11"};
             if (moved)
                 expected.removeFirst();
-            QCOMPARE(model.rows(), int(expected.size()));
-            for (int r = 1; r <= model.rows(); ++r)
-                QCOMPARE(model.text(2, r), expected.at(r - 1));
-            QCOMPARE(model.text(1, moved ? 1 : 2), QString("\"引号\""));
-            QCOMPARE(model.text(1, model.rows()), QString()); // NULL
-            QVERIFY(!q.next());                               // nothing more to read
+            QCOMPARE(model.rowCount(), int(expected.size()));
+            for (int r = 0; r < model.rowCount(); ++r)
+                QCOMPARE(model.cellText(r, 1), expected.at(r));
+            QCOMPARE(model.cellText(moved ? 0 : 1, 0), QString("\"引号\""));
+            QCOMPARE(model.cellText(model.rowCount() - 1, 0), QString()); // NULL
+            QVERIFY(!q.next());                                           // nothing more to read
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "2-db/Dialect.h"
 #include "2-db/Schema.h"
 #include "3-components/GridModel.h"
+#include "3-components/GridQuery.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/BatchQueue.h"
@@ -14,11 +15,14 @@
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/SenderProfiles.h"
 #include "6-envelope/EnvelopeSaver.h"
+#include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-history/HistoryQuery.h"
 #include "support/EngineDatabase.h"
 #include "support/TestAppFolder.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -53,6 +57,8 @@ private Q_SLOTS:
     void gridShowsProgramColumnNames();
     void layoutLoadAndCommit_data() { addEngineRows(); }
     void layoutLoadAndCommit();
+    void ownEnvelopeTypes_data() { addEngineRows(); }
+    void ownEnvelopeTypes();
     void serverSetUpOnceAndReopened();
 };
 
@@ -411,12 +417,13 @@ void TestBothEngines::gridShowsProgramColumnNames()
     QSqlQuery q(Database::SharedConnection());
     QString error;
     QVERIFY(RecipientListQuery::runFullList(q, &error));
-    QVERIFY2(grid.showQuery(q, &error), qPrintable(error));
-    QCOMPARE(grid.rows(), 1);
-    QCOMPARE(grid.columns(), int(RecipientListQuery::ColumnCount));
-    QCOMPARE(grid.caption(RecipientListQuery::Fid), QString("FID"));
-    QCOMPARE(grid.caption(RecipientListQuery::Name), QString("收信人姓名"));
-    QCOMPARE(grid.text(RecipientListQuery::Name, 1), QString("张三"));
+    QVERIFY2(GridQuery::show(grid, q, &error), qPrintable(error));
+    QCOMPARE(grid.rowCount(), 1);
+    QCOMPARE(grid.columnCount(), int(RecipientListQuery::ColumnCount));
+    // The list's columns are numbered from 1, as the window's grid numbers them.
+    QCOMPARE(grid.columnCaption(RecipientListQuery::Fid - 1), QString("FID"));
+    QCOMPARE(grid.columnCaption(RecipientListQuery::Name - 1), QString("收信人姓名"));
+    QCOMPARE(grid.cellText(0, RecipientListQuery::Name - 1), QString("张三"));
 }
 
 void TestBothEngines::layoutLoadAndCommit()
@@ -437,6 +444,35 @@ void TestBothEngines::layoutLoadAndCommit()
     QVERIFY(again.loadPage(postId, &error) && again.loadItems(itemId, &error));
     QCOMPARE(again.pageValue(LayoutWorkingCopy::FBillLeft).toDouble(), 2.5);
     QCOMPARE(again.itemValue(0, LayoutWorkingCopy::FPrintOfX).toDouble(), 12.25);
+}
+
+void TestBothEngines::ownEnvelopeTypes()
+{
+    TestAppFolder app;
+    OPEN_ENGINE_DATABASE(app, db);
+    const EnvelopeTypeStore::Result made = EnvelopeTypeStore::create("公司信封", 230, 160);
+    QVERIFY2(made.ok, qPrintable(made.message));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    QVERIFY(EnvelopeTypeStore::setPictureBytes(made.postId, png).ok);
+    // The name compares without case on both engines.
+    QVERIFY(!EnvelopeTypeStore::copy(made.postId, "c4号信封").ok);
+    const EnvelopeTypeStore::Result copied = EnvelopeTypeStore::copy(made.postId, "第二份");
+    QVERIFY2(copied.ok, qPrintable(copied.message));
+    QCOMPARE(EnvelopeTypeStore::pictureBytes(copied.postId), png);
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FPostItemID = ?",
+                        {copied.postId})
+                 .toInt(),
+             queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FPostItemID = ?",
+                        {made.postId})
+                 .toInt());
+    QVERIFY(EnvelopeTypeStore::rename(copied.postId, "改名").ok);
+    QVERIFY(EnvelopeTypeStore::remove(made.postId).ok);
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoList").toInt(), 7);
 }
 
 void TestBothEngines::serverSetUpOnceAndReopened()

@@ -1,3 +1,4 @@
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/StandardEnvelopes.h"
 #include "support/TestAppFolder.h"
@@ -25,7 +26,8 @@ private Q_SLOTS:
     void seedLayoutsKeepClearOfEachOtherAndTheMarks_data();
     void seedLayoutsKeepClearOfEachOtherAndTheMarks();
     void olderDatabaseGainsThePhoneUnprinted();
-    void olderHistoryGainsThePhoneColumn();
+    void olderTablesGainTheirAddedColumns_data();
+    void olderTablesGainTheirAddedColumns();
     void countRows();
     void existingFileIsNotOverwritten();
     void badFilesAreRefusedAndLeftUntouched_data();
@@ -62,7 +64,7 @@ const QMap<QString, QStringList>& expectedTables()
         {"Qel_ZuziZozoTypeList",
          {"FPostID:INTEGER", "FPostItemID:INTEGER", "FBackPic:TEXT", "FBillWidth:REAL",
           "FBillHeight:REAL", "FBillLeft:REAL", "FBillTop:REAL", "FBillFangXiang:INTEGER",
-          "FSetting1:TEXT"}},
+          "FSetting1:TEXT", "FBackPicData:BLOB"}},
         {"Qel_ZuziZozoTypeListEntry",
          {"FID:INTEGER",
           "FPostItemID:INTEGER",
@@ -131,10 +133,13 @@ void TestSchema::noOtherTables()
     QSqlQuery q(Database::SharedConnection());
     QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                    "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    // Besides the program's tables, the address book's contains-index and
+    // the tables SQLite keeps it in (named after it).
     QStringList names;
     while (q.next())
-        names << q.value(0).toString();
-    QStringList expected = expectedTables().keys();
+        if (!q.value(0).toString().startsWith(ContainsIndex::table() + '_'))
+            names << q.value(0).toString();
+    QStringList expected = expectedTables().keys() << ContainsIndex::table();
     expected.sort();
     QCOMPARE(names, expected);
 }
@@ -368,25 +373,43 @@ void TestSchema::olderDatabaseGainsThePhoneUnprinted()
              7);
 }
 
-void TestSchema::olderHistoryGainsThePhoneColumn()
+void TestSchema::olderTablesGainTheirAddedColumns_data()
 {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("keptColumn");
+    QTest::newRow("history phone") << "Qel_ZuziZozoSave"
+                                   << "FClientPhone"
+                                   << "FClientName";
+    QTest::newRow("own type picture") << "Qel_ZuziZozoTypeList"
+                                      << "FBackPicData"
+                                      << "FBackPic";
+}
+
+void TestSchema::olderTablesGainTheirAddedColumns()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, keptColumn);
     TestAppFolder app;
     QVERIFY(app.openDatabase());
-    QVERIFY(execSql("ALTER TABLE Qel_ZuziZozoSave DROP COLUMN FClientPhone"));
-    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoSave (FPostId, FClientName) VALUES (1, '张三')"));
+    QVERIFY(execSql(QString("ALTER TABLE %1 DROP COLUMN %2").arg(table, column)));
+    QVERIFY(execSql(QString("INSERT INTO %1 (%2) VALUES ('张三')").arg(table, keptColumn)));
     Database::close();
     QVERIFY(app.openDatabase());
-    QCOMPARE(queryValue("SELECT FClientName || '|' || COALESCE(FClientPhone, 'null') "
-                        "FROM Qel_ZuziZozoSave")
-                 .toString(),
-             QString("张三|null"));
+    QCOMPARE(
+        queryValue(QString("SELECT %1 || '|' || COALESCE(%2, 'null') FROM %3 WHERE %1 = '张三'")
+                       .arg(keptColumn, column, table))
+            .toString(),
+        QString("张三|null"));
     // Last in the table, as in a new database; opening again adds nothing.
     Database::close();
     QVERIFY(app.openDatabase());
-    QCOMPARE(queryValue("SELECT name FROM pragma_table_info('Qel_ZuziZozoSave') "
-                        "ORDER BY cid DESC LIMIT 1")
+    QCOMPARE(queryValue(QString("SELECT name FROM pragma_table_info('%1') "
+                                "ORDER BY cid DESC LIMIT 1")
+                            .arg(table))
                  .toString(),
-             QString("FClientPhone"));
+             column);
 }
 
 void TestSchema::countRows()

@@ -168,7 +168,45 @@ def xls_seeds():
         shutil.rmtree(folder)
 
 
+def type_file_seeds():
+    import base64
+    import json
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    # A 2 x 2 red picture.
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(b"\x00\xff\x00\x00\xff\x00\x00" * 2)) +
+           chunk(b"IEND", b""))
+    item = {"field": "TxtClientName", "caption": "收信人姓名", "printed": True,
+            "onForm": True, "xMm": 74.0, "yMm": 76.0, "font": "宋体", "sizePt": 16,
+            "wrap": 3, "pitchMm": 0, "boxes": 0, "screen": [185, 190, 120, 24],
+            "colours": [0, 16777215, 255]}
+    code = dict(item, field="ZuziZozoInput1", caption="收信人邮编", xMm=14.5, yMm=12.5,
+                sizePt=19, wrap=0, pitchMm=8.8, boxes=6)
+    good = {"format": "qel-envelope-type", "version": 1, "name": "公司信封",
+            "widthMm": 230, "heightMm": 160, "feed": 2,
+            "picture": base64.b64encode(png).decode(), "items": [code, item]}
+    text = json.dumps(good, ensure_ascii=False, indent=4)
+    write("type_file", "good", text)
+    write("type_file", "no-picture", json.dumps(dict(good, picture=None), ensure_ascii=False))
+    write("type_file", "cut-off", text[: len(text) // 2])
+    write("type_file", "foreign", json.dumps({"format": "other", "items": []}))
+    write("type_file", "newer-version", json.dumps(dict(good, version=2), ensure_ascii=False))
+    write("type_file", "unknown-field",
+          json.dumps(dict(good, items=[dict(item, field="TxtEvil")]), ensure_ascii=False))
+    write("type_file", "twice", json.dumps(dict(good, items=[item, item]), ensure_ascii=False))
+    write("type_file", "huge-number",
+          json.dumps(dict(good, widthMm=1e308), ensure_ascii=False))
+    write("type_file", "bad-base64", json.dumps(dict(good, picture="!!!!"), ensure_ascii=False))
+    write("type_file", "deep", "[" * 5000 + "]" * 5000)
+
+
 if __name__ == "__main__":
+    type_file_seeds()
     csv_seeds()
     xlsx_seeds()
     if "--no-xls" not in sys.argv:

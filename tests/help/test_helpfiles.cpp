@@ -119,6 +119,9 @@ void TestHelpFiles::pageReads_data()
     QTest::newRow("shared database") << "shared-database.html"
                                      << "共享数据库"
                                      << "envelope-maintenance --copy-to-server";
+    QTest::newRow("envelope types") << "envelope-types.html"
+                                    << "信封类型管理"
+                                    << "方向键每次移动0.1毫米";
 }
 
 void TestHelpFiles::pageReads()
@@ -144,15 +147,16 @@ void TestHelpFiles::searchKeepsThePagesWithTheWords_data()
 {
     QTest::addColumn<QString>("words");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("one page") << "纵向打印" << QStringList{"如何更改打印方向"};
+    QTest::newRow("two pages") << "纵向打印" << QStringList{"如何更改打印方向", "信封类型管理"};
     QTest::newRow("latin, any case")
         << "admin" << QStringList{"首次如何使用本软件", "用户和操作员", "共享数据库"};
     QTest::newRow("batch printing")
-        << "批量" << QStringList{"收信人和寄信人信息", "批量打印", "共享数据库"};
+        << "批量" << QStringList{"收信人和寄信人信息", "批量打印", "共享数据库", "信封类型管理"};
     QTest::newRow("calibration sheet")
-        << "校准页" << QStringList{"信封打印不准时如何调整打印位置", "打印校准页"};
+        << "校准页" << QStringList{"信封打印不准时如何调整打印位置", "打印校准页", "信封类型管理"};
     QTest::newRow("several") << "进纸"
-                             << QStringList{"信封打印不准时如何调整打印位置", "如何更改打印方向"};
+                             << QStringList{"信封打印不准时如何调整打印位置", "如何更改打印方向",
+                                            "信封类型管理"};
     QTest::newRow("none") << "打字机" << QStringList{};
 }
 

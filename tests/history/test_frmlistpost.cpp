@@ -40,6 +40,7 @@ private:
     void addEnvelope(const QString& name, const QString& date, const QString& posted = {});
     void click(FrmListPost& w, int column, int row);
     QStringList column(FrmListPost& w, int column);
+    std::optional<LongListsFrom> m_longLists;
     std::unique_ptr<TestAppFolder> m_app;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
 };
@@ -48,7 +49,7 @@ void TestFrmListPost::init()
 {
     // history_frmlistpost_windowed runs every case on a list read page by page.
     if (qEnvironmentVariableIsSet("QEL_WINDOWED_LISTS"))
-        GridModel::setWindowedFrom(0);
+        m_longLists.emplace(0);
     m_app = std::make_unique<TestAppFolder>();
     QVERIFY(m_app->openDatabase());
     Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -60,6 +61,7 @@ void TestFrmListPost::cleanup()
     m_boxes.reset();
     Clock::useSystem();
     m_app.reset();
+    m_longLists.reset();
 }
 
 void TestFrmListPost::addEnvelope(const QString& name, const QString& date, const QString& posted)

@@ -1,6 +1,7 @@
 #include "3-components/GridModel.h"
 #include "4-widgets/DataGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void currentRowAndRowEditing();
     void hiddenColumnFollowsModel();
     void disabledGridTakesNoInput();
+    void numberingFromOne();
+    void insertAndDeleteMoveLaterRows();
 
 private:
     QPoint cellCentre(int column, int row) const;
@@ -154,7 +157,7 @@ void TestDataGrid::captionClickSortsOnlyWhenEnabled()
     m_grid->setCurrentCell(1, 1); // 张三
     QSignalSpy rowChanges(m_grid.get(), &DataGrid::currentRowChanged);
     QTest::mouseClick(header, Qt::LeftButton, {}, captionCentre(1));
-    QCOMPARE(m_grid->model()->rowTexts(1), QStringList({"李四", "100080", "2"}));
+    QCOMPARE(m_grid->rowTexts(1), QStringList({"李四", "100080", "2"}));
     QCOMPARE(m_grid->text(1, 3), QString("张三"));
     // The active cell stays on its record.
     QCOMPARE(m_grid->currentRow(), 3);
@@ -225,6 +228,85 @@ void TestDataGrid::disabledGridTakesNoInput()
     m_grid->setEnabled(true);
     QTest::mouseClick(m_grid->view()->viewport(), Qt::LeftButton, {}, cellCentre(1, 3));
     QCOMPARE(m_grid->currentRow(), 3);
+}
+
+namespace {
+QStringList column(const DataGrid& g, int c)
+{
+    QStringList texts;
+    for (int r = 1; r <= g.rows(); ++r)
+        texts.append(g.text(c, r));
+    return texts;
+}
+} // namespace
+
+void TestDataGrid::numberingFromOne()
+{
+    DataGrid g;
+    QAbstractItemModelTester tester(g.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    g.setColumns(4);
+    g.setCaptions({"登陆名称", "用户姓名", "说明", "FID"});
+    g.setRows(500);
+    QCOMPARE(g.rows(), 500);
+    QCOMPARE(g.text(2, 0), QString("用户姓名")); // row 0 is the caption row
+    g.setRowTexts(1, 1, {"admin", "管理员", "", "1"});
+    g.setText(3, 2, "备注");
+    g.setText(1, 0, "登录名"); // writing row 0 changes the caption
+    QCOMPARE(g.caption(1), QString("登录名"));
+    QCOMPARE(g.rowTexts(1), QStringList({"admin", "管理员", "", "1"}));
+    QCOMPARE(g.text(3, 2), QString("备注"));
+    // Outside the grid: nothing to read, writes are ignored.
+    QCOMPARE(g.text(5, 1), QString());
+    QCOMPARE(g.text(1, 501), QString());
+    g.setText(5, 1, "x");
+    g.setText(1, 501, "x");
+    g.setText(0, 1, "x");
+    QCOMPARE(g.columns(), 4);
+    QCOMPARE(g.rows(), 500);
+    // More rows than data, then cut back to the filled ones.
+    g.setRows(2);
+    QCOMPARE(g.rows(), 2);
+    QCOMPARE(g.rowTexts(1), QStringList({"admin", "管理员", "", "1"}));
+    g.setRows(3);
+    QCOMPARE(g.rowTexts(3), QStringList({"", "", "", ""}));
+    g.setColumnHidden(4, true);
+    QVERIFY(g.isColumnHidden(4));
+    QVERIFY(!g.isColumnHidden(1));
+    QVERIFY(g.model()->isHidden(3));
+    g.model()->clearTexts();
+    QCOMPARE(g.rowTexts(1), QStringList({"", "", "", ""}));
+    QCOMPARE(g.caption(4), QString("FID"));
+    QVERIFY(g.isColumnHidden(4));
+}
+
+void TestDataGrid::insertAndDeleteMoveLaterRows()
+{
+    DataGrid g;
+    QAbstractItemModelTester tester(g.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    int i = 0;
+    const QList<QStringList> rows{{"1", "a"}, {"2", "b"}, {"3", "c"}};
+    g.model()->showRows({"A", "B", "C"}, [&](QStringList& row) {
+        if (i >= rows.size())
+            return false;
+        row = rows.at(i++);
+        return true;
+    });
+    g.insertRowAt(1);
+    g.setRowTexts(1, 1, g.model()->captions());
+    QCOMPARE(column(g, 1), QStringList({"A", "1", "2", "3"}));
+    g.insertRowAt(5); // after the last row
+    QCOMPARE(g.rows(), 5);
+    g.deleteRowAt(1);
+    g.deleteRowAt(4);
+    QCOMPARE(column(g, 1), QStringList({"1", "2", "3"}));
+    QCOMPARE(column(g, 2), QStringList({"a", "b", "c"}));
+    g.deleteRowAt(2);
+    QCOMPARE(column(g, 2), QStringList({"a", "c"}));
+    g.deleteRowAt(0); // not a data row
+    g.insertRowAt(9);
+    QCOMPARE(g.rows(), 2);
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -232,7 +232,7 @@ void FrmCorp::editRecipient()
         MessageBox::information(this, QStringLiteral("没有可修改的记录！"), kCaption);
         return;
     }
-    const QStringList texts = m_grid->model()->rowTexts(row);
+    const QStringList texts = m_grid->rowTexts(row);
     showEntryDialog(&texts);
 }
 
@@ -263,7 +263,7 @@ void FrmCorp::rowDoubleClicked(int, int row)
         PickRecipient();
         return;
     }
-    const QStringList texts = m_grid->model()->rowTexts(m_grid->currentRow());
+    const QStringList texts = m_grid->rowTexts(m_grid->currentRow());
     showEntryDialog(&texts);
     ReloadRecipientList();
 }
@@ -317,9 +317,10 @@ void FrmCorp::exportList()
         return;
     }
 
+    // The captions go out as the sheet's first row.
     GridModel* model = m_grid->model();
-    model->insertRowAt(1);
-    model->setRowTexts(1, 1, model->captions());
+    model->insertRows(0, 1);
+    model->setCellTexts(0, 0, model->captions());
 
     QProgressDialog progress(QStringLiteral("正在导出收信人信息…"), QString(), 0, rows + 1, this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
@@ -336,8 +337,8 @@ void FrmCorp::exportList()
                                       });
     progress.close();
 
-    model->deleteRowAt(1);
-    model->setRows(rows);
+    model->removeRows(0, 1);
+    model->setRowCount(rows);
     ReloadRecipientList();
 
     if (ok) {

@@ -358,6 +358,9 @@ void FrmPrintSet::buildControls()
     m_cmdCalibratePreview = button(this, "CmdCalibratePreview", QStringLiteral("预览校准页"));
     m_cmdCalibrateReadings = button(this, "CmdCalibrateReadings", QStringLiteral("输入校准读数"));
     buttons->addWidget(m_cmdPrintSel);
+    QPushButton* types = button(this, "CmdEnvelopeTypes", QStringLiteral("信封类型管理…"));
+    buttons->addWidget(types);
+    connect(types, &QPushButton::clicked, this, [this] { Q_EMIT envelopeTypesRequested(); });
     buttons->addWidget(m_cmdCalibrate);
     buttons->addWidget(m_cmdCalibratePreview);
     buttons->addWidget(m_cmdCalibrateReadings);

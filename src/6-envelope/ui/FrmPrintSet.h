@@ -67,6 +67,7 @@ Q_SIGNALS:
     void illustrationRequested(int which); // FrmPrintSetShow1…3
     void calibrationPreviewRequested();    // the sheet in the print preview
     void calibrationReadingsRequested();   // 输入校准读数
+    void envelopeTypesRequested();         // 信封类型管理
     // 打印校准页 asks where to print, as 打印信封 does (FrmPost::printChoiceRequested).
     void printChoiceRequested(PrintChoice* choice, bool* chosen);
 

@@ -7,7 +7,9 @@
 //                                                   (default: this desk's database file)
 //   envelope-maintenance --copy-from-server [FILE]  the server database → a new file
 //                                                   (default: this desk's database file)
-// and two for a nightly job (MaintenanceCommandLine): --backup FILE, --restore FILE.
+// and two for a nightly job (MaintenanceCommandLine): --backup FILE, --restore FILE;
+// two carry own envelope types between offices (TypeFileCommands):
+// --export-types FOLDER, --import-type FILE.
 #include "1-platform/AppPaths.h"
 #include "1-platform/CommandLine.h"
 #include "2-db/DatabaseChoice.h"
@@ -16,6 +18,7 @@
 #include "6-maintenance/MaintenanceCommandLine.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
 #include "6-maintenance/app/MaintenanceProgram.h"
+#include "6-maintenance/app/TypeFileCommands.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 
 #include <QApplication>
@@ -27,6 +30,8 @@ const QString kCopyToServer = QStringLiteral("--copy-to-server");
 const QString kCopyFromServer = QStringLiteral("--copy-from-server");
 const QString kBackup = QStringLiteral("--backup");
 const QString kRestore = QStringLiteral("--restore");
+const QString kExportTypes = QStringLiteral("--export-types");
+const QString kImportType = QStringLiteral("--import-type");
 
 const CommandLine& commandLine()
 {
@@ -41,9 +46,14 @@ const CommandLine& commandLine()
           QStringLiteral("把共享数据库复制到一个新的数据库文件（默认为本机的数据库文件，"
                          "它不能已经存在）。")},
          {kBackup, CommandLine::Value::Required, QStringLiteral("文件"),
-          QStringLiteral("把数据备份到这个文件（共享数据库为 .dump 文件），供每晚的计划任务使用。")},
+          QStringLiteral(
+              "把数据备份到这个文件（共享数据库为 .dump 文件），供每晚的计划任务使用。")},
          {kRestore, CommandLine::Value::Required, QStringLiteral("文件"),
-          QStringLiteral("用这个备份文件恢复数据，替换现有的数据。")}});
+          QStringLiteral("用这个备份文件恢复数据，替换现有的数据。")},
+         {kExportTypes, CommandLine::Value::Required, QStringLiteral("文件夹"),
+          QStringLiteral("把每个自定义信封类型导出到这个文件夹（每个类型一个 .json 文件）。")},
+         {kImportType, CommandLine::Value::Required, QStringLiteral("文件"),
+          QStringLiteral("导入一个信封类型文件，作为新的自定义信封类型。")}});
     return line;
 }
 
@@ -105,6 +115,10 @@ int main(int argc, char* argv[])
     AppPaths::locateData(QCoreApplication::applicationDirPath());
     if (nightly)
         return MaintenanceCommandLine::run({given.option, given.value});
+    if (given.option == kExportTypes)
+        return TypeFileCommands::exportTypes(given.value);
+    if (given.option == kImportType)
+        return TypeFileCommands::importType(given.value);
     if (command)
         return copyCommand(given);
 

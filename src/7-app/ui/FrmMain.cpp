@@ -124,6 +124,7 @@ void FrmMain::buildMenus()
     basic->setObjectName(QStringLiteral("MenuBasic"));
     add(basic, "MenuOweInfo", QStringLiteral("寄信人信息"), &FrmMain::openSenderProfiles);
     add(basic, "MenuClient", QStringLiteral("收信人信息"), &FrmMain::openRecipients);
+    add(basic, "MenuEnvelopeTypes", QStringLiteral("信封类型管理"), &FrmMain::openEnvelopeTypes);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("MenuHelp"));
@@ -285,6 +286,11 @@ void FrmMain::fillEnvelope()
 void FrmMain::openBatchPrint()
 {
     m_navigator.openBatchPrint(this);
+}
+
+void FrmMain::openEnvelopeTypes()
+{
+    m_navigator.openEnvelopeTypes(this);
 }
 
 void FrmMain::openSenderProfiles()

@@ -51,6 +51,7 @@ private:
     void fillEnvelope();
     void openSenderProfiles();
     void openBatchPrint();
+    void openEnvelopeTypes(); // 信封类型管理
     void openRecipients();
     void openHistory();
     void openHelp();

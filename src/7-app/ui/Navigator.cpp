@@ -12,6 +12,7 @@
 #include "6-envelope/HistoryReprint.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
+#include "6-envelope/ui/FrmEnvelopeTypes.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPostDZB.h"
 #include "6-envelope/ui/FrmPrintChoice.h"
@@ -176,6 +177,17 @@ void Navigator::openCalibrationPreview(FrmPrintSet* window)
         window->printCalibrationSheet();
 }
 
+void Navigator::openEnvelopeTypes(QWidget* owner)
+{
+    openEnvelopeTypesAt(owner, 0);
+}
+
+void Navigator::openEnvelopeTypesAt(QWidget* owner, int postId)
+{
+    FrmEnvelopeTypes window(postId, owner);
+    window.exec();
+}
+
 void Navigator::openCalibrationReadings(FrmPrintSet* window)
 {
     QStringList others;
@@ -270,6 +282,9 @@ void Navigator::answerRequestsOf(FrmPrintSet* window)
                      [this, window] { openCalibrationPreview(window); });
     QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
                      [this, window] { openCalibrationReadings(window); });
+    QObject::connect(window, &FrmPrintSet::envelopeTypesRequested, window, [this, window] {
+        openEnvelopeTypesAt(window, window->workingLayout().page().postId);
+    });
 }
 
 void Navigator::answerRequestsOf(FrmListPost* window)

@@ -55,6 +55,10 @@ public:
     virtual void openPrintSetIllustration(QWidget* owner, int which); // FrmPrintSetShow1…3
     virtual void openCalibrationPreview(FrmPrintSet* window);  // the sheet in FrmPrintPreview
     virtual void openCalibrationReadings(FrmPrintSet* window); // FrmCalibrationReadings
+    // The main window's menu: FrmEnvelopeTypes (信封类型管理); the print
+    // settings open it at their own type.
+    virtual void openEnvelopeTypes(QWidget* owner);
+    virtual void openEnvelopeTypesAt(QWidget* owner, int postId);
     // The history's request: saved envelopes printed again, after a preview
     // of the first (FrmPrintPreview).
     virtual void openHistoryReprint(QWidget* owner, const QList<int>& fids);

@@ -1,0 +1,126 @@
+#include "2-db/ContainsIndex.h"
+
+#include "2-db/Database.h"
+#include "2-db/Dialect.h"
+#include "2-db/Sql.h"
+#include "2-db/Transaction.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace ContainsIndex {
+
+namespace {
+const QString kBase = QStringLiteral("Qel_ZuziZozoClientList");
+
+bool exists(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return Sql::exec(q, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                     {table()}) &&
+           q.next();
+}
+
+// "prefix.A, prefix.B, …"
+QString listOf(const QString& prefix)
+{
+    QStringList out;
+    for (const QString& column : columns())
+        out << prefix + column;
+    return out.join(QStringLiteral(", "));
+}
+
+QStringList createStatements()
+{
+    const QString t = table();
+    const QString names = listOf(QString());
+    // The delete command needs the values the row was indexed with: the old
+    // row's, before the update or delete.
+    const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.FID, %3);")
+                                  .arg(t, names, listOf(QStringLiteral("new.")));
+    const QString deleteOld =
+        QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.FID, %3);")
+            .arg(t, names, listOf(QStringLiteral("old.")));
+    return {
+        // detail=full keeps each trigram's place, so a text is looked up as a
+        // phrase of its trigrams rather than checked row by row.
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='FID', "
+                       "tokenize='trigram case_sensitive 0', detail=full)")
+            .arg(t, names, kBase),
+        QStringLiteral("CREATE TRIGGER %1_Insert AFTER INSERT ON %2 BEGIN %3 END")
+            .arg(t, kBase, insertNew),
+        QStringLiteral("CREATE TRIGGER %1_Delete AFTER DELETE ON %2 BEGIN %3 END")
+            .arg(t, kBase, deleteOld),
+        // Only a change of an indexed column touches the index.
+        QStringLiteral("CREATE TRIGGER %1_Update AFTER UPDATE OF FID, %2 ON %3 BEGIN %4 %5 END")
+            .arg(t, names, kBase, deleteOld, insertNew),
+        QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(t),
+    };
+}
+} // namespace
+
+QString table()
+{
+    return QStringLiteral("Qel_ZuziZozoClientText");
+}
+
+const QStringList& columns()
+{
+    // Every column a look-up or a filter searches.
+    static const QStringList list{
+        QStringLiteral("FClientName"),       QStringLiteral("FClientCorpName"),
+        QStringLiteral("FClientNameZJF"),    QStringLiteral("FClientCorpZJF"),
+        QStringLiteral("FClientNameAltZJF"), QStringLiteral("FClientCorpAltZJF"),
+        QStringLiteral("FClientAdd"),        QStringLiteral("FClientID"),
+        QStringLiteral("FClientYouBian")};
+    return list;
+}
+
+bool add(QSqlDatabase& db, QString* error)
+{
+    if (Dialect::engineOf(db) != DatabaseChoice::Engine::Sqlite || exists(db))
+        return true;
+    {
+        // An SQLite built without FTS5: the searches scan as before.
+        QSqlQuery q(db);
+        if (!Sql::exec(q, "SELECT 1 FROM pragma_module_list WHERE name = 'fts5'") || !q.next())
+            return true;
+    }
+    return Transaction::run(
+        db,
+        [&](QString* failure) {
+            QSqlQuery q(db);
+            for (const QString& statement : createStatements())
+                if (!Sql::exec(q, statement, {}, failure))
+                    return false;
+            return true;
+        },
+        error);
+}
+
+bool present()
+{
+    if (!Database::isOpen() || Database::isShared())
+        return false;
+    QSqlDatabase db = Database::SharedConnection();
+    return exists(db);
+}
+
+bool answers(const QStringList& searched, const QString& text)
+{
+    if (text.toUcs4().size() < 3)
+        return false;
+    for (const QString& column : searched)
+        if (!columns().contains(column))
+            return false;
+    return present();
+}
+
+QString matchExpression(const QStringList& searched, const QString& text)
+{
+    QString phrase = text;
+    phrase.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("{%1} : \"%2\"").arg(searched.join(QLatin1Char(' ')), phrase);
+}
+
+} // namespace ContainsIndex
