@@ -70,14 +70,19 @@ Item codeItem(const QString& name, const QString& caption, const BoxRow& boxes, 
     item.fontName = kSong;
     item.fontSize = points;
     // The digit's ink is centred in its box.
-    const QRectF first = boxes.box(0);
-    item.printX = tenths(first.center().x() - kDigitCentreAcrossEm * charWidthMm(points));
-    item.printY = tenths(first.center().y() - kDigitCentreDownEm * charWidthMm(points));
+    const QPointF at = boxes.box(0).center() - digitInkCentreMm(points);
+    item.printX = tenths(at.x());
+    item.printY = tenths(at.y());
     item.pitch = boxes.pitch;
     item.wrap = boxes.count;
     return item;
 }
 } // namespace
+
+QPointF digitInkCentreMm(double points)
+{
+    return {kDigitCentreAcrossEm * charWidthMm(points), kDigitCentreDownEm * charWidthMm(points)};
+}
 
 const QList<Type>& all()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -20,6 +21,11 @@ constexpr double kBarCodeZoneMm = 20;
 // sender's 5 x 6.5 mm boxes.
 constexpr double kRecipientDigitPoints = 19;
 constexpr double kSenderDigitPoints = 13;
+
+// Where a printed digit's ink is centred, from the top-left corner of its line
+// (the position a layout gives), for a digit of this size: a digit printed
+// there has its ink on the box centre.
+QPointF digitInkCentreMm(double points);
 
 struct Type
 {

@@ -184,13 +184,17 @@ bool EnvelopePrintEngine::PrintCalibrationSheet(const PrintLayout& page,
     return printSheet(
         page,
         [&] {
-            drawSheet(sheet);
+            for (int p = 0; p < sheet.pages.size() && !m_surface.failed(); ++p) {
+                if (p > 0)
+                    m_surface.endPage();
+                drawSheetPage(sheet.pages.at(p));
+            }
             return !m_surface.failed();
         },
         error);
 }
 
-void EnvelopePrintEngine::drawSheet(const CalibrationSheet& sheet)
+void EnvelopePrintEngine::drawSheetPage(const CalibrationSheet::Page& sheet)
 {
     const auto at = [](double mm) { return double(twips(mm)); };
     for (const CalibrationSheet::Line& l : sheet.lines)

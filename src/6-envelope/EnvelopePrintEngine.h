@@ -1,6 +1,7 @@
 #pragma once
 
 #include "3-components/Distance.h"
+#include "6-envelope/CalibrationSheet.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/LayoutItem.h"
 #include "6-envelope/PrintLayout.h"
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <functional>
 
-class CalibrationSheet;
 class PaperSpooler;
 class PrintSurface;
 class RecordingPrintSurface;
@@ -35,13 +35,11 @@ public:
     bool PrintEnvelope(const PrintLayout& page, const QList<LayoutItem>& items,
                        const EnvelopeContents& contents, QString* error = nullptr);
 
-    // Prints the type's calibration sheet (打印校准页) on the envelope's paper
-    // and feed direction, as an envelope of the type would print.
+    // Prints the type's calibration sheet (打印校准页), each of its pages on
+    // the envelope's paper and feed direction, as an envelope of the type
+    // would print.
     bool PrintCalibrationSheet(const PrintLayout& page, const CalibrationSheet& sheet,
                                QString* error = nullptr);
-    // Draws a calibration sheet on the current page without starting or
-    // ending it (for a recording surface).
-    void drawSheet(const CalibrationSheet& sheet);
 
     // Lays the envelope out without printing: false when an item would be
     // refused (unknown control, bad font size). The lines go
@@ -63,6 +61,7 @@ public:
     static QString failureMessage(); // "打印机连接错误"
 
 private:
+    void drawSheetPage(const CalibrationSheet::Page& page);
     // One sheet on the envelope's paper and feed direction: draw() fills it;
     // the printer's settings are given back afterwards either way.
     bool printSheet(const PrintLayout& page, const std::function<bool()>& draw, QString* error);

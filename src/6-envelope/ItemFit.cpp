@@ -165,6 +165,31 @@ Plan plan(const PrintLayout& page, const QList<LayoutItem>& items, const Envelop
     return result;
 }
 
+QList<Mark> marks(const PrintLayout& page, const Plan& plan)
+{
+    QList<Mark> list;
+    const double w = page.billWidth, h = page.billHeight;
+    const QRectF envelope(0, 0, w, h);
+    for (const Fitted& f : plan.items) {
+        if (f.fits())
+            continue;
+        const QRectF ink = f.ink.translated(page.billLeft, page.billTop);
+        QRectF area = ink.intersected(envelope);
+        if (area.isEmpty()) {
+            // Off the page: a strip inside the edge it went past, across from it.
+            const double across = std::min(ink.width(), w), down = std::min(ink.height(), h);
+            const double left = std::clamp(ink.left(), 0.0, w - across);
+            const double top = std::clamp(ink.top(), 0.0, h - down);
+            if (ink.top() >= h || ink.bottom() <= 0)
+                area = QRectF(left, ink.top() >= h ? h - kMarkStripMm : 0, across, kMarkStripMm);
+            else
+                area = QRectF(ink.left() >= w ? w - kMarkStripMm : 0, top, kMarkStripMm, down);
+        }
+        list.append({area, f.caption});
+    }
+    return list;
+}
+
 QString question(const QStringList& problems)
 {
     return QStringLiteral("下列项目放不下：\n") + problems.join(QLatin1Char('\n')) +

@@ -48,6 +48,17 @@ struct Plan
 Plan plan(const PrintLayout& page, const QList<LayoutItem>& items,
           const EnvelopeContents& contents);
 
+// Where the preview marks an item that does not fit, in millimetres from the
+// envelope's corner: the lines it prints, and for an item off the envelope a
+// strip along the edge it went past, so every mark is on the page.
+struct Mark
+{
+    QRectF area;
+    QString caption; // the item's
+};
+QList<Mark> marks(const PrintLayout& page, const Plan& plan);
+constexpr double kMarkStripMm = 3;
+
 // What the operator is asked before printing when something does not fit.
 QString question(const QStringList& problems);
 } // namespace ItemFit

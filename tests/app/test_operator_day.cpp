@@ -159,7 +159,6 @@ void TestOperatorDay::cleanupTestCase()
     m_startup.reset();
     ProgramExit::resetExitRequest();
     PrinterAccess::setInstalledOverride(std::nullopt);
-    PrinterAccess::setPrinterOverride(nullptr);
     NetworkState::setOverride(std::nullopt);
     Clock::useSystem();
     m_desktop.reset();

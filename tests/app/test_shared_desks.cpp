@@ -351,7 +351,7 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
     };
     window.findChild<QPushButton*>("CmdPrint")->click();
     boxes.onShow = nullptr;
-    QCOMPARE(boxes.last().text, QString("已打印 2 个信封。"));
+    QCOMPARE(boxes.last().text, "已打印 2 个信封。\n已保存到 " + QDir::toNativeSeparators(pdfFile));
     QVERIFY(freeWhileTold);
     QCOMPARE(BatchQueue::count(), 0);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2);

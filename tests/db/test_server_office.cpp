@@ -147,7 +147,8 @@ void TestServerOffice::deskRoleStartsAddsQueuesPrintsAndBacksUp()
                          *chosen = true;
                      });
     window.findChild<QPushButton*>("CmdPrint")->click();
-    QCOMPARE(boxes.last().text, QString("已打印 1 个信封。"));
+    QCOMPARE(boxes.last().text,
+             "已打印 1 个信封。\n已保存到 " + QDir::toNativeSeparators(dir.filePath("batch.pdf")));
     QVERIFY(QFile::exists(dir.filePath("batch.pdf")));
 
     QVERIFY2(ServerMaintenance::backup(Database::current(), dir.filePath("office.dump"), &error),

@@ -4,14 +4,9 @@
 //
 //   batch_pdf_child <program folder> <type id> <pdf file> <step>
 //   step: started, pages-written, recorded, committed, published, none
-#include "1-platform/AppPaths.h"
-#include "2-db/Database.h"
-#include "5-settings/CommonVar.h"
-#include "6-addressbook/BatchQueue.h"
-#include "6-envelope/LayoutLoader.h"
-#include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PdfFileCommit.h"
-#include "6-envelope/ui/BatchPrintRun.h"
+#include "6-envelope/ui/QtEnvelopeOutput.h"
+#include "support/BatchChild.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -25,21 +20,9 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;
-    AppPaths::setAppFolder(args[1]);
-    QString error;
-    if (!Database::open(AppPaths::databaseFile(), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 3;
-    }
-    CommonVar::CurrentOperator() = {1, QStringLiteral("Admin"), QStringLiteral("系统管理员"),
-                                    false};
-    LayoutWorkingCopy layout;
-    QImage picture;
-    if (!LayoutLoader::load(args[2].toInt(), layout, &picture).ok())
-        return 4;
-    QList<BatchQueue::Entry> entries;
-    if (!BatchQueue::list(&entries, &error))
-        return 5;
+    BatchChild child;
+    if (const int failed = child.open(args[1], args[2].toInt()))
+        return failed;
     using Step = PdfFileCommit::Step;
     const QHash<QString, Step> steps{{QStringLiteral("started"), Step::Started},
                                      {QStringLiteral("pages-written"), Step::PagesWritten},
@@ -56,9 +39,9 @@ int main(int argc, char** argv)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(args[3]);
-    BatchPrintRun run(layout, {QStringLiteral("DL号信封"), QStringLiteral("鹭岛文具厂"),
-                               QStringLiteral("厦门市思明区"), QStringLiteral("361000")});
-    const BatchPrintRun::Outcome outcome = run.print(&printer, entries, true);
+    QtEnvelopeOutput output(&printer);
+    BatchPrintRun run(child.layout, BatchChild::sender());
+    const BatchPrintRun::Outcome outcome = run.print(output, child.entries, true);
     if (outcome.failed)
         std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
     return outcome.failed ? 6 : 0;

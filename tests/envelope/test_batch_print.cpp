@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -121,8 +122,13 @@ void TestBatchPrint::fiftyEnvelopesMakeOnePdfOfFiftyPages()
         dialog->findChild<QLineEdit*>(QStringLiteral("TxtPdfFile"))->setText(pdf);
         dialog->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
     });
+    // The summary says where the file went, and 打开文件夹 opens its folder.
+    RecordingDesktop desktop;
+    m_boxes->answers << MsgAnswer::Yes;
     w.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
-    QCOMPARE(m_boxes->last().text, QStringLiteral("已打印 50 个信封。"));
+    QCOMPARE(m_boxes->last().text, "已打印 50 个信封。\n已保存到 " + QDir::toNativeSeparators(pdf));
+    QCOMPARE(m_boxes->last().yesText, QStringLiteral("打开文件夹"));
+    QCOMPARE(desktop.urls, QStringList{QUrl::fromLocalFile(dir.path()).toString()});
 
     const QList<QStringList> pages = namesPerPage(pdf);
     QCOMPARE(pages.size(), 50);
@@ -213,7 +219,7 @@ void TestBatchPrint::printsWhereChosenAndPreviewsTheSelected()
     });
     w.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
     QCOMPARE(asked, 1);
-    QCOMPARE(m_boxes->last().text, QStringLiteral("已打印 3 个信封。"));
+    QCOMPARE(m_boxes->last().text, "已打印 3 个信封。\n已保存到 " + QDir::toNativeSeparators(pdf));
     QCOMPARE(namesPerPage(pdf), (QList<QStringList>{{nameOf(1)}, {nameOf(2)}, {nameOf(3)}}));
     QCOMPARE(w.queuedRows(), 0);
 }

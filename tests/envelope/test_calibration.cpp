@@ -1,8 +1,11 @@
 #include "1-platform/FontSubstitutes.h"
+#include "2-db/StandardEnvelopes.h"
 #include "6-envelope/CalibrationReadings.h"
 #include "6-envelope/CalibrationSheet.h"
+#include "6-envelope/LayoutLoader.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PrintSetTexts.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPrintChoice.h"
@@ -14,6 +17,7 @@
 #include "support/CupsPdfOutput.h"
 #include "support/EnvelopeFormFixture.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
@@ -31,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <numeric>
 
 using Col = LayoutWorkingCopy;
 using Kind = CalibrationSheet::MarkKind;
@@ -87,20 +92,22 @@ struct SmallLayout
     }
 };
 
-// Where the crosshair near `expected` prints, read off the raster: its
-// vertical arm is the one column of ink that runs through a band above the
-// centre from end to end, unbroken (ticks only reach right, labels are short), its
-// horizontal arm the one row that runs through a band left of it.
-QPointF crossAt(const PrintedEnvelope& sheet, QPointF expected)
+// Where a crosshair prints, read off the raster of its page: its vertical arm
+// is the one column of ink that runs through a band above the centre from end
+// to end, unbroken (ticks only reach right, labels are short), its horizontal
+// arm the one row that runs through a band left of it.
+QPointF crossAt(const PrintedEnvelope& sheet, const CalibrationSheet::Mark& mark)
 {
-    constexpr double kStep = 0.05, kFrom = 5.9, kTo = 3.1, kAround = 1.5, kPiece = 0.2;
+    constexpr double kStep = 0.05, kTo = 2.2, kAround = 0.7, kPiece = 0.2;
+    const double from = mark.armMm - 0.1;
+    const QPointF expected = mark.at;
     const auto arm = [&](bool vertical) {
         QList<double> through;
         for (double d = -kAround; d <= kAround; d += kStep) {
             // Ink in every short piece of the band: one unbroken line, not two
             // labels one above the other.
             bool unbroken = true;
-            for (double p = kTo; p < kFrom - 1e-9 && unbroken; p += kPiece) {
+            for (double p = kTo; p < from - 1e-9 && unbroken; p += kPiece) {
                 const QRectF piece =
                     vertical ? QRectF(expected.x() + d, expected.y() - p - kPiece, kStep, kPiece)
                              : QRectF(expected.x() - p - kPiece, expected.y() + d, kPiece, kStep);
@@ -117,6 +124,56 @@ QPointF crossAt(const PrintedEnvelope& sheet, QPointF expected)
         return sum / through.size() + kStep / 2;
     };
     return expected + QPointF(arm(true), arm(false));
+}
+
+// The pages of a printed calibration sheet, read back one by one.
+QList<PrintedEnvelope> readSheet(const QString& pdf, const CalibrationSheet& sheet, QSizeF size,
+                                 int feed, QString* error)
+{
+    QList<PrintedEnvelope> pages(sheet.pages.size());
+    if (readPdfWords(pdf).size() != sheet.pages.size()) {
+        *error = QStringLiteral("not %1 pages in %2").arg(sheet.pages.size()).arg(pdf);
+        return {};
+    }
+    for (int p = 0; p < pages.size(); ++p)
+        if (!pages[p].read(pdf, size, feed, error, p + 1))
+            return {};
+    return pages;
+}
+
+// Groups of lines that touch one another: one per crosshair with its scale,
+// one per bar. Two crosshairs drawn over each other make one group.
+int touchingGroups(const QList<QRectF>& lines)
+{
+    QList<int> group(lines.size());
+    std::iota(group.begin(), group.end(), 0);
+    const std::function<int(int)> root = [&](int i) {
+        return group[i] == i ? i : group[i] = root(group[i]);
+    };
+    for (int a = 0; a < lines.size(); ++a)
+        for (int b = a + 1; b < lines.size(); ++b)
+            if (lines[a].intersects(lines[b]))
+                group[root(a)] = root(b);
+    int roots = 0;
+    for (int i = 0; i < lines.size(); ++i)
+        roots += root(i) == i;
+    return roots;
+}
+
+QRectF areaOf(const CalibrationSheet::Line& l)
+{
+    const double half = l.widthMm / 2;
+    return QRectF(l.from, l.to).normalized().adjusted(-half, -half, half, half);
+}
+
+QString where(const CalibrationSheet::Mark& mark, QPointF cross)
+{
+    return QString("%1: cross at %2, %3 not %4, %5")
+        .arg(mark.name)
+        .arg(cross.x())
+        .arg(cross.y())
+        .arg(mark.at.x())
+        .arg(mark.at.y());
 }
 
 // The item a printed word starts: its first line's position (or a postal-code
@@ -162,6 +219,10 @@ private Q_SLOTS:
     void readingsFold();
     void crosshairsSitOnThePrintedItems_data();
     void crosshairsSitOnThePrintedItems();
+    void nothingPrintsOverAnother_data();
+    void nothingPrintsOverAnother();
+    void postalMarksOnTheBoxesOfThePicture_data();
+    void postalMarksOnTheBoxesOfThePicture();
     void readingsMoveTheNextPrintByExactlyThem();
     void badReadingKeepsEverything();
     void wholePageOffsetForEveryTypeOfThePrinter();
@@ -171,6 +232,8 @@ private Q_SLOTS:
 
 private:
     QString printEnvelope(const QString& name);
+    // What goes to a printer queue from now on goes to this PDF file.
+    void printTo(const QString& file);
     FrmPrintSet* openSettings();
     // Opens 输入校准读数 from the settings window and works it.
     void enterReadings(const std::function<void(QDialog*)>& work);
@@ -178,7 +241,7 @@ private:
 
     EnvelopeFormFixture m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PdfPrintTarget> m_target; // the printer queues' place
     Navigator m_navigator;
     FrmPrintSet* m_settings = nullptr;
     // 打印校准页's print dialog, worked directly before it is confirmed.
@@ -203,23 +266,26 @@ void TestCalibration::init()
 
 void TestCalibration::cleanup()
 {
-    PrinterAccess::setPrinterOverride(nullptr);
     m_printDialog = nullptr;
     m_printAsked = 0;
     delete m_settings;
     m_settings = nullptr;
-    m_printer.reset();
+    m_target.reset();
     m_env.close();
     m_dir.reset();
+}
+
+void TestCalibration::printTo(const QString& file)
+{
+    if (!m_target)
+        m_target = std::make_unique<PdfPrintTarget>();
+    m_target->setFile(file);
 }
 
 QString TestCalibration::printEnvelope(const QString& name)
 {
     const QString file = m_dir->filePath(name);
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setOutputFileName(file);
-    PrinterAccess::setPrinterOverride(m_printer.get());
+    printTo(file);
     m_env.form->printEnvelope();
     return file;
 }
@@ -270,15 +336,21 @@ void TestCalibration::sheetMarksEveryPrintedItem()
     QCOMPARE(sheet.marks[0].kind, Kind::Item);
     QCOMPARE(sheet.marks[0].at, QPointF(21.5, 28));
     QCOMPARE(sheet.marks[0].name, QString("收信人姓名"));
+    // A postal code's marks stand on its first and last box centre, where the
+    // digits' ink is centred (a 12 pt digit's about 1.1 mm right, 2.1 mm down
+    // of where its line starts).
+    const QPointF centre = QPointF(16.5, 8) + StandardEnvelopes::digitInkCentreMm(12);
+    QVERIFY(centre.x() > 17.5 && centre.x() < 17.7 && centre.y() > 10 && centre.y() < 10.2);
     QCOMPARE(sheet.marks[1].kind, Kind::FirstBox);
-    QCOMPARE(sheet.marks[1].at, QPointF(16.5, 8));
+    QCOMPARE(sheet.marks[1].at, centre);
     QCOMPARE(sheet.marks[1].name, QString("收信人邮编 首格"));
     QCOMPARE(sheet.marks[2].kind, Kind::LastBox);
-    QCOMPARE(sheet.marks[2].at, QPointF(16.5 + 45, 8));
+    QCOMPARE(sheet.marks[2].at, centre + QPointF(45, 0));
     QCOMPARE(sheet.marks[2].name, QString("收信人邮编 末格"));
 
+    QCOMPARE(sheet.pages.size(), 1); // nothing close: one page
     QStringList texts;
-    for (const auto& t : sheet.texts)
+    for (const auto& t : sheet.pages[0].texts)
         texts << t.text;
     for (const char* name : {"收信人姓名", "收信人邮编 首格", "收信人邮编 末格"})
         QVERIFY(texts.contains(name));
@@ -289,7 +361,7 @@ void TestCalibration::sheetMarksEveryPrintedItem()
 
     // The 5 mm grid over the envelope, shifted with it; labels every 10 mm.
     int across = 0, down = 0;
-    for (const auto& line : sheet.lines) {
+    for (const auto& line : sheet.pages[0].lines) {
         if (line.grey != CalibrationSheet::kGridGrey)
             continue;
         if (line.from.x() == line.to.x()) {
@@ -313,7 +385,7 @@ void TestCalibration::scaleAndBars()
     const QPointF c = sheet.marks[0].at;
     // Ticks every 0.5 mm over ±6 mm on both arms, none at the centre.
     QList<double> along, up;
-    for (const auto& line : sheet.lines) {
+    for (const auto& line : sheet.pages[0].lines) {
         if (line.widthMm != 0.06)
             continue;
         if (line.from.y() == c.y() && std::abs(line.from.x() - c.x()) <= 6 + 1e-9)
@@ -330,7 +402,7 @@ void TestCalibration::scaleAndBars()
     // The settings window's words on the four sides of the cross.
     const auto where = [&](const QString& word) {
         QPointF nearest(1000, 1000);
-        for (const auto& t : sheet.texts)
+        for (const auto& t : sheet.pages[0].texts)
             if (t.text == word && QLineF(t.at, c).length() < QLineF(nearest, QPointF()).length())
                 nearest = t.at - c;
         return nearest;
@@ -341,7 +413,7 @@ void TestCalibration::scaleAndBars()
     QVERIFY(where("下移").y() > 6);
     // A 100 mm bar each way.
     bool across = false, down = false;
-    for (const auto& line : sheet.lines) {
+    for (const auto& line : sheet.pages[0].lines) {
         if (line.widthMm != 0.2)
             continue;
         across |= line.from.y() == line.to.y() && line.to.x() - line.from.x() == 100;
@@ -429,43 +501,53 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
     const QString envelopePdf = printEnvelope("envelope.pdf");
     openSettings();
     const QString sheetPdf = m_dir->filePath("sheet.pdf");
-    m_printer->setOutputFileName(sheetPdf);
+    printTo(sheetPdf);
     m_settings->findChild<QPushButton*>("CmdCalibrate")->click();
     QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
 
-    PrintedEnvelope envelope, sheet;
+    const CalibrationSheet built = m_settings->calibrationSheet();
+    PrintedEnvelope envelope;
     QString error;
     QVERIFY2(envelope.read(envelopePdf, size, feed, &error), qPrintable(error));
-    QVERIFY2(sheet.read(sheetPdf, size, feed, &error), qPrintable(error));
-    QCOMPARE(sheet.sheetMm(), envelope.sheetMm()); // the envelope's size and feed
-    QStringList heading;
-    for (const auto& w : sheet.words())
-        heading << w.text;
-    QVERIFY(heading.contains("DL号信封"));
-    QVERIFY(heading.contains(feed == 2 ? "纵向打印" : "横向打印"));
+    const QList<PrintedEnvelope> sheet = readSheet(sheetPdf, built, size, feed, &error);
+    QVERIFY2(!sheet.isEmpty(), qPrintable(error));
+    QCOMPARE(sheet[0].sheetMm(), envelope.sheetMm()); // the envelope's size and feed
+    for (const PrintedEnvelope& page : sheet) {
+        QStringList heading;
+        for (const auto& w : page.words())
+            heading << w.text;
+        QVERIFY(heading.contains("DL号信封"));
+        QVERIFY(heading.contains(feed == 2 ? "纵向打印" : "横向打印"));
+    }
 
-    // Every crosshair prints where its item's position is, and the item's
-    // first glyph prints on the crosshair.
-    const QList<CalibrationSheet::Mark> marks = m_settings->calibrationSheet().marks;
+    // Every crosshair prints where its mark is, on its page; a text's first
+    // glyph starts on it, a postal-code mark is on its red box's centre.
+    const QHash<QString, QList<QRectF>> codeBoxes = standardCodeBoxes(kDL);
+    const QList<CalibrationSheet::Mark>& marks = built.marks;
     QVERIFY(marks.size() >= 10);
     int matched = 0;
     for (const CalibrationSheet::Mark& mark : marks) {
-        const QPointF cross = crossAt(sheet, mark.at);
+        const QPointF cross = crossAt(sheet[mark.page], mark);
         QVERIFY2(QLineF(cross, mark.at).length() <= kPrintToleranceMm,
-                 qPrintable(QString("%1: cross at %2, %3 not %4, %5")
-                                .arg(mark.name)
-                                .arg(cross.x())
-                                .arg(cross.y())
-                                .arg(mark.at.x())
-                                .arg(mark.at.y())));
+                 qPrintable(where(mark, cross)));
+        if (mark.kind != Kind::Item) {
+            // On the centre of the box the envelope shows.
+            const QList<QRectF> boxes = codeBoxes.value(items[mark.itemRow].fieldName);
+            QVERIFY(boxes.size() == 6);
+            const QPointF centre =
+                (mark.kind == Kind::FirstBox ? boxes.first() : boxes.last()).center() +
+                QPointF(page.billLeft, page.billTop);
+            QVERIFY2(QLineF(centre, cross).length() <= kPrintToleranceMm,
+                     qPrintable(QString("%1: the box's centre at %2, %3")
+                                    .arg(where(mark, cross))
+                                    .arg(centre.x())
+                                    .arg(centre.y())));
+            ++matched;
+            continue;
+        }
         for (const auto& w : envelope.words()) {
             int box = -1;
             if (itemOfWord(page, items, w, &box) != mark.itemRow)
-                continue;
-            const bool sameBox = mark.kind == Kind::LastBox
-                                     ? box == CalibrationSheet::boxCount(items[mark.itemRow]) - 1
-                                     : box == 0;
-            if (!sameBox)
                 continue;
             QVERIFY2(std::abs(w.box.left() - cross.x()) <= kPrintToleranceMm,
                      qPrintable(QString("%1: \"%2\" at %3, cross at %4")
@@ -475,7 +557,160 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
             ++matched;
         }
     }
-    QVERIFY2(matched >= 8, qPrintable(QString::number(matched)));
+    QVERIFY2(matched >= 10, qPrintable(QString::number(matched)));
+}
+
+void TestCalibration::nothingPrintsOverAnother_data()
+{
+    QTest::addColumn<int>("postId");
+    QTest::addColumn<int>("feed");
+    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
+        for (int feed : {1, 2})
+            QTest::addRow("%s %s", qPrintable(type.code), feed == 1 ? "横向" : "纵向")
+                << type.postId << feed;
+}
+
+// On every type's sheet no crosshair, scale, bar or label prints over another
+// (the grey grid runs under them): by the sheet's geometry, then on the
+// printed pages, where the ink around each label is the label's own.
+void TestCalibration::nothingPrintsOverAnother()
+{
+    QFETCH(int, postId);
+    QFETCH(int, feed);
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ?, FBillLeft = 0.5, "
+                    "FBillTop = -0.5 WHERE FPostID = ?",
+                    {feed, postId}));
+    LayoutWorkingCopy layout;
+    QImage picture;
+    QVERIFY(LayoutLoader::load(postId, layout, &picture).ok());
+    const PrintLayout page = layout.page();
+    const QString typeName = QStringLiteral("信封类型");
+    const CalibrationSheet sheet = CalibrationSheet::build(typeName, page, layout.items());
+    QVERIFY(sheet.marks.size() >= 12);
+    // Close items go on a second page at most.
+    QVERIFY2(sheet.pages.size() <= 2, qPrintable(QString::number(sheet.pages.size())));
+
+    for (int p = 0; p < sheet.pages.size(); ++p) {
+        const CalibrationSheet::Page& drawn = sheet.pages[p];
+        QList<QRectF> lines;
+        for (const auto& l : drawn.lines)
+            if (l.grey != CalibrationSheet::kGridGrey)
+                lines << areaOf(l);
+        const int marksHere = int(std::count_if(sheet.marks.cbegin(), sheet.marks.cend(),
+                                                [p](const auto& m) { return m.page == p; }));
+        QVERIFY(marksHere > 0);
+        QCOMPARE(touchingGroups(lines), marksHere + (p == 0 ? 2 : 0)); // the bars on page 1
+        for (int a = 0; a < drawn.texts.size(); ++a) {
+            const auto& t = drawn.texts[a];
+            for (int b = a + 1; b < drawn.texts.size(); ++b)
+                QVERIFY2(!t.area().intersects(drawn.texts[b].area()),
+                         qPrintable(QString("page %1: \"%2\" over \"%3\"")
+                                        .arg(p + 1)
+                                        .arg(t.text, drawn.texts[b].text)));
+            for (const QRectF& l : std::as_const(lines))
+                QVERIFY2(
+                    !t.area().intersects(l),
+                    qPrintable(QString("page %1: a line through \"%2\"").arg(p + 1).arg(t.text)));
+        }
+    }
+
+    // Printed as 打印校准页 prints it.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("sheet.pdf")));
+    QVERIFY(EnvelopePrintJob::printCalibrationSheet(&printer, layout, typeName));
+    if (qEnvironmentVariableIsSet("QEL_SHEET_PDF_DIR")) // to look at
+        QFile::copy(printer.outputFileName(),
+                    QDir(qEnvironmentVariable("QEL_SHEET_PDF_DIR"))
+                        .filePath(QString("sheet-%1-%2.pdf").arg(postId).arg(feed)));
+    QString error;
+    const QList<PrintedEnvelope> printed = readSheet(
+        printer.outputFileName(), sheet, QSizeF(page.billWidth, page.billHeight), feed, &error);
+    QVERIFY2(!printed.isEmpty(), qPrintable(error));
+    for (int p = 0; p < sheet.pages.size(); ++p) {
+        for (const auto& t : sheet.pages[p].texts) {
+            // A scale's numbers stand 0.3 mm off their arm by design: the
+            // geometry above keeps them clear.
+            if (t.points == CalibrationSheet::kScalePoints)
+                continue;
+            const QRectF own = t.area().adjusted(-0.25, -0.25, 0.25, 0.25);
+            const QRectF ink = printed[p].inkIn(own.adjusted(-0.25, -0.25, 0.25, 0.25));
+            QVERIFY2(
+                ink.isNull() || own.contains(ink),
+                qPrintable(QString("page %1: ink from %2, %3 to %4, %5 around \"%6\" at %7, %8")
+                               .arg(p + 1)
+                               .arg(ink.left())
+                               .arg(ink.top())
+                               .arg(ink.right())
+                               .arg(ink.bottom())
+                               .arg(t.text)
+                               .arg(t.at.x())
+                               .arg(t.at.y())));
+        }
+        for (const CalibrationSheet::Mark& mark : sheet.marks) {
+            if (mark.page != p)
+                continue;
+            const QPointF cross = crossAt(printed[p], mark);
+            QVERIFY2(QLineF(cross, mark.at).length() <= kPrintToleranceMm,
+                     qPrintable(where(mark, cross)));
+        }
+    }
+}
+
+void TestCalibration::postalMarksOnTheBoxesOfThePicture_data()
+{
+    QTest::addColumn<int>("postId");
+    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
+        QTest::addRow("%s", qPrintable(type.code)) << type.postId;
+}
+
+// The postal-code marks of a fresh layout stand on the centres of the red
+// boxes of the type's picture, the boxes the envelope shows (as the readings
+// window says); their first and last boxes across, every box's edges around.
+void TestCalibration::postalMarksOnTheBoxesOfThePicture()
+{
+    QFETCH(int, postId);
+    QVERIFY(execSql("UPDATE Qel_ZuziZozoTypeList SET FBillLeft = 1.5, FBillTop = -1 "
+                    "WHERE FPostID = ?",
+                    {postId}));
+    LayoutWorkingCopy layout;
+    QImage picture;
+    QVERIFY(LayoutLoader::load(postId, layout, &picture).ok());
+    QVERIFY(!picture.isNull());
+    const double perMm = StandardEnvelopes::kPixelsPerMm;
+    const auto red = [&picture](int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return c.red() > 150 && c.green() < 130 && c.blue() < 130;
+    };
+    // From the mark outwards along a row or column to the box's edge.
+    const auto edge = [&](QPoint from, QPoint step) {
+        for (QPoint at = from; picture.rect().contains(at); at += step)
+            if (red(at.x(), at.y()))
+                return at;
+        return QPoint(-1000, -1000);
+    };
+    const CalibrationSheet sheet =
+        CalibrationSheet::build(QStringLiteral("信封"), layout.page(), layout.items());
+    int boxes = 0;
+    for (const CalibrationSheet::Mark& mark : sheet.marks) {
+        if (mark.kind == Kind::Item)
+            continue;
+        const QPointF onEnvelope = mark.at - QPointF(1.5, -1);
+        const QPoint at = (onEnvelope * perMm).toPoint();
+        const double left = edge(at, {-1, 0}).x(), right = edge(at, {1, 0}).x();
+        const double top = edge(at, {0, -1}).y(), bottom = edge(at, {0, 1}).y();
+        const QPointF boxCentre = QPointF(left + right + 1, top + bottom + 1) / 2 / perMm;
+        QVERIFY2(QLineF(boxCentre, onEnvelope).length() <= 0.45,
+                 qPrintable(QString("%1 at %2, %3; the box's centre at %4, %5")
+                                .arg(mark.name)
+                                .arg(onEnvelope.x())
+                                .arg(onEnvelope.y())
+                                .arg(boxCentre.x())
+                                .arg(boxCentre.y())));
+        ++boxes;
+    }
+    QCOMPARE(boxes, 4); // the recipient's and the sender's first and last box
 }
 
 void TestCalibration::readingsMoveTheNextPrintByExactlyThem()
@@ -631,10 +866,7 @@ void TestCalibration::previewOfTheSheetPrintsIt()
 {
     openSettings();
     const QString sheetPdf = m_dir->filePath("sheet.pdf");
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setOutputFileName(sheetPdf);
-    PrinterAccess::setPrinterOverride(m_printer.get());
+    printTo(sheetPdf);
     int pages = 0;
     QString title;
     whenModal(QStringLiteral("FrmPrintPreview"), [&](QDialog* d) {
@@ -644,7 +876,7 @@ void TestCalibration::previewOfTheSheetPrintsIt()
     });
     m_settings->findChild<QPushButton*>("CmdCalibratePreview")->click();
     QCOMPARE(title, QString("打印预览 – 校准页"));
-    QCOMPARE(pages, 1);
+    QCOMPARE(pages, m_settings->calibrationSheet().pages.size());
     QVERIFY(QFileInfo(sheetPdf).size() > 0); // 打印校准页 in the preview printed the sheet
     QCOMPARE(m_env.boxes->last().text, PrintSetTexts::kCalibrationPrinted);
     QVERIFY(!m_env.boxes->texts().contains("打印机连接错误"));
@@ -680,19 +912,15 @@ void TestCalibration::sheetThroughTheTypesQueue()
     QVERIFY2(!file.isEmpty(), "cups-pdf wrote no calibration sheet");
     QCOMPARE(QPrinterInfo::defaultPrinterName(), systemDefault);
 
-    PrintedEnvelope sheet;
+    const CalibrationSheet built = m_settings->calibrationSheet();
     QString error;
-    QVERIFY2(sheet.read(file, QSizeF(page.billWidth, page.billHeight), 1, &error),
-             qPrintable(error));
-    for (const CalibrationSheet::Mark& mark : m_settings->calibrationSheet().marks) {
-        const QPointF cross = crossAt(sheet, mark.at);
+    const QList<PrintedEnvelope> sheet =
+        readSheet(file, built, QSizeF(page.billWidth, page.billHeight), 1, &error);
+    QVERIFY2(!sheet.isEmpty(), qPrintable(error));
+    for (const CalibrationSheet::Mark& mark : built.marks) {
+        const QPointF cross = crossAt(sheet[mark.page], mark);
         QVERIFY2(QLineF(cross, mark.at).length() <= kPrintToleranceMm,
-                 qPrintable(QString("%1: cross at %2, %3 not %4, %5")
-                                .arg(mark.name)
-                                .arg(cross.x())
-                                .arg(cross.y())
-                                .arg(mark.at.x())
-                                .arg(mark.at.y())));
+                 qPrintable(where(mark, cross)));
     }
 }
 

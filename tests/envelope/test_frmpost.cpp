@@ -10,6 +10,7 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -71,14 +72,7 @@ struct PdfPrinter
 {
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("form.pdf"));
-    QPrinter printer{QPrinter::HighResolution};
-    PdfPrinter()
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        PrinterAccess::setPrinterOverride(&printer);
-    }
-    ~PdfPrinter() { PrinterAccess::setPrinterOverride(nullptr); }
+    PdfPrintTarget target{file};
 };
 } // namespace
 
@@ -137,7 +131,6 @@ void TestFrmPost::init()
 void TestFrmPost::cleanup()
 {
     PrinterAccess::setInstalledOverride(std::nullopt);
-    PrinterAccess::setPrinterOverride(nullptr);
     m_boxes.reset();
     m_app.reset();
 }

@@ -10,6 +10,7 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeFormFixture.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -552,12 +553,8 @@ void TestFrmPrintSet::savedMovesShowInPrint()
 {
     QTemporaryDir dir;
     auto printTo = [&](const QString& name) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(name));
-        PrinterAccess::setPrinterOverride(&printer);
+        PdfPrintTarget printer(dir.filePath(name));
         m_env.form->printEnvelope();
-        PrinterAccess::setPrinterOverride(nullptr);
         return dir.filePath(name);
     };
     const QList<double> before = wordXs(printTo("before.pdf"), "Sender");
@@ -601,12 +598,8 @@ void TestFrmPrintSet::printChoiceStoredAsTyped()
     find<QPushButton>("CmdClose")->click();
     QCOMPARE(stored(6, "FNotPrint").toString(), QString("打印 "));
     m_env.form->LoadLayout("New");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("e.pdf"));
-    PrinterAccess::setPrinterOverride(&printer);
+    PdfPrintTarget printer(dir.filePath("e.pdf"));
     m_env.form->printEnvelope();
-    PrinterAccess::setPrinterOverride(nullptr);
     QVERIFY(wordXs(dir.filePath("e.pdf"), "Sender").isEmpty());
     QCOMPARE(wordXs(dir.filePath("e.pdf"), "Road").size(), 1);
 }

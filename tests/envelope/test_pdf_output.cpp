@@ -6,6 +6,7 @@
 #include "6-envelope/EnvelopeControls.h"
 #include "6-envelope/EnvelopePrintEngine.h"
 #include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/HistoryReprint.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -15,9 +16,10 @@
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPrintPreview.h"
-#include "6-envelope/ui/HistoryReprint.h"
+#include "6-envelope/ui/PdfSavedNotice.h"
 #include "6-envelope/ui/QtPaperSpooler.h"
 #include "6-envelope/ui/QtPrintSurface.h"
+#include "6-envelope/ui/ReprintCommand.h"
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
@@ -622,8 +624,9 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
     QString message;
     QVERIFY2(reprint.load({queryValue("SELECT MAX(FID) FROM Qel_ZuziZozoSave").toInt()}, &message),
              qPrintable(message));
-    reprint.printWithProgress(nullptr, toPdf(QStringLiteral("reprint.pdf")));
-    QCOMPARE(boxes.last().text, QStringLiteral("已重新打印 1 个信封。"));
+    ReprintCommand::print(nullptr, reprint, toPdf(QStringLiteral("reprint.pdf")));
+    QCOMPARE(boxes.last().text, QStringLiteral("已重新打印 1 个信封。\n") +
+                                    PdfSavedNotice::text(dir.filePath("reprint.pdf")));
 
     BatchQueue::Added added;
     QVERIFY(BatchQueue::addRecipients(
@@ -632,7 +635,8 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
     QObject::connect(&batch, &FrmBatchPrint::printChoiceRequested, &batch,
                      answerWith(toPdf(QStringLiteral("batch.pdf"))));
     batch.printOnPrinter();
-    QCOMPARE(boxes.last().text, QStringLiteral("已打印 1 个信封。"));
+    QCOMPARE(boxes.last().text, QStringLiteral("已打印 1 个信封。\n") +
+                                    PdfSavedNotice::text(dir.filePath("batch.pdf")));
 
     // Every file the program wrote reads back exactly the texts printed.
     for (const char* path : {"form.pdf", "reprint.pdf", "batch.pdf"}) {

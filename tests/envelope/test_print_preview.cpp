@@ -1,13 +1,16 @@
 #include "1-platform/FontSubstitutes.h"
 #include "3-components/Distance.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/PaperForms.h"
 #include "6-envelope/RecordingPrintSurface.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPrintPreview.h"
-#include "6-envelope/ui/PrinterAccess.h"
 #include "support/EnvelopeFormFixture.h"
+#include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
+#include "support/PrintedEnvelope.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void cleanup();
     void previewAndPaperShowTheRecordedEnvelope();
     void zoomAndPageText();
+    void misfitsMarkedOnThePage();
 
 private:
     EnvelopeFormFixture m_env;
@@ -92,15 +96,11 @@ void TestPrintPreview::previewAndPaperShowTheRecordedEnvelope()
 
     // 打印信封 from the preview prints the same envelope on paper (here a PDF).
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    QPrinter paper(QPrinter::HighResolution);
-    paper.setOutputFormat(QPrinter::PdfFormat);
-    paper.setOutputFileName(printed);
-    PrinterAccess::setPrinterOverride(&paper);
+    PdfPrintTarget paper(printed);
     m_env.boxes->answers << MsgAnswer::Ok;
     preview.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
     QVERIFY(preview.printChosen());
     m_env.form->printEnvelope();
-    PrinterAccess::setPrinterOverride(nullptr);
 
     for (const QString& pdf : {shown, printed}) {
         const QList<PdfPage> pages = readPdfWords(pdf);
@@ -135,6 +135,61 @@ void TestPrintPreview::zoomAndPageText()
     QCOMPARE(preview.view()->zoomFactor(), 1.0);
     if (qEnvironmentVariableIsSet("QEL_PREVIEW_PNG"))
         preview.grab().save(qEnvironmentVariable("QEL_PREVIEW_PNG"));
+}
+
+// What does not fit is marked on the preview's page itself (not on paper): an
+// address too long for its box where it prints, an item pushed off the
+// envelope as a strip along the edge it went past.
+void TestPrintPreview::misfitsMarkedOnThePage()
+{
+    FrmPost& form = *m_env.form;
+    form.pickRecipient(QStringLiteral("王老师"), QStringLiteral("北京大学"),
+                       QString(400, QChar(0x6D77)), QStringLiteral("100871"));
+    FrmPrintPreview longAddress(form.layout(), form.envelope(), form.envelopePicture());
+    QCOMPARE(longAddress.marked().size(), 1);
+    QCOMPARE(longAddress.marked()[0].caption, QStringLiteral("收信人地址"));
+
+    // Everything 100 mm down: the lower items start below the envelope.
+    form.pickRecipient(QStringLiteral("王老师"), QStringLiteral("北京大学"),
+                       QStringLiteral("海淀区颐和园路5号"), QStringLiteral("100871"));
+    form.layout().setPageValue(LayoutWorkingCopy::FBillTop, 100);
+    const PrintLayout page = form.layout().page();
+    const QRectF envelope(0, 0, page.billWidth, page.billHeight);
+    FrmPrintPreview preview(form.layout(), form.envelope(), form.envelopePicture());
+    const QList<ItemFit::Mark> marked = preview.marked();
+    QCOMPARE(marked.size(), preview.misfits().size());
+    QVERIFY(marked.size() >= 3);
+    QStringList captions;
+    for (const ItemFit::Mark& m : marked) {
+        captions << m.caption;
+        QVERIFY2(envelope.contains(m.area), qPrintable(m.caption));
+        QCOMPARE(m.area.bottom(), page.billHeight); // gone past the bottom edge
+        QCOMPARE(m.area.height(), ItemFit::kMarkStripMm);
+    }
+    QVERIFY2(captions.contains(QStringLiteral("收信单位")), qPrintable(captions.join(' ')));
+
+    QTemporaryDir dir;
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(dir.filePath(QStringLiteral("preview.pdf")));
+    preview.view()->print();
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setOutputFileName(dir.filePath(QStringLiteral("paper.pdf")));
+    QVERIFY(EnvelopePrintJob::print(&paper, form.layout(), form.envelope()));
+
+    PrintedEnvelope shown, printed;
+    QString error;
+    const QSizeF size(page.billWidth, page.billHeight);
+    QVERIFY2(shown.read(preview.printer()->outputFileName(), size, 1, &error), qPrintable(error));
+    QVERIFY2(printed.read(paper.outputFileName(), size, 1, &error), qPrintable(error));
+    for (const ItemFit::Mark& m : marked) {
+        const QRectF ink = shown.inkIn(m.area);
+        QVERIFY2(ink.width() > 0.8 * m.area.width() && ink.height() > 0.8 * m.area.height(),
+                 qPrintable(m.caption));
+        QVERIFY2(printed.inkIn(m.area).isNull(), qPrintable(m.caption));
+    }
 }
 
 QTEST_MAIN(TestPrintPreview)

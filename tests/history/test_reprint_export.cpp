@@ -151,7 +151,6 @@ void TestReprintExport::init()
 
 void TestReprintExport::cleanup()
 {
-    PrinterAccess::setPrinterOverride(nullptr);
     m_files.reset();
     m_boxes.reset();
     Clock::useSystem();
@@ -243,7 +242,10 @@ void TestReprintExport::reprintsWhatIsChosenAfterAPreview()
     });
     w.findChild<QAction*>("ToolBarReprint")->trigger();
 
-    QCOMPARE(m_boxes->last().text, QStringLiteral("已重新打印 %1 个信封。").arg(printed.size()));
+    QCOMPARE(m_boxes->last().text, QStringLiteral("已重新打印 %1 个信封。\n已保存到 %2")
+                                       .arg(printed.size())
+                                       .arg(QDir::toNativeSeparators(pdf)));
+    QCOMPARE(m_boxes->last().yesText, QStringLiteral("打开文件夹"));
     if (printed.size() > 1)
         QVERIFY2(previewTitle.contains(QStringLiteral("重新打印 %1 个信封").arg(printed.size())),
                  qPrintable(previewTitle));

@@ -80,13 +80,20 @@ InkOffsets lineInkOffsets(const PrintedEnvelope& printed, const LayoutItem& item
 }
 } // namespace
 
-bool PrintedEnvelope::read(const QString& pdfFile, QSizeF envelopeMm, int feed, QString* error)
+bool PrintedEnvelope::read(const QString& pdfFile, QSizeF envelopeMm, int feed, QString* error,
+                           int pageNumber)
 {
+    const QStringList onePage = pageNumber > 0
+                                    ? QStringList{QStringLiteral("-f"), QString::number(pageNumber),
+                                                  QStringLiteral("-l"), QString::number(pageNumber)}
+                                    : QStringList();
     m_envelope = envelopeMm;
     m_feed = feed;
     m_words.clear();
     QByteArray html;
-    if (!run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfFile, QStringLiteral("-")},
+    if (!run(QStringLiteral("pdftotext"),
+             QStringList{QStringLiteral("-bbox")} + onePage +
+                 QStringList{pdfFile, QStringLiteral("-")},
              &html, error))
         return false;
     static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
@@ -110,8 +117,9 @@ bool PrintedEnvelope::read(const QString& pdfFile, QSizeF envelopeMm, int feed, 
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("sheet"));
     if (!run(QStringLiteral("pdftoppm"),
-             {QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
-              QStringLiteral("-singlefile"), pdfFile, prefix},
+             QStringList{QStringLiteral("-r"), QString::number(kRasterDpi), QStringLiteral("-gray"),
+                         QStringLiteral("-singlefile")} +
+                 onePage + QStringList{pdfFile, prefix},
              nullptr, error))
         return false;
     // A C4 sheet at this resolution is larger than Qt reads by default.

@@ -25,8 +25,9 @@ public:
         QRectF box; // left is where the first glyph starts
     };
 
-    // False with *error set when the PDF cannot be read.
-    bool read(const QString& pdfFile, QSizeF envelopeMm, int feed, QString* error);
+    // False with *error set when the PDF cannot be read. Page 0: the file must
+    // hold one page; otherwise that page (from 1) of several.
+    bool read(const QString& pdfFile, QSizeF envelopeMm, int feed, QString* error, int page = 0);
 
     QSizeF sheetMm() const { return m_sheet; }
     const QList<Word>& words() const { return m_words; }

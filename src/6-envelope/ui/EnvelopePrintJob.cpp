@@ -5,15 +5,15 @@
 #include "6-envelope/CalibrationSheet.h"
 #include "6-envelope/EnvelopePrintEngine.h"
 #include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PaperForms.h"
+#include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/QtPaperSpooler.h"
 #include "6-envelope/ui/QtPrintSurface.h"
 
 #include <QImage>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <algorithm>
 
 namespace EnvelopePrintJob {
 
@@ -37,11 +37,14 @@ void finishPdfFile(QPrinter* printer)
 }
 
 bool run(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
-         const QImage& backdrop, QObject* messageParent)
+         const QImage& backdrop, QObject* messageParent, bool markMisfits = false)
 {
     const EnvelopeContents contents = EnvelopePrintout::contentsOf(envelope, layout.items());
     QtPrintSurface surface(printer);
     surface.setBackdrop(backdrop);
+    if (markMisfits)
+        surface.setMarked(
+            ItemFit::marks(layout.page(), ItemFit::plan(layout.page(), layout.items(), contents)));
     QtPaperSpooler spooler(printer);
     EnvelopePrintEngine engine(surface, &spooler, PaperForms::GetOsFamily());
     QString error;
@@ -65,30 +68,13 @@ bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& e
 bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
              const QImage& picture, QObject* messageParent)
 {
-    return run(printer, layout, envelope, picture, messageParent);
-}
-
-std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice)
-{
-    if (choice.toPdf()) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(choice.pdfFile);
-        return printer;
-    }
-    const QPrinterInfo queue = choice.printerName.isEmpty()
-                                   ? QPrinterInfo::defaultPrinter()
-                                   : QPrinterInfo::printerInfo(choice.printerName);
-    auto printer = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
-    // The queue makes the copies (CUPS' copies option), so one job carries them all.
-    printer->setCopyCount(std::max(1, choice.copies));
-    return printer;
+    return run(printer, layout, envelope, picture, messageParent, true);
 }
 
 bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout, const Envelope& envelope,
            QObject* messageParent)
 {
-    const std::unique_ptr<QPrinter> printer = printerFor(choice);
+    const std::unique_ptr<QPrinter> printer = PrinterAccess::printerFor(choice);
     return print(printer.get(), layout, envelope, messageParent);
 }
 

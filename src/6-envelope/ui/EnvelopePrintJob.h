@@ -20,14 +20,12 @@ namespace EnvelopePrintJob {
 bool print(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
            QObject* messageParent = nullptr);
 // Where the operator chose in the print dialog: a printer with its copies, or
-// a PDF file.
+// a PDF file (PrinterAccess::printerFor).
 bool print(const PrintChoice& choice, const LayoutWorkingCopy& layout, const Envelope& envelope,
            QObject* messageParent = nullptr);
-// The Qt printer a choice prints on (the system's default printer for an
-// empty printer name).
-std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice);
 // Draws the envelope on a preview's printer, over the type's picture at true
-// size: the same engine, surface and contents as print().
+// size: the same engine, surface and contents as print(), with every item that
+// does not fit framed and hatched on the page (ItemFit::marks).
 bool preview(QPrinter* printer, const LayoutWorkingCopy& layout, const Envelope& envelope,
              const QImage& picture, QObject* messageParent = nullptr);
 

@@ -5,12 +5,13 @@
 #include "4-widgets/GridLook.h"
 #include "4-widgets/WindowLook.h"
 #include "6-addressbook/SenderProfiles.h"
+#include "6-envelope/BatchPrintRun.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
-#include "6-envelope/ui/BatchPrintRun.h"
-#include "6-envelope/ui/EnvelopePrintJob.h"
+#include "6-envelope/ui/PdfSavedNotice.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
+#include "6-envelope/ui/QtEnvelopeOutput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,7 +275,7 @@ void FrmBatchPrint::printBatch(const PrintChoice& choice)
     reloadQueue(); // what another desk printed meanwhile has left the queue
     if (!queueNotEmpty())
         return;
-    const std::unique_ptr<QPrinter> printer = EnvelopePrintJob::printerFor(choice);
+    const std::unique_ptr<QPrinter> printer = PrinterAccess::printerFor(choice);
     BatchPrintRun run(m_layout, m_senders->currentData().value<SenderChoice>().sender);
     const QStringList misfits = run.misfits(m_entries);
     if (!misfits.isEmpty() &&
@@ -287,29 +288,22 @@ void FrmBatchPrint::printBatch(const PrintChoice& choice)
     progress.setWindowTitle(kCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
+    QtEnvelopeOutput output(printer.get());
     const BatchPrintRun::Outcome outcome = run.print(
-        printer.get(), m_entries, m_saveToHistory->isChecked(),
-        [&progress](int done, int total) {
+        output, m_entries, m_saveToHistory->isChecked(), [&progress](int done, int total) {
             progress.setValue(done);
             progress.setLabelText(QStringLiteral("正在批量打印第 %1 / %2 个信封…")
                                       .arg(qMin(done + 1, total))
                                       .arg(total));
             return !progress.wasCanceled();
-        },
-        this);
+        });
     batch.release(); // the queue is free for the other desks at once
     progress.close();
     reloadQueue();
-    QString text = QStringLiteral("已打印 %1 个信封。").arg(outcome.printed);
-    if (outcome.cancelled)
-        text += QStringLiteral("\n打印已取消，其余 %1 个信封留在队列中。").arg(m_entries.size());
-    else if (outcome.failed)
-        text += QStringLiteral("\n打印中断：%1\n其余 %2 个信封留在队列中，可以继续打印。")
-                    .arg(outcome.error)
-                    .arg(m_entries.size());
-    if (!outcome.notSaved.isEmpty())
-        text += QStringLiteral("\n以下信封没有保存到历史信封：\n") +
-                outcome.notSaved.join(QLatin1Char('\n'));
-    MessageBox::show(this, text, kCaption,
-                     outcome.failed ? MsgIcon::Warning : MsgIcon::Information);
+    const QString text = BatchPrintRun::summary(outcome, int(m_entries.size()));
+    const MsgIcon icon = outcome.failed ? MsgIcon::Warning : MsgIcon::Information;
+    if (output.isOneDocument() && outcome.printed > 0 && !outcome.failed)
+        PdfSavedNotice::show(this, output.fileName(), text, kCaption, icon);
+    else
+        MessageBox::show(this, text, kCaption, icon);
 }

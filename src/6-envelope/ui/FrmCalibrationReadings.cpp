@@ -41,11 +41,12 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     setModal(true);
     auto* outer = new QVBoxLayout(this);
     auto* note = new QLabel(
-        QStringLiteral("在打印出的校准页上，按每个十字标记旁的刻度读出它要移到应在的位置（信封上的"
-                       "框线或您要的位置）需要“左移/右移/上移/下移”多少毫米。先在“整页”一行填"
-                       "所有标记共同的读数，只在读数与整页不同的标记一行填它自己的读数（该行空着的"
-                       "格按0算）；末格只读"
-                       "左右，用来校正邮编间距。保存后再打印即是准的。"),
+        QStringLiteral("在打印出的校准页上，按每个十字标记旁的刻度读出它要移到应在的位置需要"
+                       "“左移/右移/上移/下移”多少毫米：邮编的十字标记应在信封上印好的邮编框的"
+                       "中心（首格、末格各一个），文字的十字标记应在您要该行文字左上角所在的位置。"
+                       "先在“整页”一行填所有标记共同的读数，只在读数与整页不同的标记一行填它自己"
+                       "的读数（该行空着的格按0算）；末格只读左右，用来校正邮编间距。保存后再打印"
+                       "即是准的。"),
         this);
     note->setObjectName(QStringLiteral("LblReadingsNote"));
     note->setWordWrap(true);
@@ -64,8 +65,11 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     m_table->setObjectName(QStringLiteral("GridReadings"));
     m_table->setHorizontalHeaderLabels(kBoxes);
     QStringList rows{rowCaptionWholePage()};
+    bool pages = false;
     for (const CalibrationSheet::Mark& m : marks)
-        rows << m.name;
+        pages |= m.page > 0;
+    for (const CalibrationSheet::Mark& m : marks)
+        rows << (pages ? QStringLiteral("第%1页 %2").arg(m.page + 1).arg(m.name) : m.name);
     m_table->setVerticalHeaderLabels(rows);
     for (int r = 0; r < m_table->rowCount(); ++r) {
         for (int c = 0; c < 4; ++c) {

@@ -733,10 +733,7 @@ void FrmPost::printEnvelope()
         return;
     const Envelope filled = envelope();
     ProgramPrinter::keep(postId, choice);
-    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
-    const bool printed = printer ? EnvelopePrintJob::print(printer, m_layout, filled, this)
-                                 : EnvelopePrintJob::print(choice, m_layout, filled, this);
-    if (!printed)
+    if (!EnvelopePrintJob::print(choice, m_layout, filled, this))
         return;
     markClean();
     if (choice.toPdf())

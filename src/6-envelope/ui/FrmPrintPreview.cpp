@@ -45,10 +45,12 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     setObjectName(QStringLiteral("FrmPrintPreview"));
     const bool sheet = !calibrationOf.isEmpty();
     setWindowTitle(sheet ? QStringLiteral("打印预览 – 校准页") : QStringLiteral("打印预览"));
-    if (!sheet)
-        m_misfits = ItemFit::plan(layout.page(), layout.items(),
-                                  EnvelopePrintout::contentsOf(envelope, layout.items()))
-                        .problems();
+    if (!sheet) {
+        const ItemFit::Plan plan = ItemFit::plan(
+            layout.page(), layout.items(), EnvelopePrintout::contentsOf(envelope, layout.items()));
+        m_misfits = plan.problems();
+        m_marked = ItemFit::marks(layout.page(), plan);
+    }
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     QPushButton* print = m_print =
@@ -70,7 +72,8 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
     m_view->setObjectName(QStringLiteral("PreviewView"));
     outer->addWidget(m_view, 1);
-    // What does not fit is named under the page, as 打印信封 names it.
+    // What does not fit is marked on the page and named under it, as 打印信封
+    // names it.
     auto* misfits = new QLabel(this);
     misfits->setObjectName(QStringLiteral("LblMisfits"));
     misfits->setStyleSheet(QStringLiteral("color: #c00000"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "6-envelope/Envelope.h"
+#include "6-envelope/ItemFit.h"
 
 #include <QDialog>
 #include <QImage>
@@ -13,8 +14,9 @@ class QPrinter;
 class QPushButton;
 
 // 打印预览: the envelope drawn by the print engine on the same Qt surface as
-// paper, over the type's picture at true size; zoomable, with the sheet's size
-// and feed direction. 打印 closes it with the answer "print", and the form
+// paper, over the type's picture at true size, each item that does not fit
+// framed and hatched in red on the page; zoomable, with the sheet's size and
+// feed direction. 打印 closes it with the answer "print", and the form
 // prints the very layout and contents shown.
 class FrmPrintPreview : public QDialog
 {
@@ -31,8 +33,10 @@ public:
     // The sheet as the engine set it: "220 × 110 毫米　横向打印（…）".
     QString pageText() const;
     bool printChosen() const { return m_printChosen; }
-    // The items that do not fit, as the preview names them under the page.
+    // The items that do not fit, as the preview names them under the page and
+    // marks them on it.
     QStringList misfits() const { return m_misfits; }
+    QList<ItemFit::Mark> marked() const { return m_marked; }
     // Whether 打印信封 is offered (not for a batch's envelope, which prints
     // with its batch).
     void setPrintOffered(bool offered);
@@ -47,8 +51,9 @@ private:
 
     const LayoutWorkingCopy& m_layout;
     Envelope m_envelope;
-    QString m_calibrationOf;
-    QStringList m_misfits; // the type's name when the preview shows its calibration sheet
+    QString m_calibrationOf; // the type's name when the preview shows its calibration sheet
+    QStringList m_misfits;
+    QList<ItemFit::Mark> m_marked;
     QImage m_picture;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_view;

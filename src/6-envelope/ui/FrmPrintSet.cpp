@@ -4,10 +4,10 @@
 #include "1-platform/PrinterChooser.h"
 #include "4-widgets/LinkLabel.h"
 #include "4-widgets/WindowLook.h"
+#include "6-envelope/CalibrationUpdate.h"
 #include "6-envelope/EnvelopeType.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/NudgeFolding.h"
-#include "6-envelope/PageOffsets.h"
 #include "6-envelope/PageRowModel.h"
 #include "6-envelope/PrintFontList.h"
 #include "6-envelope/PrintSetTexts.h"
@@ -636,10 +636,9 @@ bool FrmPrintSet::printCalibrationSheet()
         return false;
     }
     ProgramPrinter::keep(postId, choice);
-    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
-    const std::unique_ptr<QPrinter> chosenPrinter = EnvelopePrintJob::printerFor(choice);
-    const bool printed = EnvelopePrintJob::printCalibrationSheet(
-        printer ? printer : chosenPrinter.get(), *m_layout, typeName(), this);
+    const std::unique_ptr<QPrinter> printer = PrinterAccess::printerFor(choice);
+    const bool printed =
+        EnvelopePrintJob::printCalibrationSheet(printer.get(), *m_layout, typeName(), this);
     if (printed)
         MessageBox::information(this, kCalibrationPrinted);
     return printed;
@@ -666,48 +665,26 @@ QList<QPair<int, QString>> FrmPrintSet::otherTypesOnPrinter() const
 bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, bool allTypesOfPrinter)
 {
     submitAll();
-    const CalibrationSheet sheet = calibrationSheet();
-    const CalibrationReadings::Outcome out =
-        CalibrationReadings::apply(m_layout->page(), m_layout->items(), sheet.marks, entered);
-    if (!out.valid) {
-        MessageBox::information(this, CalibrationReadings::badInput());
+    const CalibrationUpdate::Folded folded = CalibrationUpdate::fold(*m_layout, entered);
+    if (!folded.valid) {
+        MessageBox::information(this, folded.message);
         return false;
-    }
-    const PrintLayout before = m_layout->page();
-    if (out.page.billLeft != before.billLeft)
-        m_layout->setPageValue(Col::FBillLeft, out.page.billLeft);
-    if (out.page.billTop != before.billTop)
-        m_layout->setPageValue(Col::FBillTop, out.page.billTop);
-    for (const int row : out.changedRows) {
-        const LayoutItem& was = m_layout->item(row);
-        const LayoutItem& now = out.items.at(row);
-        if (now.printX != was.printX)
-            m_layout->setItemValue(row, Col::FPrintOfX, now.printX);
-        if (now.printY != was.printY)
-            m_layout->setItemValue(row, Col::FPrintOfY, now.printY);
-        if (now.printPitch != was.printPitch)
-            m_layout->setItemValue(row, Col::FPrintOfJJ, now.printPitch);
     }
     m_pageMapper->revert();
     m_itemMapper->revert();
     if (!save())
         return false;
-    if (!allTypesOfPrinter || (out.pageMoveX == 0 && out.pageMoveY == 0))
+    if (!allTypesOfPrinter)
         return true;
-    QList<int> ids;
-    QStringList names;
-    for (const auto& [id, name] : otherTypesOnPrinter()) {
-        ids << id;
-        names << name;
-    }
-    if (ids.isEmpty())
-        return true;
-    QString error;
-    if (!PageOffsets::shift(ids, out.pageMoveX, out.pageMoveY, &error)) {
-        MessageBox::error(this, error);
-        return true; // this type is saved; the others stay as they were
-    }
-    MessageBox::information(this, offsetSharedWith(printerName(), names));
+    QList<CalibrationUpdate::OtherType> others;
+    for (const auto& [id, name] : otherTypesOnPrinter())
+        others.append({id, name});
+    const CalibrationUpdate::Shared shared =
+        CalibrationUpdate::shareWithPrinter(folded, printerName(), others);
+    if (shared.failed)
+        MessageBox::error(this, shared.message); // this type is saved; the others stay
+    else if (!shared.message.isEmpty())
+        MessageBox::information(this, shared.message);
     return true;
 }
 

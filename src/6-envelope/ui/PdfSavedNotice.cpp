@@ -16,7 +16,15 @@ QString PdfSavedNotice::text(const QString& pdfFile)
 
 void PdfSavedNotice::show(QWidget* parent, const QString& pdfFile)
 {
-    MessageShown m{text(pdfFile), QStringLiteral("提示"), MsgIcon::Information, MsgButtons::YesNo};
+    show(parent, pdfFile, QString(), QStringLiteral("提示"), MsgIcon::Information);
+}
+
+void PdfSavedNotice::show(QWidget* parent, const QString& pdfFile, const QString& summary,
+                          const QString& caption, MsgIcon icon)
+{
+    const QString where = text(pdfFile);
+    MessageShown m{summary.isEmpty() ? where : summary + QLatin1Char('\n') + where, caption, icon,
+                   MsgButtons::YesNo};
     m.yesText = kOpenFolder;
     m.noText = QStringLiteral("确定");
     m.defaultAnswer = MsgAnswer::No; // Enter just closes the notice

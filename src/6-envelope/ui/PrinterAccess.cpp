@@ -1,9 +1,11 @@
 #include "6-envelope/ui/PrinterAccess.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 namespace {
-QPrinter* overridePrinter = nullptr;
+PrintTargetBackend* target = nullptr;
 std::optional<bool> installedOverride;
 } // namespace
 
@@ -11,7 +13,7 @@ bool PrinterAccess::anyInstalled()
 {
     if (installedOverride)
         return *installedOverride;
-    return overridePrinter || !QPrinterInfo::availablePrinterNames().isEmpty();
+    return target || !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 QStringList PrinterAccess::installedNames()
@@ -21,14 +23,31 @@ QStringList PrinterAccess::installedNames()
     return QPrinterInfo::availablePrinterNames();
 }
 
-QPrinter* PrinterAccess::printerOverride()
+std::unique_ptr<QPrinter> PrinterAccess::printerFor(const PrintChoice& choice)
 {
-    return overridePrinter;
+    return target ? target->printerFor(choice) : ownPrinterFor(choice);
 }
 
-void PrinterAccess::setPrinterOverride(QPrinter* printer)
+std::unique_ptr<QPrinter> PrinterAccess::ownPrinterFor(const PrintChoice& choice)
 {
-    overridePrinter = printer;
+    if (choice.toPdf()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(choice.pdfFile);
+        return printer;
+    }
+    const QPrinterInfo queue = choice.printerName.isEmpty()
+                                   ? QPrinterInfo::defaultPrinter()
+                                   : QPrinterInfo::printerInfo(choice.printerName);
+    auto printer = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
+    // The queue makes the copies (CUPS' copies option), so one job carries them all.
+    printer->setCopyCount(std::max(1, choice.copies));
+    return printer;
+}
+
+void PrinterAccess::setTarget(PrintTargetBackend* backend)
+{
+    target = backend;
 }
 
 void PrinterAccess::setInstalledOverride(std::optional<bool> installed)

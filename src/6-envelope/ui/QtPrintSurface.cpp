@@ -160,7 +160,13 @@ bool QtPrintSurface::applySheet()
     const QPageSize sheet = turn ? QPageSize(envelope.transposed(), QPageSize::Millimeter,
                                              QString(), QPageSize::ExactMatch)
                                  : m_printer->pageLayout().pageSize();
-    if (!m_printer->setPageOrientation(QPageLayout::Portrait) || !m_printer->setPageSize(sheet)) {
+    // A page of the same sheet as the one before asks nothing of the printer
+    // (a preview's cannot change its sheet once drawing).
+    const QPageLayout now = m_printer->pageLayout();
+    const bool same = now.orientation() == QPageLayout::Portrait &&
+                      now.pageSize().isEquivalentTo(sheet) && m_painter.isActive();
+    if (!same && (!m_printer->setPageOrientation(QPageLayout::Portrait) ||
+                  !m_printer->setPageSize(sheet))) {
         fail(QStringLiteral("the printer refused the paper size"));
         return false;
     }
@@ -280,10 +286,42 @@ void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double
     m_painter.restore();
 }
 
+void QtPrintSurface::drawMarked()
+{
+    if (m_marked.isEmpty())
+        return;
+    const double dpi = m_printer->resolution();
+    const double perMm = dpi / Distance::kMmPerInch;
+    turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(dpi)));
+    const QColor red(220, 0, 0);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(6);
+    m_painter.save();
+    for (const ItemFit::Mark& mark : std::as_const(m_marked)) {
+        const QRectF area(mark.area.topLeft() * perMm, mark.area.size() * perMm);
+        m_painter.setClipRect(area);
+        m_painter.setPen(QPen(red, 0.15 * perMm));
+        // Hatched every 1.5 mm, so the text under it still reads.
+        const double step = 1.5 * perMm;
+        for (double d = -area.height(); d < area.width(); d += step)
+            m_painter.drawLine(QPointF(area.left() + d, area.bottom()),
+                               QPointF(area.left() + d + area.height(), area.top()));
+        m_painter.setPen(QPen(red, 0.4 * perMm));
+        m_painter.drawRect(area.adjusted(0.2 * perMm, 0.2 * perMm, -0.2 * perMm, -0.2 * perMm));
+        m_painter.setFont(font);
+        m_painter.setPen(red);
+        m_painter.drawText(area.adjusted(0.6 * perMm, 0.3 * perMm, 0, 0),
+                           Qt::AlignLeft | Qt::AlignTop, mark.caption);
+    }
+    m_painter.restore();
+    m_painter.resetTransform();
+}
+
 void QtPrintSurface::endPage()
 {
     if (!ensurePage())
         return;
+    drawMarked();
     m_pageEnded = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "6-envelope/ItemFit.h"
 #include "6-envelope/PrintSurface.h"
 
 #include <QFont>
@@ -35,6 +36,9 @@ public:
     // A picture of the envelope laid under each page at its true size (the
     // preview's envelope; never given for paper).
     void setBackdrop(const QImage& picture) { m_backdrop = picture; }
+    // Items that do not fit, framed and hatched in red over each page as it
+    // ends, with their names (the preview's; never given for paper).
+    void setMarked(const QList<ItemFit::Mark>& marks) { m_marked = marks; }
 
     double pageHeight() const override;
     void setPageHeight(double twips) override;
@@ -66,6 +70,7 @@ private:
     QSizeF envelopeMm() const;
     void turnToEnvelope(const QRectF& sheet);
     void drawBackdrop();
+    void drawMarked();
     void setPaperSize(double widthMm, double heightMm);
     void fail(const QString& error);
 
@@ -82,4 +87,5 @@ private:
     double m_x = 0, m_y = 0;
     QString m_error;
     QImage m_backdrop;
+    QList<ItemFit::Mark> m_marked;
 };

@@ -9,6 +9,7 @@
 #include "6-addressbook/ui/FrmBankIDManager.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmImportRecipients.h"
+#include "6-envelope/HistoryReprint.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
 #include "6-envelope/ui/FrmEnvelopeTypes.h"
@@ -18,8 +19,8 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 #include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/FrmPrintSetShow.h"
-#include "6-envelope/ui/HistoryReprint.h"
 #include "6-envelope/ui/PrinterAccess.h"
+#include "6-envelope/ui/ReprintCommand.h"
 #include "6-help/ui/FrmGuide.h"
 #include "6-help/ui/FrmHelp.h"
 #include "6-help/ui/frmAbout.h"
@@ -223,9 +224,9 @@ void Navigator::openHistoryReprint(QWidget* owner, const QList<int>& fids)
     if (!preview.printChosen())
         return;
     // Asked as 打印信封 asks: a printer with copies, or a PDF file.
-    PrintChoice choice = reprint.initialChoice();
+    PrintChoice choice = ReprintCommand::initialChoice(reprint);
     if (askPrintChoice(owner, &choice))
-        reprint.printWithProgress(owner, choice);
+        ReprintCommand::print(owner, reprint, choice);
 }
 
 void Navigator::openRecipientPicker(FrmPost* form)

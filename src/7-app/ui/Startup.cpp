@@ -11,7 +11,7 @@
 #include "5-settings/ui/SettingsNotices.h"
 #include "6-accounts/OperatorAccounts.h"
 #include "6-addressbook/RecipientReadings.h"
-#include "6-envelope/ui/BatchPrintRun.h"
+#include "6-envelope/BatchPrintRun.h"
 #include "7-app/ui/ProgramExit.h"
 
 #include <QDir>

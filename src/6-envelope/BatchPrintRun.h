@@ -7,12 +7,11 @@
 #include <QString>
 #include <functional>
 
+class EnvelopeOutput;
 class LayoutWorkingCopy;
-class QObject;
-class QPrinter;
 
-// Prints the batch queue with one envelope type and one sender, as 打印信封
-// prints a single envelope. Each envelope leaves the queue (and, when asked,
+// Prints the batch queue (批量打印) with one envelope type and one sender, as
+// 打印信封 prints a single envelope. Each envelope leaves the queue (and, when asked,
 // enters the history as 保存信封 stores it) as soon as it has come out: on a
 // printer after its own job, for PDF output when the file is finished. A run
 // stopped by cancel, an error or a crash leaves exactly the rest queued.
@@ -43,18 +42,13 @@ public:
     // What does not fit on these envelopes, "<recipient>：<item>…" a line.
     QStringList misfits(const QList<BatchQueue::Entry>& entries) const;
 
-    // How the envelopes are cut into jobs: by default one PDF file for PDF
-    // output, one job per envelope on a printer.
-    enum class Jobs
-    {
-        ByOutput,
-        OnePerEnvelope
-    };
-    // A failed envelope is reported in the outcome, not in a box of its own
-    // (messageParent is kept for callers that pass one).
-    Outcome print(QPrinter* printer, const QList<BatchQueue::Entry>& entries, bool saveToHistory,
-                  const Progress& progress = {}, QObject* messageParent = nullptr,
-                  Jobs jobs = Jobs::ByOutput);
+    // Each envelope on the output: a job of its own on a printer, a page of
+    // one file for PDF output. A failed envelope is reported in the outcome.
+    Outcome print(EnvelopeOutput& output, const QList<BatchQueue::Entry>& entries,
+                  bool saveToHistory, const Progress& progress = {});
+    // What the operator is told afterwards, with how many are still queued:
+    // "已打印 3 个信封。…".
+    static QString summary(const Outcome& outcome, int stillQueued);
 
     // Settles a PDF file a killed run left (PdfFileCommit::recover).
     static void recoverUnfinishedPdf();

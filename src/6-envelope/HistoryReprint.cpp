@@ -1,21 +1,12 @@
-#include "6-envelope/ui/HistoryReprint.h"
+#include "6-envelope/HistoryReprint.h"
 
-#include "1-platform/MessageBox.h"
+#include "6-envelope/EnvelopeOutput.h"
 #include "6-envelope/EnvelopePrintEngine.h"
 #include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
-#include "6-envelope/ui/EnvelopePrintJob.h"
-#include "6-envelope/ui/PrinterAccess.h"
-#include "6-envelope/ui/ProgramPrinter.h"
 
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QSet>
-
-namespace {
-const QString kCaption = kProgramCaption;
-}
 
 HistoryReprint::HistoryReprint() = default;
 HistoryReprint::~HistoryReprint() = default;
@@ -66,12 +57,6 @@ Envelope HistoryReprint::envelopeFor(int index) const
     return Envelope::fromFields(e.postId, e.fields);
 }
 
-PrintChoice HistoryReprint::initialChoice() const
-{
-    return ProgramPrinter::initialChoice(m_envelopes.isEmpty() ? 0 : m_envelopes.first().postId,
-                                         PrinterAccess::anyInstalled());
-}
-
 QStringList HistoryReprint::misfits() const
 {
     QStringList lines;
@@ -87,18 +72,18 @@ QStringList HistoryReprint::misfits() const
     return lines;
 }
 
-HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress& progress) const
+HistoryReprint::Outcome HistoryReprint::print(EnvelopeOutput& output,
+                                              const Progress& progress) const
 {
     Outcome outcome;
-    const bool oneDocument = printer->outputFormat() == QPrinter::PdfFormat;
+    const bool oneDocument = output.isOneDocument();
     if (oneDocument && m_layouts.size() > 1) {
         outcome.failed = true;
         outcome.error = QStringLiteral("一个 PDF 文件只能放同一种信封类型的信封，"
                                        "请按信封类型过滤后再分别打印。");
         return outcome;
     }
-    std::unique_ptr<EnvelopePrintJob::Batch> job;
-    int jobPostId = -1;
+    int layoutOfJobs = -1;
     const int total = int(m_envelopes.size());
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total)) {
@@ -106,20 +91,19 @@ HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress&
             break;
         }
         const int postId = m_envelopes[i].postId;
-        if (postId != jobPostId) {
-            job.reset();
-            job = std::make_unique<EnvelopePrintJob::Batch>(printer, layoutOf(postId), oneDocument);
-            jobPostId = postId;
+        if (postId != layoutOfJobs) {
+            output.useLayout(layoutOf(postId));
+            layoutOfJobs = postId;
         }
         QString error;
-        if (!job->print(envelopeFor(i), &error)) {
+        if (!output.print(envelopeFor(i), &error)) {
             outcome.failed = true;
             outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
             break;
         }
         ++outcome.printed;
     }
-    if (oneDocument && job && outcome.printed > 0 && !job->finish()) {
+    if (oneDocument && outcome.printed > 0 && !output.finish()) {
         outcome.failed = true;
         outcome.error = QStringLiteral("PDF 文件没有写完。");
         outcome.printed = 0;
@@ -129,43 +113,13 @@ HistoryReprint::Outcome HistoryReprint::print(QPrinter* printer, const Progress&
     return outcome;
 }
 
-void HistoryReprint::printWithProgress(QWidget* parent, const PrintChoice& choice) const
+QString HistoryReprint::summary(const Outcome& outcome) const
 {
-    // A PDF file needs no printer; paper does.
-    const std::unique_ptr<QPrinter> chosen = EnvelopePrintJob::printerFor(choice);
-    QPrinter* printer = choice.toPdf() ? nullptr : PrinterAccess::printerOverride();
-    if (!printer)
-        printer = chosen.get();
-    if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
-        MessageBox::show(parent,
-                         QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！"),
-                         QStringLiteral("提示"), MsgIcon::Warning);
-        return;
-    }
-    const QStringList notFitting = misfits();
-    if (!notFitting.isEmpty() &&
-        MessageBox::show(parent, ItemFit::question(notFitting), QStringLiteral("提示"),
-                         MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
-        return;
-    QProgressDialog progress(QStringLiteral("正在重新打印…"), QStringLiteral("取消"), 0, count(),
-                             parent);
-    progress.setObjectName(QStringLiteral("ReprintProgress"));
-    progress.setWindowTitle(kCaption);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    const Outcome outcome = print(printer, [&progress](int done, int total) {
-        progress.setValue(done);
-        progress.setLabelText(
-            QStringLiteral("正在重新打印第 %1 / %2 个信封…").arg(qMin(done + 1, total)).arg(total));
-        return !progress.wasCanceled();
-    });
-    progress.close();
     QString text = QStringLiteral("已重新打印 %1 个信封。").arg(outcome.printed);
     if (outcome.cancelled)
         text +=
             QStringLiteral("\n打印已取消，其余 %1 个信封没有打印。").arg(count() - outcome.printed);
     else if (outcome.failed)
         text += QStringLiteral("\n打印中断：%1").arg(outcome.error);
-    MessageBox::show(parent, text, kCaption,
-                     outcome.failed ? MsgIcon::Warning : MsgIcon::Information);
+    return text;
 }

@@ -1,15 +1,14 @@
-#include "6-envelope/ui/BatchPrintRun.h"
+#include "6-envelope/BatchPrintRun.h"
 
 #include "2-db/Transaction.h"
+#include "6-envelope/EnvelopeOutput.h"
 #include "6-envelope/EnvelopePrintEngine.h"
 #include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 #include "6-envelope/PdfFileCommit.h"
-#include "6-envelope/ui/EnvelopePrintJob.h"
 
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QSet>
 #include <optional>
@@ -94,17 +93,15 @@ QList<qint64> rowIdsOf(const QList<BatchQueue::Entry>& entries)
 }
 } // namespace
 
-BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
+BatchPrintRun::Outcome BatchPrintRun::print(EnvelopeOutput& output,
                                             const QList<BatchQueue::Entry>& entries,
-                                            bool saveToHistory, const Progress& progress,
-                                            QObject* /*messageParent*/, Jobs jobs)
+                                            bool saveToHistory, const Progress& progress)
 {
     Outcome outcome;
-    const bool oneDocument =
-        jobs == Jobs::ByOutput && printer->outputFormat() == QPrinter::PdfFormat;
+    const bool oneDocument = output.isOneDocument();
     // One PDF file appears whole, with its envelopes done, or not at all.
     std::optional<PdfFileCommit> pdf;
-    const QString target = printer->outputFileName();
+    const QString target = output.fileName();
     if (oneDocument) {
         recoverUnfinishedPdf();
         pdf.emplace(target, rowIdsOf(entries));
@@ -113,13 +110,13 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
             outcome.error = pdf->error();
             return outcome;
         }
-        printer->setOutputFileName(pdf->partPath());
+        output.setFileName(pdf->partPath());
     }
     const auto restoreName = qScopeGuard([&] {
         if (oneDocument)
-            printer->setOutputFileName(target);
+            output.setFileName(target);
     });
-    EnvelopePrintJob::Batch job(printer, m_layout, oneDocument);
+    output.useLayout(m_layout);
     QList<BatchQueue::Entry> onPages;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (progress && !progress(int(i), int(entries.size()))) {
@@ -127,7 +124,7 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
             break;
         }
         QString error;
-        if (!job.print(envelopeFor(entries[i]), &error)) {
+        if (!output.print(envelopeFor(entries[i]), &error)) {
             // Told once, in the run's summary.
             outcome.failed = true;
             outcome.error = error.isEmpty() ? EnvelopePrintEngine::failureMessage() : error;
@@ -143,7 +140,7 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
     }
     if (oneDocument && !onPages.isEmpty()) {
         // The file holds the pages printed so far, cancelled or not.
-        const bool finished = job.finish();
+        const bool finished = output.finish();
         if (!finished || !pdf->pagesWritten(rowIdsOf(onPages))) {
             outcome.failed = true;
             outcome.error =
@@ -162,4 +159,19 @@ BatchPrintRun::Outcome BatchPrintRun::print(QPrinter* printer,
     if (progress && !outcome.cancelled && !outcome.failed)
         progress(int(entries.size()), int(entries.size()));
     return outcome;
+}
+
+QString BatchPrintRun::summary(const Outcome& outcome, int stillQueued)
+{
+    QString text = QStringLiteral("已打印 %1 个信封。").arg(outcome.printed);
+    if (outcome.cancelled)
+        text += QStringLiteral("\n打印已取消，其余 %1 个信封留在队列中。").arg(stillQueued);
+    else if (outcome.failed)
+        text += QStringLiteral("\n打印中断：%1\n其余 %2 个信封留在队列中，可以继续打印。")
+                    .arg(outcome.error)
+                    .arg(stillQueued);
+    if (!outcome.notSaved.isEmpty())
+        text += QStringLiteral("\n以下信封没有保存到历史信封：\n") +
+                outcome.notSaved.join(QLatin1Char('\n'));
+    return text;
 }

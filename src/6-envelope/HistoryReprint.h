@@ -2,7 +2,6 @@
 
 #include "6-envelope/Envelope.h"
 #include "6-envelope/LayoutWorkingCopy.h"
-#include "6-envelope/PrintChoice.h"
 #include "6-envelope/SavedEnvelopes.h"
 
 #include <QHash>
@@ -11,13 +10,12 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
-class QWidget;
+class EnvelopeOutput;
 
 // 重新打印 of the history: saved envelopes printed again as they were saved
 // (the recipient's phone included), each with the layout of its own envelope
-// type, through the batch print job (one job per envelope on a printer, one
-// page per envelope of one PDF file), where the print dialog said.
+// type, on a run's output (one job per envelope on a printer, one page per
+// envelope of one PDF file), where the print dialog said.
 // Reprinted envelopes are in the history already and are not saved again.
 class HistoryReprint
 {
@@ -34,8 +32,7 @@ public:
     const LayoutWorkingCopy& firstLayout() const;
     QImage firstPicture() const;
     Envelope envelopeFor(int index) const;
-    // Where the print dialog starts: where the first envelope's type last printed.
-    PrintChoice initialChoice() const;
+    int firstPostId() const { return m_envelopes.isEmpty() ? 0 : m_envelopes.first().postId; }
     // What does not fit on these envelopes, "<recipient>：<item>…" a line.
     QStringList misfits() const;
 
@@ -48,14 +45,11 @@ public:
     };
     // Called before each envelope with how many are done; false cancels.
     using Progress = std::function<bool(int done, int total)>;
-    // On the given printer (PDF output: one file). A failure is in the
-    // outcome, for the caller to tell.
-    Outcome print(QPrinter* printer, const Progress& progress = {}) const;
-
-    // The print command, where the operator chose: checks for a printer,
-    // prints with a progress dialog that can cancel, and tells the operator
-    // how it went.
-    void printWithProgress(QWidget* parent, const PrintChoice& choice) const;
+    // Each envelope on the output, with its own type's layout (PDF output: one
+    // file, of one type). A failure is in the outcome, for the caller to tell.
+    Outcome print(EnvelopeOutput& output, const Progress& progress = {}) const;
+    // What the operator is told afterwards: "已重新打印 2 个信封。…".
+    QString summary(const Outcome& outcome) const;
 
 private:
     const LayoutWorkingCopy& layoutOf(int postId) const { return *m_layouts.value(postId); }
