@@ -22,6 +22,7 @@
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
+#include "6-envelope/ui/FrmEnvelopeTypes.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPostDZB.h"
 #include "6-envelope/ui/FrmPrintChoice.h"
@@ -221,6 +222,10 @@ int main(int argc, char* argv[])
             BatchQueue::addRecipients(fids, &added);
             FrmBatchPrint batch(&post);
             ok &= save(&batch, out + QStringLiteral("/batch-print.png"));
+        }
+        {
+            FrmEnvelopeTypes types;
+            ok &= save(&types, out + QStringLiteral("/envelope-types.png"));
         }
         for (int which = 1; which <= 3; ++which) {
             FrmPrintSetShow show(which);

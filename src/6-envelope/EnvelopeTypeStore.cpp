@@ -115,6 +115,26 @@ Result changeOwnPage(int postId, const char* sql, const QVariantList& values)
         return failed(QStringLiteral("这个信封类型已经不存在了。"));
     return done(postId);
 }
+// The rows of a new own type's page: its name, size, feed and picture; the
+// page offset starts at 0 and the grid setting is the first type's.
+bool insertTypePage(QSqlQuery& q, int postId, const QString& name, double widthMm, double heightMm,
+                    int feed, const QByteArray& picture, QString* failure)
+{
+    return Sql::exec(q,
+                     "INSERT INTO Qel_ZuziZozoList (FPostID, FPostTemplateName) "
+                     "VALUES (?, ?)",
+                     {postId, name}, failure) &&
+           Sql::exec(
+               q,
+               "INSERT INTO Qel_ZuziZozoTypeList (FPostID, FPostItemID, FBackPic, "
+               "FBillWidth, FBillHeight, FBillLeft, FBillTop, FBillFangXiang, "
+               "FSetting1, FBackPicData) VALUES (?, ?, '', ?, ?, 0.0, 0.0, ?, "
+               "COALESCE((SELECT FSetting1 FROM Qel_ZuziZozoTypeList ORDER BY "
+               "FPostID LIMIT 1), '0 '), ?)",
+               {postId, postId, widthMm, heightMm, feed,
+                picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(picture)},
+               failure);
+}
 } // namespace
 
 bool isStandard(int postId)
@@ -139,16 +159,7 @@ Result create(const QString& typedName, double widthMm, double heightMm)
         [&](QString* failure) {
             QSqlQuery q(Database::SharedConnection());
             if (!nextPostId(q, &postId, failure) ||
-                !Sql::exec(q,
-                           "INSERT INTO Qel_ZuziZozoList (FPostID, FPostTemplateName) "
-                           "VALUES (?, ?)",
-                           {postId, name}, failure) ||
-                !Sql::exec(q,
-                           "INSERT INTO Qel_ZuziZozoTypeList (FPostID, FPostItemID, FBackPic, "
-                           "FBillWidth, FBillHeight, FBillLeft, FBillTop, FBillFangXiang, "
-                           "FSetting1) VALUES (?, ?, '', ?, ?, 0.0, 0.0, 1, COALESCE((SELECT "
-                           "FSetting1 FROM Qel_ZuziZozoTypeList ORDER BY FPostID LIMIT 1), '0 '))",
-                           {postId, postId, widthMm, heightMm}, failure))
+                !insertTypePage(q, postId, name, widthMm, heightMm, 1, {}, failure))
                 return false;
             const StandardEnvelopes::Type shape{postId, QString(), name, widthMm, heightMm};
             for (const StandardEnvelopes::Item& item : StandardEnvelopes::items(shape))
@@ -383,20 +394,8 @@ Result import(const EnvelopeTypeFile::Content& content, const QString& typedName
         [&](QString* failure) {
             QSqlQuery q(Database::SharedConnection());
             if (!nextPostId(q, &postId, failure) ||
-                !Sql::exec(q,
-                           "INSERT INTO Qel_ZuziZozoList (FPostID, FPostTemplateName) "
-                           "VALUES (?, ?)",
-                           {postId, name}, failure) ||
-                !Sql::exec(q,
-                           "INSERT INTO Qel_ZuziZozoTypeList (FPostID, FPostItemID, FBackPic, "
-                           "FBillWidth, FBillHeight, FBillLeft, FBillTop, FBillFangXiang, "
-                           "FSetting1, FBackPicData) VALUES (?, ?, '', ?, ?, 0.0, 0.0, ?, "
-                           "COALESCE((SELECT FSetting1 FROM Qel_ZuziZozoTypeList ORDER BY "
-                           "FPostID LIMIT 1), '0 '), ?)",
-                           {postId, postId, content.widthMm, content.heightMm, content.feed,
-                            picture.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                              : QVariant(picture)},
-                           failure))
+                !insertTypePage(q, postId, name, content.widthMm, content.heightMm, content.feed,
+                                picture, failure))
                 return false;
             for (const LayoutItem& item : content.items) {
                 StandardEnvelopes::Item row;

@@ -75,11 +75,11 @@ void FrmEnvelopeTypes::buildControls()
     QPushButton* remove = button(types, "CmdDelete", QStringLiteral("删除"));
     typeButtons->addWidget(create, 0, 0);
     typeButtons->addWidget(copy, 0, 1);
-    typeButtons->addWidget(remove, 0, 2);
+    typeButtons->addWidget(remove, 1, 0);
     QPushButton* exportType = button(types, "CmdExport", QStringLiteral("导出类型..."));
     QPushButton* importType = button(types, "CmdImport", QStringLiteral("导入类型..."));
-    typeButtons->addWidget(exportType, 1, 0, 1, 2);
-    typeButtons->addWidget(importType, 1, 2);
+    typeButtons->addWidget(exportType, 2, 0);
+    typeButtons->addWidget(importType, 2, 1);
     auto* typeLayout = new QVBoxLayout(types);
     typeLayout->addWidget(m_types);
     typeLayout->addLayout(typeButtons);
@@ -101,18 +101,20 @@ void FrmEnvelopeTypes::buildControls()
     m_feed2->setObjectName(QStringLiteral("OptFeed2"));
     QPushButton* picture = button(page, "CmdPicture", QStringLiteral("选择图片..."));
     QPushButton* noPicture = button(page, "CmdNoPicture", QStringLiteral("不用图片"));
+    // Two rows across the window, so the lists and the picture keep the height
+    // of a laptop's screen at 150 %.
     pageLayout->addWidget(new QLabel(QStringLiteral("名称"), page), 0, 0);
     pageLayout->addWidget(m_name, 0, 1, 1, 3);
     pageLayout->addWidget(rename, 0, 4);
-    pageLayout->addWidget(new QLabel(QStringLiteral("宽（毫米）"), page), 1, 0);
-    pageLayout->addWidget(m_width, 1, 1);
-    pageLayout->addWidget(new QLabel(QStringLiteral("高（毫米）"), page), 1, 2);
-    pageLayout->addWidget(m_height, 1, 3);
-    pageLayout->addWidget(size, 1, 4);
-    pageLayout->addWidget(m_feed1, 2, 1);
-    pageLayout->addWidget(m_feed2, 2, 2);
-    pageLayout->addWidget(picture, 3, 1, 1, 2);
-    pageLayout->addWidget(noPicture, 3, 3, 1, 2);
+    pageLayout->addWidget(new QLabel(QStringLiteral("宽（毫米）"), page), 0, 5);
+    pageLayout->addWidget(m_width, 0, 6);
+    pageLayout->addWidget(new QLabel(QStringLiteral("高（毫米）"), page), 0, 7);
+    pageLayout->addWidget(m_height, 0, 8);
+    pageLayout->addWidget(size, 0, 9);
+    pageLayout->addWidget(m_feed1, 1, 1);
+    pageLayout->addWidget(m_feed2, 1, 2);
+    pageLayout->addWidget(picture, 1, 3, 1, 2);
+    pageLayout->addWidget(noPicture, 1, 5, 1, 2);
 
     auto* items = new QGroupBox(QStringLiteral("项目"), this);
     auto* itemLayout = new QGridLayout(items);
@@ -121,6 +123,9 @@ void FrmEnvelopeTypes::buildControls()
     m_font = new QComboBox(items);
     m_font->setObjectName(QStringLiteral("CboFont"));
     m_font->setEditable(true);
+    // A long family name must not widen the window past a laptop's screen.
+    m_font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_font->setMinimumContentsLength(12);
     m_font->addItems(PrintFontList::filter(
         QFontDatabase::families(), QFontDatabase::families(QFontDatabase::SimplifiedChinese)));
     m_fontSize = new QDoubleSpinBox(items);
@@ -149,7 +154,7 @@ void FrmEnvelopeTypes::buildControls()
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ScrollLayout"));
     scroll->setWidget(m_canvas);
-    scroll->setMinimumSize(640, 420);
+    scroll->setMinimumSize(280, 200);
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("LblPosition"));
     m_standardNote = new QLabel(
@@ -165,23 +170,24 @@ void FrmEnvelopeTypes::buildControls()
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(types, 1);
-    left->addWidget(page);
-    left->addWidget(items, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_position, 1);
+    bottom->addStretch(1);
     bottom->addWidget(undo);
     bottom->addWidget(redo);
     bottom->addWidget(save);
     bottom->addWidget(close);
     auto* right = new QVBoxLayout;
     right->addWidget(m_standardNote);
+    right->addWidget(m_position);
     right->addWidget(scroll, 1);
     right->addLayout(bottom);
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left);
-    all->addLayout(right, 1);
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(types);
+    lower->addWidget(items);
+    lower->addLayout(right, 1);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(page);
+    all->addLayout(lower, 1);
 
     m_ownOnly = {rename,    m_name, m_width, m_height,   size,   m_feed1, m_feed2, picture,
                  noPicture, remove, m_font,  m_fontSize, m_wrap, m_pitch, save};
@@ -229,7 +235,7 @@ void FrmEnvelopeTypes::buildControls()
             return;
         const int row = m_editor.placeableRows().value(m_items->row(entry), -1);
         if (isOwn())
-                m_editor.setShown(row, entry->checkState() == Qt::Checked);
+            m_editor.setShown(row, entry->checkState() == Qt::Checked);
     });
     const auto selected = [this] { return m_filling || !isOwn() ? -1 : m_canvas->selectedRow(); };
     connect(m_font, &QComboBox::currentTextChanged, this,
