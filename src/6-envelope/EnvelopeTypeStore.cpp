@@ -271,11 +271,10 @@ Result setFeed(int postId, int fangXiang)
                          {fangXiang, postId});
 }
 
-Result setPicture(int postId, const QString& path)
+namespace {
+// A picture read and checked becomes the own type's picture.
+Result storePicture(int postId, const EnvelopePicture::Read& read)
 {
-    if (isStandard(postId))
-        return failed(standardRefusal());
-    const EnvelopePicture::Read read = EnvelopePicture::fromFile(path);
     if (!read.ok())
         return failed(read.error);
     return changeOwnPage(postId,
@@ -283,18 +282,20 @@ Result setPicture(int postId, const QString& path)
                          "WHERE FPostID = ?",
                          {read.bytes, postId});
 }
+} // namespace
+
+Result setPicture(int postId, const QString& path)
+{
+    if (isStandard(postId))
+        return failed(standardRefusal());
+    return storePicture(postId, EnvelopePicture::fromFile(path));
+}
 
 Result setPictureBytes(int postId, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return clearPicture(postId);
-    const EnvelopePicture::Read read = EnvelopePicture::fromBytes(bytes);
-    if (!read.ok())
-        return failed(read.error);
-    return changeOwnPage(postId,
-                         "UPDATE Qel_ZuziZozoTypeList SET FBackPic = '', FBackPicData = ? "
-                         "WHERE FPostID = ?",
-                         {read.bytes, postId});
+    return storePicture(postId, EnvelopePicture::fromBytes(bytes));
 }
 
 Result clearPicture(int postId)
