@@ -1,25 +1,25 @@
 #include "1-platform/DefaultPrinter.h"
 
 namespace {
-DefaultPrinterBackend* current = nullptr;
+DefaultPrinterBackend* defaultPrinterBackend = nullptr;
 }
 
 bool DefaultPrinter::setDefault(const QString& printerName, QString* error)
 {
-    if (!current) {
+    if (!defaultPrinterBackend) {
         if (error)
             *error = QStringLiteral("没有可用的打印系统");
         return false;
     }
-    return current->setDefault(printerName, error);
+    return defaultPrinterBackend->setDefault(printerName, error);
 }
 
 void DefaultPrinter::setBackend(DefaultPrinterBackend* backend)
 {
-    current = backend;
+    defaultPrinterBackend = backend;
 }
 
 DefaultPrinterBackend* DefaultPrinter::backend()
 {
-    return current;
+    return defaultPrinterBackend;
 }

@@ -19,20 +19,20 @@ public:
 };
 
 SystemDesktop systemDesktop;
-DesktopBackend* current = nullptr;
+DesktopBackend* desktopBackend = nullptr;
 } // namespace
 
 bool Desktop::openUrl(const QString& url)
 {
-    return (current ? current : &systemDesktop)->openUrl(url);
+    return (desktopBackend ? desktopBackend : &systemDesktop)->openUrl(url);
 }
 
 bool Desktop::startDetached(const QString& program, const QStringList& arguments)
 {
-    return (current ? current : &systemDesktop)->startDetached(program, arguments);
+    return (desktopBackend ? desktopBackend : &systemDesktop)->startDetached(program, arguments);
 }
 
 void Desktop::setBackend(DesktopBackend* backend)
 {
-    current = backend;
+    desktopBackend = backend;
 }

@@ -1,11 +1,11 @@
 #include "1-platform/FileDialog.h"
 
 namespace {
-FileDialogBackend* current = nullptr;
+FileDialogBackend* fileDialogBackend = nullptr;
 
 QString ask(QObject* parent, const FileDialogRequest& request)
 {
-    return current ? current->ask(parent, request) : QString();
+    return fileDialogBackend ? fileDialogBackend->ask(parent, request) : QString();
 }
 } // namespace
 
@@ -23,5 +23,5 @@ QString FileDialog::getOpenFileName(QObject* parent, const QString& caption,
 
 void FileDialog::setBackend(FileDialogBackend* backend)
 {
-    current = backend;
+    fileDialogBackend = backend;
 }

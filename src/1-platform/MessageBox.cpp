@@ -16,7 +16,7 @@ public:
 };
 
 LoggingBackend loggingBackend;
-MessageBoxBackend* current = nullptr;
+MessageBoxBackend* messageBoxBackend = nullptr;
 } // namespace
 
 MsgAnswer MessageBox::show(QObject* parent, const QString& text, const QString& caption,
@@ -64,10 +64,10 @@ MsgAnswer MessageBox::show(QObject* parent, const MessageShown& message)
 
 void MessageBox::setBackend(MessageBoxBackend* backend)
 {
-    current = backend;
+    messageBoxBackend = backend;
 }
 
 MessageBoxBackend* MessageBox::backend()
 {
-    return current ? current : &loggingBackend;
+    return messageBoxBackend ? messageBoxBackend : &loggingBackend;
 }

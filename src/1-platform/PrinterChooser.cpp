@@ -1,15 +1,15 @@
 #include "1-platform/PrinterChooser.h"
 
 namespace {
-PrinterChooserBackend* current = nullptr;
+PrinterChooserBackend* printerChooserBackend = nullptr;
 }
 
 QString PrinterChooser::choosePrinter(QObject* parent)
 {
-    return current ? current->choosePrinter(parent) : QString();
+    return printerChooserBackend ? printerChooserBackend->choosePrinter(parent) : QString();
 }
 
 void PrinterChooser::setBackend(PrinterChooserBackend* backend)
 {
-    current = backend;
+    printerChooserBackend = backend;
 }

@@ -54,16 +54,16 @@ constexpr Trigger kTriggers[] = {
     {"qel_tell_truncates", "AFTER TRUNCATE ON %1"},
 };
 
-struct State
+struct NoticeState
 {
     int opening = -1;
     QSet<QString> listening; // lower case, as the server names tables
     QHash<QString, Changes> waiting;
 };
 
-State& state()
+NoticeState& noticeState()
 {
-    static State s;
+    static NoticeState s;
     return s;
 }
 
@@ -93,7 +93,7 @@ const NoticeCalls& noticeCalls()
     return calls;
 }
 
-PGconn* nativeHandle(const QSqlDatabase& db)
+PGconn* noticeConnection(const QSqlDatabase& db)
 {
     if (!db.isOpen() || !db.driver())
         return nullptr;
@@ -138,7 +138,7 @@ bool addTriggers(QSqlDatabase& db, QString* error)
         error);
 }
 
-void keep(State& s, const QString& payload)
+void keep(NoticeState& s, const QString& payload)
 {
     const QString table = payload.section(QLatin1Char(' '), 0, 0);
     const QString rows = payload.section(QLatin1Char(' '), 1);
@@ -175,8 +175,8 @@ QStringList setUpStatements()
 
 bool listen(QSqlDatabase& db, bool mayAddTriggers, QString* error)
 {
-    State& s = state();
-    s = State();
+    NoticeState& s = noticeState();
+    s = NoticeState();
     s.opening = Database::openingCount();
     bool complete = true;
     for (const QString& table : toldTables()) {
@@ -202,7 +202,7 @@ bool listen(QSqlDatabase& db, bool mayAddTriggers, QString* error)
 
 bool isListening(const QString& table)
 {
-    const State& s = state();
+    const NoticeState& s = noticeState();
     return s.opening == Database::openingCount() && Database::isShared() &&
            s.listening.contains(table.toLower());
 }
@@ -223,14 +223,14 @@ bool take(const QString& table, Changes* changes, QString* error)
         return false;
     q.finish();
     const NoticeCalls& pq = noticeCalls();
-    PGconn* native = pq.complete ? nativeHandle(db) : nullptr;
+    PGconn* native = pq.complete ? noticeConnection(db) : nullptr;
     if (!native || !pq.consumeInput(native)) {
         if (error)
             *error = native ? QString::fromUtf8(pq.errorMessage(native))
                             : QStringLiteral("本机没有收到共享数据库的修改通知。");
         return false;
     }
-    State& s = state();
+    NoticeState& s = noticeState();
     while (PGnotify* notice = pq.notifies(native)) {
         if (kChannel == QLatin1String(notice->relname))
             keep(s, QString::fromUtf8(notice->extra));

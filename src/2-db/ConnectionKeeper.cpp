@@ -13,7 +13,7 @@
 namespace ConnectionKeeper {
 
 namespace {
-struct State
+struct KeeperState
 {
     std::function<void(const QString&)> notice = [](const QString& text) {
         MessageBox::show(nullptr, text, QStringLiteral("提示"), MsgIcon::Warning);
@@ -24,9 +24,9 @@ struct State
     bool told = false; // this outage was told already
 };
 
-State& state()
+KeeperState& keeperState()
 {
-    static State s;
+    static KeeperState s;
     return s;
 }
 
@@ -59,12 +59,12 @@ QString serverName()
 
 void setNotice(std::function<void(const QString&)> notice)
 {
-    state().notice = std::move(notice);
+    keeperState().notice = std::move(notice);
 }
 
 void setPatience(int milliseconds)
 {
-    state().patience = milliseconds;
+    keeperState().patience = milliseconds;
 }
 
 QString unreachable(const QString& reason)
@@ -95,19 +95,20 @@ bool isLost()
 
 bool ensureAlive(QString* error)
 {
-    if (state().transactions > 0 || state().reconnecting || !isLost())
+    if (keeperState().transactions > 0 || keeperState().reconnecting || !isLost())
         return true;
     return reconnect(LibPq::errorMessage(Database::SharedConnection()), error);
 }
 
 bool mayRunAgain(const QSqlQuery& query)
 {
-    return state().transactions == 0 && !state().reconnecting && isShared(query) && isLost();
+    return keeperState().transactions == 0 && !keeperState().reconnecting && isShared(query) &&
+           isLost();
 }
 
 bool reconnect(const QString& cause, QString* error)
 {
-    State& s = state();
+    KeeperState& s = keeperState();
     if (s.reconnecting)
         return false;
     s.reconnecting = true;
@@ -143,14 +144,14 @@ TransactionScope::TransactionScope(bool shared) : m_shared(shared)
 {
     if (!m_shared)
         return;
-    m_outermost = state().transactions == 0;
-    ++state().transactions;
+    m_outermost = keeperState().transactions == 0;
+    ++keeperState().transactions;
 }
 
 TransactionScope::~TransactionScope()
 {
     if (m_shared)
-        --state().transactions;
+        --keeperState().transactions;
 }
 
 } // namespace ConnectionKeeper

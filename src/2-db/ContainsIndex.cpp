@@ -13,7 +13,7 @@ namespace ContainsIndex {
 namespace {
 const QString kBase = QStringLiteral("Qel_ZuziZozoClientList");
 
-bool exists(QSqlDatabase& db)
+bool indexExists(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     return Sql::exec(q, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
@@ -78,7 +78,7 @@ const QStringList& columns()
 
 bool add(QSqlDatabase& db, QString* error)
 {
-    if (Dialect::engineOf(db) != DatabaseChoice::Engine::Sqlite || exists(db))
+    if (Dialect::engineOf(db) != DatabaseChoice::Engine::Sqlite || indexExists(db))
         return true;
     {
         // An SQLite built without FTS5: the searches scan as before.
@@ -103,7 +103,7 @@ bool present()
     if (!Database::isOpen() || Database::isShared())
         return false;
     QSqlDatabase db = Database::SharedConnection();
-    return exists(db);
+    return indexExists(db);
 }
 
 bool answers(const QStringList& searched, const QString& text)

@@ -15,7 +15,7 @@ const char* const kColumns = "COALESCE(FClientID, ''), COALESCE(FClientName, '')
                              "COALESCE(FClientAdd, ''), COALESCE(FClientPhone, ''), "
                              "COALESCE(FClientYouBian, '')";
 
-bool exists(QSqlDatabase& db, bool* found, QString* error)
+bool queueKeyExists(QSqlDatabase& db, bool* found, QString* error)
 {
     QSqlQuery q(db);
     const bool ok =
@@ -43,7 +43,7 @@ QString createStatement()
 bool add(QSqlDatabase& db, QString* error)
 {
     bool found = false;
-    if (!exists(db, &found, error))
+    if (!queueKeyExists(db, &found, error))
         return false;
     if (found)
         return true;

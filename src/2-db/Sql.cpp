@@ -12,7 +12,8 @@ bool Sql::exec(QSqlQuery& query, const char* statement, const QVariantList& valu
 }
 
 namespace {
-bool runOnce(QSqlQuery& query, const QString& statement, const QVariantList& values, QString* error)
+bool runStatementOnce(QSqlQuery& query, const QString& statement, const QVariantList& values,
+                      QString* error)
 {
     // PostgreSQL prepares only queries and data changes; a statement without
     // values (CREATE, setval) runs as it is.
@@ -42,13 +43,13 @@ bool Sql::exec(QSqlQuery& query, const QString& statement, const QVariantList& v
     // statement that meets the loss itself runs again once reconnected.
     if (ConnectionKeeper::isShared(query) && !ConnectionKeeper::ensureAlive(error))
         return false;
-    if (runOnce(query, statement, values, error))
+    if (runStatementOnce(query, statement, values, error))
         return true;
     if (!ConnectionKeeper::mayRunAgain(query))
         return false;
     if (!ConnectionKeeper::reconnect(query.lastError().text(), error))
         return false;
-    return runOnce(query, statement, values, error);
+    return runStatementOnce(query, statement, values, error);
 }
 
 QString Sql::failure(const QSqlError& error)

@@ -14,7 +14,8 @@ bool Transaction::run(const std::function<bool(QString* error)>& work, QString* 
 }
 
 namespace {
-bool runOnce(QSqlDatabase& db, const std::function<bool(QString* error)>& work, QString* error)
+bool runTransactionOnce(QSqlDatabase& db, const std::function<bool(QString* error)>& work,
+                        QString* error)
 {
     if (!db.transaction()) {
         if (error)
@@ -44,7 +45,7 @@ bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)
     bool lost = false;
     {
         ConnectionKeeper::TransactionScope scope(shared);
-        if (runOnce(db, work, error))
+        if (runTransactionOnce(db, work, error))
             return true;
         // A transaction cut by a lost connection did nothing on the server:
         // it runs again whole once the connection is back.
@@ -53,5 +54,5 @@ bool Transaction::run(QSqlDatabase& db, const std::function<bool(QString* error)
     if (!lost || !ConnectionKeeper::reconnect(error ? *error : QString(), error))
         return false;
     ConnectionKeeper::TransactionScope scope(shared);
-    return runOnce(db, work, error);
+    return runTransactionOnce(db, work, error);
 }

@@ -9,7 +9,7 @@ const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 constexpr QChar kReplacement(0xFFFD); // what a decoder puts for bytes it cannot read
 constexpr qsizetype kCheckEvery = 1 << 16;
 
-QString part()
+QString csvPart()
 {
     return QStringLiteral("CSV 文件");
 }
@@ -37,7 +37,7 @@ Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* bud
         budget = &ownBudget;
     Table table;
     if (bytes.size() > Bytes) {
-        table.fail(exceeded(part(), QString(), bytesLimit()));
+        table.fail(exceeded(csvPart(), QString(), bytesLimit()));
         return table;
     }
     QString text;
@@ -64,9 +64,9 @@ Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* bud
             if (!field.isEmpty()) {
                 filled = true;
                 if (!budget->takeCell())
-                    failure = exceeded(part(), rowText(record), cellsLimit());
+                    failure = exceeded(csvPart(), rowText(record), cellsLimit());
                 else if (!budget->takeText(field.size()))
-                    failure = exceeded(part(), rowText(record), textLimit());
+                    failure = exceeded(csvPart(), rowText(record), textLimit());
             }
             row << field;
         }
@@ -76,7 +76,7 @@ Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* bud
     auto endRow = [&] {
         endField();
         if (filled && record > Rows)
-            failure = exceeded(part(), rowText(record), rowLimit());
+            failure = exceeded(csvPart(), rowText(record), rowLimit());
         if (filled && failure.isEmpty()) {
             while (!row.isEmpty() && row.constLast().isEmpty())
                 row.removeLast();
@@ -97,7 +97,7 @@ Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* bud
             if (budget->cancelled())
                 failure = SheetLimits::cancelled();
             else if (!budget->timeLeft())
-                failure = exceeded(part(), rowText(record), timeLimit());
+                failure = exceeded(csvPart(), rowText(record), timeLimit());
         }
         const QChar c = text[i];
         if (c == kReplacement)
@@ -129,10 +129,10 @@ Table parse(const QByteArray& bytes, Encoding encoding, SheetLimits::Budget* bud
         }
         fieldStarted = true;
         if (field.size() > CellChars && row.size() < Columns)
-            failure = exceeded(part(), rowText(record), cellLimit());
+            failure = exceeded(csvPart(), rowText(record), cellLimit());
     }
     if (failure.isEmpty() && quoted)
-        failure = broken(part(), rowText(quoteLine),
+        failure = broken(csvPart(), rowText(quoteLine),
                          QStringLiteral("这一行开始的引号直到文件末尾都没有结束"));
     if (failure.isEmpty() && (fieldStarted || !row.isEmpty()))
         endRow();

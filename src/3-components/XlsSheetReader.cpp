@@ -25,7 +25,7 @@ enum : quint32
 };
 constexpr int kSilenceMs = 60000; // a child that says nothing this long is ended
 
-QString part()
+QString xlsPart()
 {
     return QStringLiteral("第一张工作表");
 }
@@ -123,7 +123,7 @@ public:
                 if (m_budget->cancelled())
                     return stop(SheetLimits::cancelled());
             if (ready <= 0)
-                return stop(SheetLimits::exceeded(part(), QString(), SheetLimits::timeLimit()));
+                return stop(SheetLimits::exceeded(xlsPart(), QString(), SheetLimits::timeLimit()));
             const ssize_t n = ::read(m_fd, p, size);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -212,17 +212,17 @@ SheetTable read(const QString& path, SheetLimits::Budget* budget)
             rowNumber = qint64(r) + 1;
             budget->progress(r, rowCount);
             if (!budget->timeLeft()) {
-                failure = exceeded(part(), where, timeLimit());
+                failure = exceeded(xlsPart(), where, timeLimit());
                 break;
             }
         }
         if (rowNumber > Rows) {
-            failure = exceeded(part(), where, rowLimit());
+            failure = exceeded(xlsPart(), where, rowLimit());
             break;
         }
         // A cell holds at most CellChars characters of up to three bytes.
         if (rest[1] > quint32(CellChars) * 3) {
-            failure = exceeded(part(), where, cellLimit());
+            failure = exceeded(xlsPart(), where, cellLimit());
             break;
         }
         QByteArray bytes(qsizetype(rest[1]), Qt::Uninitialized);
@@ -232,11 +232,11 @@ SheetTable read(const QString& path, SheetLimits::Budget* budget)
         }
         const QString text = QString::fromUtf8(bytes);
         if (text.size() > CellChars)
-            failure = exceeded(part(), where, cellLimit());
+            failure = exceeded(xlsPart(), where, cellLimit());
         else if (!budget->takeCell())
-            failure = exceeded(part(), where, cellsLimit());
+            failure = exceeded(xlsPart(), where, cellsLimit());
         else if (!budget->takeText(text.size()))
-            failure = exceeded(part(), where, textLimit());
+            failure = exceeded(xlsPart(), where, textLimit());
         if (!failure.isEmpty())
             break;
         while (row.size() < qsizetype(rest[0]))

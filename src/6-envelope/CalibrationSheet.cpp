@@ -23,8 +23,8 @@ void line(CalibrationSheet::Page* page, double x1, double y1, double x2, double 
     page->lines.append({QPointF(x1, y1), QPointF(x2, y2), widthMm, grey});
 }
 
-void text(CalibrationSheet::Page* page, double x, double y, const QString& s,
-          double points = CalibrationSheet::kLabelPoints)
+void sheetText(CalibrationSheet::Page* page, double x, double y, const QString& s,
+               double points = CalibrationSheet::kLabelPoints)
 {
     page->texts.append({QPointF(x, y), s, points});
 }
@@ -222,7 +222,7 @@ void CalibrationSheet::drawBars(const PrintLayout& page, Page* into)
         const double tick = (k == 0 || k == 10) ? 1.5 : (k == 5 ? 1.0 : 0.6);
         line(into, left + 10 * k, barY - tick, left + 10 * k, barY + tick, 0.12);
     }
-    text(into, left + kBarMm + 1.5, barY - em / 2, QStringLiteral("100 毫米（查横向缩放）"));
+    sheetText(into, left + kBarMm + 1.5, barY - em / 2, QStringLiteral("100 毫米（查横向缩放）"));
     // Down: along the right edge, centred.
     const double barX = x0 + w - 8, top = y0 + (h - kBarMm) / 2;
     line(into, barX, top, barX, top + kBarMm, 0.2);
@@ -231,8 +231,8 @@ void CalibrationSheet::drawBars(const PrintLayout& page, Page* into)
         line(into, barX - tick, top + 10 * k, barX + tick, top + 10 * k, 0.12);
     }
     const QString down = QStringLiteral("100 毫米"), what = QStringLiteral("（查纵向）");
-    text(into, barX - 2 - widthMm(down, kLabelPoints), top + kBarMm / 2 - em - 0.3, down);
-    text(into, barX - 2 - widthMm(what, kLabelPoints), top + kBarMm / 2 + 0.3, what);
+    sheetText(into, barX - 2 - widthMm(down, kLabelPoints), top + kBarMm / 2 - em - 0.3, down);
+    sheetText(into, barX - 2 - widthMm(what, kLabelPoints), top + kBarMm / 2 + 0.3, what);
 }
 
 void CalibrationSheet::drawHeading(const QString& typeName, const PrintLayout& page, int number,
@@ -249,7 +249,7 @@ void CalibrationSheet::drawHeading(const QString& typeName, const PrintLayout& p
         QStringLiteral("整体偏移：水平 %1 毫米　垂直 %2 毫米")
             .arg(mm(page.billLeft), mm(page.billTop))};
     for (const QString& s : heading) {
-        text(into, x, y, s, points);
+        sheetText(into, x, y, s, points);
         y += em * 1.5;
     }
 }
@@ -279,20 +279,20 @@ void CalibrationSheet::drawCrosshair(const Mark& mark, Page* into)
             continue;
         const QString n = QString::number(whole);
         const double w = widthMm(n, kScalePoints);
-        text(into, cx + d - w / 2, k < 0 ? cy - 0.3 - small : cy + 1.3, n, kScalePoints);
-        text(into, k < 0 ? cx + 1.4 : cx - 0.4 - w, cy + d - small / 2, n, kScalePoints);
+        sheetText(into, cx + d - w / 2, k < 0 ? cy - 0.3 - small : cy + 1.3, n, kScalePoints);
+        sheetText(into, k < 0 ? cx + 1.4 : cx - 0.4 - w, cy + d - small / 2, n, kScalePoints);
     }
     // The sides in the settings window's words: a mark seen on a side is the
     // move that brings the print onto it.
     const double em = emMm(kLabelPoints);
     const QString left = QStringLiteral("左移"), right = QStringLiteral("右移");
     const QString up = QStringLiteral("上移"), down = QStringLiteral("下移");
-    text(into, cx - arm - 1 - widthMm(left, kLabelPoints), cy - em / 2, left);
-    text(into, cx + arm + 1, cy - em / 2, right);
+    sheetText(into, cx - arm - 1 - widthMm(left, kLabelPoints), cy - em / 2, left);
+    sheetText(into, cx + arm + 1, cy - em / 2, right);
     // Clear of the numbers at the arms' ends.
-    text(into, cx - widthMm(up, kLabelPoints) / 2, cy - arm - 1.3 - em, up);
-    text(into, cx - widthMm(down, kLabelPoints) / 2, cy + arm + 1.3, down);
+    sheetText(into, cx - widthMm(up, kLabelPoints) / 2, cy - arm - 1.3 - em, up);
+    sheetText(into, cx - widthMm(down, kLabelPoints) / 2, cy + arm + 1.3, down);
     // Which item it is, above the left arm's numbers and below 上移 even on
     // short arms.
-    text(into, cx - 0.8 - widthMm(mark.name, kLabelPoints), cy - 2.4 - em, mark.name);
+    sheetText(into, cx - 0.8 - widthMm(mark.name, kLabelPoints), cy - 2.4 - em, mark.name);
 }

@@ -5,7 +5,7 @@
 #include "6-envelope/PageOffsets.h"
 #include "6-envelope/PrintSetTexts.h"
 
-using Col = LayoutWorkingCopy;
+using Copy = LayoutWorkingCopy;
 
 CalibrationUpdate::Folded CalibrationUpdate::fold(LayoutWorkingCopy& layout,
                                                   const CalibrationReadings::Entered& entered)
@@ -27,18 +27,18 @@ CalibrationUpdate::Folded CalibrationUpdate::fold(LayoutWorkingCopy& layout,
     folded.pageMoveX = out.pageMoveX;
     folded.pageMoveY = out.pageMoveY;
     if (out.page.billLeft != before.billLeft)
-        layout.setPageValue(Col::FBillLeft, out.page.billLeft);
+        layout.setPageValue(Copy::FBillLeft, out.page.billLeft);
     if (out.page.billTop != before.billTop)
-        layout.setPageValue(Col::FBillTop, out.page.billTop);
+        layout.setPageValue(Copy::FBillTop, out.page.billTop);
     for (const int row : out.changedRows) {
         const LayoutItem was = layout.item(row);
         const LayoutItem& now = out.items.at(row);
         if (now.printX != was.printX)
-            layout.setItemValue(row, Col::FPrintOfX, now.printX);
+            layout.setItemValue(row, Copy::FPrintOfX, now.printX);
         if (now.printY != was.printY)
-            layout.setItemValue(row, Col::FPrintOfY, now.printY);
+            layout.setItemValue(row, Copy::FPrintOfY, now.printY);
         if (now.printPitch != was.printPitch)
-            layout.setItemValue(row, Col::FPrintOfJJ, now.printPitch);
+            layout.setItemValue(row, Copy::FPrintOfJJ, now.printPitch);
     }
     return folded;
 }

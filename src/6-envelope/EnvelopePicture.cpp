@@ -14,7 +14,7 @@ namespace {
 const QString kUnknown =
     QStringLiteral("这个文件不是PNG、JPEG图片或PDF文件，请选择信封的扫描图片。");
 
-Read failed(const QString& error)
+Read pictureFailed(const QString& error)
 {
     return {QByteArray(), error};
 }
@@ -45,16 +45,16 @@ Read fromPdfFile(const QString& path)
 {
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return failed(QStringLiteral("无法读取这个PDF文件（可能已损坏或设有密码）。"));
+        return pictureFailed(QStringLiteral("无法读取这个PDF文件（可能已损坏或设有密码）。"));
     const QSizeF points = document.pagePointSize(0);
     // A page beyond 5 m on a side is no envelope.
     if (!(points.width() >= 1 && points.height() >= 1 && points.width() < 14200 &&
           points.height() < 14200))
-        return failed(QStringLiteral("这个PDF文件的第一页大小不对，无法作为信封图片。"));
+        return pictureFailed(QStringLiteral("这个PDF文件的第一页大小不对，无法作为信封图片。"));
     const QSize size = points.scaled(kMaxStoredSide, kMaxStoredSide, Qt::KeepAspectRatio).toSize();
     const QImage page = document.render(0, size.expandedTo(QSize(1, 1)));
     if (page.isNull())
-        return failed(QStringLiteral("无法读取这个PDF文件的第一页。"));
+        return pictureFailed(QStringLiteral("无法读取这个PDF文件的第一页。"));
     QImage white(page.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     QPainter(&white).drawImage(0, 0, page);
@@ -67,14 +67,15 @@ Read fromImage(QIODevice* device, const QByteArray& original)
     reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
-        return failed(kUnknown);
+        return pictureFailed(kUnknown);
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxSourcePixels)
-        return failed(QStringLiteral("这张图片太大（最多8000万像素），请用较低的分辨率扫描。"));
+        return pictureFailed(
+            QStringLiteral("这张图片太大（最多8000万像素），请用较低的分辨率扫描。"));
     reader.setAllocationLimit(int(kMaxSourcePixels * 4 / (1024 * 1024)) + 1);
     const QImage image = reader.read();
     if (image.isNull())
-        return failed(QStringLiteral("无法读取这张图片（%1）。").arg(reader.errorString()));
+        return pictureFailed(QStringLiteral("无法读取这张图片（%1）。").arg(reader.errorString()));
     const QImage stored = withinStoredSide(image);
     // A picture within the bounds is kept as it came (a JPEG is not made larger).
     if (stored.size() == image.size() && !original.isEmpty())
@@ -87,9 +88,9 @@ Read fromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("无法打开文件：") + path);
+        return pictureFailed(QStringLiteral("无法打开文件：") + path);
     if (file.size() > kMaxFileBytes)
-        return failed(QStringLiteral("这个文件太大（最多32 MB），请选择较小的扫描图片。"));
+        return pictureFailed(QStringLiteral("这个文件太大（最多32 MB），请选择较小的扫描图片。"));
     if (file.peek(5) == "%PDF-") {
         file.close();
         return fromPdfFile(path);
@@ -104,10 +105,10 @@ Read fromFile(const QString& path)
 Read fromBytes(const QByteArray& bytes)
 {
     if (bytes.size() > kMaxFileBytes)
-        return failed(QStringLiteral("图片太大（最多32 MB）。"));
+        return pictureFailed(QStringLiteral("图片太大（最多32 MB）。"));
     if (bytes.startsWith("%PDF-")) {
         // Only a clerk's own file may be a PDF; stored pictures never are.
-        return failed(kUnknown);
+        return pictureFailed(kUnknown);
     }
     QBuffer buffer;
     buffer.setData(bytes);

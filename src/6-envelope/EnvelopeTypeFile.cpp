@@ -34,7 +34,7 @@ bool number(const QJsonObject& o, const char* key, double low, double high, doub
     return true;
 }
 
-bool text(const QJsonObject& o, const char* key, QString* out, QString* error)
+bool textField(const QJsonObject& o, const char* key, QString* out, QString* error)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (!v.isString() || v.toString().size() > kMaxTextLength) {
@@ -85,8 +85,9 @@ bool readItem(const QJsonValue& value, LayoutItem* item, QString* error)
     const QJsonObject o = value.toObject();
     bool printed = false, onForm = false;
     double boxes = 0;
-    if (!text(o, "field", &item->fieldName, error) || !text(o, "caption", &item->caption, error) ||
-        !text(o, "font", &item->fontName, error) || !flag(o, "printed", &printed, error) ||
+    if (!textField(o, "field", &item->fieldName, error) ||
+        !textField(o, "caption", &item->caption, error) ||
+        !textField(o, "font", &item->fontName, error) || !flag(o, "printed", &printed, error) ||
         !flag(o, "onForm", &onForm, error) || !number(o, "xMm", -500, 500, &item->printX, error) ||
         !number(o, "yMm", -500, 500, &item->printY, error) ||
         !number(o, "sizePt", 4, 72, &item->fontSize, error) ||
@@ -174,7 +175,7 @@ Read read(const QByteArray& bytes)
     }
     Content& c = r.content;
     double feed = 0;
-    if (!text(root, "name", &c.name, &r.error) ||
+    if (!textField(root, "name", &c.name, &r.error) ||
         !number(root, "widthMm", 50, 500, &c.widthMm, &r.error) ||
         !number(root, "heightMm", 50, 500, &c.heightMm, &r.error) ||
         !number(root, "feed", 1, 2, &feed, &r.error))

@@ -22,7 +22,7 @@ const char* const kItemCopyColumns =
     "FFieldOFW, FFieldOFH, FFieldForeColor, FFieldBackColor, FFieldStyleColor, FFieldFontName, "
     "FFieldFontSize, FPrintOfX, FPrintOfY, FPrintOfJJ, FPrintOfSize";
 
-Result failed(const QString& message)
+Result typeRefused(const QString& message)
 {
     return {false, 0, message};
 }
@@ -106,13 +106,13 @@ int itemSetOf(int postId, QString* error)
 Result changeOwnPage(int postId, const char* sql, const QVariantList& values)
 {
     if (isStandard(postId))
-        return failed(standardRefusal());
+        return typeRefused(standardRefusal());
     QSqlQuery q(Database::SharedConnection());
     QString error;
     if (!Sql::exec(q, sql, values, &error))
-        return failed(error);
+        return typeRefused(error);
     if (q.numRowsAffected() == 0)
-        return failed(QStringLiteral("这个信封类型已经不存在了。"));
+        return typeRefused(QStringLiteral("这个信封类型已经不存在了。"));
     return done(postId);
 }
 // The rows of a new own type's page: its name, size, feed and picture; the
@@ -150,9 +150,9 @@ Result create(const QString& typedName, double widthMm, double heightMm)
     QString refusal;
     const QString name = checkedName(typedName, 0, &refusal);
     if (name.isEmpty())
-        return failed(refusal);
+        return typeRefused(refusal);
     if (!sizeAllowed(widthMm, heightMm))
-        return failed(sizeRefusal());
+        return typeRefused(sizeRefusal());
     int postId = 0;
     QString error;
     const bool ok = Transaction::run(
@@ -168,7 +168,7 @@ Result create(const QString& typedName, double widthMm, double heightMm)
             return true;
         },
         &error);
-    return ok ? done(postId) : failed(error);
+    return ok ? done(postId) : typeRefused(error);
 }
 
 Result copy(int fromPostId, const QString& typedName)
@@ -176,11 +176,12 @@ Result copy(int fromPostId, const QString& typedName)
     QString refusal;
     const QString name = checkedName(typedName, 0, &refusal);
     if (name.isEmpty())
-        return failed(refusal);
+        return typeRefused(refusal);
     QString error;
     const int fromItems = itemSetOf(fromPostId, &error);
     if (fromItems == 0)
-        return failed(error.isEmpty() ? QStringLiteral("要复制的信封类型没有版面设置。") : error);
+        return typeRefused(error.isEmpty() ? QStringLiteral("要复制的信封类型没有版面设置。")
+                                           : error);
     // A standard type's picture is a file of the program: the copy keeps its bytes.
     QByteArray standardPicture;
     if (isStandard(fromPostId)) {
@@ -188,7 +189,7 @@ Result copy(int fromPostId, const QString& typedName)
         if (!Sql::exec(q, "SELECT FBackPic FROM Qel_ZuziZozoTypeList WHERE FPostID = ?",
                        {fromPostId}, &error) ||
             !q.next())
-            return failed(error);
+            return typeRefused(error);
         QFile file(LayoutLoader::picturePath(q.value(0).toString()));
         if (file.open(QIODevice::ReadOnly))
             standardPicture = EnvelopePicture::fromBytes(file.readAll()).bytes;
@@ -226,17 +227,17 @@ Result copy(int fromPostId, const QString& typedName)
                              failure);
         },
         &error);
-    return ok ? done(postId) : failed(error);
+    return ok ? done(postId) : typeRefused(error);
 }
 
 Result rename(int postId, const QString& typedName)
 {
     if (isStandard(postId))
-        return failed(standardRefusal());
+        return typeRefused(standardRefusal());
     QString refusal;
     const QString name = checkedName(typedName, postId, &refusal);
     if (name.isEmpty())
-        return failed(refusal);
+        return typeRefused(refusal);
     QString error;
     const bool ok = Transaction::run(
         [&](QString* failure) {
@@ -249,13 +250,13 @@ Result rename(int postId, const QString& typedName)
                              {name, postId}, failure);
         },
         &error);
-    return ok ? done(postId) : failed(error);
+    return ok ? done(postId) : typeRefused(error);
 }
 
 Result setSize(int postId, double widthMm, double heightMm)
 {
     if (!isStandard(postId) && !sizeAllowed(widthMm, heightMm))
-        return failed(sizeRefusal());
+        return typeRefused(sizeRefusal());
     return changeOwnPage(postId,
                          "UPDATE Qel_ZuziZozoTypeList SET FBillWidth = ?, FBillHeight = ? "
                          "WHERE FPostID = ?",
@@ -265,7 +266,7 @@ Result setSize(int postId, double widthMm, double heightMm)
 Result setFeed(int postId, int fangXiang)
 {
     if (fangXiang != 1 && fangXiang != 2)
-        return failed(QStringLiteral("进纸方向只能是横向打印或纵向打印。"));
+        return typeRefused(QStringLiteral("进纸方向只能是横向打印或纵向打印。"));
     return changeOwnPage(postId,
                          "UPDATE Qel_ZuziZozoTypeList SET FBillFangXiang = ? WHERE FPostID = ?",
                          {fangXiang, postId});
@@ -276,7 +277,7 @@ namespace {
 Result storePicture(int postId, const EnvelopePicture::Read& read)
 {
     if (!read.ok())
-        return failed(read.error);
+        return typeRefused(read.error);
     return changeOwnPage(postId,
                          "UPDATE Qel_ZuziZozoTypeList SET FBackPic = '', FBackPicData = ? "
                          "WHERE FPostID = ?",
@@ -287,7 +288,7 @@ Result storePicture(int postId, const EnvelopePicture::Read& read)
 Result setPicture(int postId, const QString& path)
 {
     if (isStandard(postId))
-        return failed(standardRefusal());
+        return typeRefused(standardRefusal());
     return storePicture(postId, EnvelopePicture::fromFile(path));
 }
 
@@ -323,11 +324,11 @@ Use use(int postId, QString* error)
 Result remove(int postId)
 {
     if (isStandard(postId))
-        return failed(QStringLiteral("六种标准信封的类型不能删除。"));
+        return typeRefused(QStringLiteral("六种标准信封的类型不能删除。"));
     QString error;
     const int items = itemSetOf(postId, &error);
     if (!error.isEmpty())
-        return failed(error);
+        return typeRefused(error);
     const bool ok = Transaction::run(
         [&](QString* failure) {
             QSqlQuery q(Database::SharedConnection());
@@ -342,7 +343,7 @@ Result remove(int postId)
                              failure);
         },
         &error);
-    return ok ? done(postId) : failed(error);
+    return ok ? done(postId) : typeRefused(error);
 }
 
 EnvelopeTypeFile::Content exported(int postId, QString* error)
@@ -379,14 +380,14 @@ Result import(const EnvelopeTypeFile::Content& content, const QString& typedName
     QString refusal;
     const QString name = checkedName(typedName.isEmpty() ? content.name : typedName, 0, &refusal);
     if (name.isEmpty())
-        return failed(refusal);
+        return typeRefused(refusal);
     if (!sizeAllowed(content.widthMm, content.heightMm))
-        return failed(sizeRefusal());
+        return typeRefused(sizeRefusal());
     QByteArray picture;
     if (!content.picture.isEmpty()) {
         const EnvelopePicture::Read read = EnvelopePicture::fromBytes(content.picture);
         if (!read.ok())
-            return failed(read.error);
+            return typeRefused(read.error);
         picture = read.bytes;
     }
     int postId = 0;
@@ -424,7 +425,7 @@ Result import(const EnvelopeTypeFile::Content& content, const QString& typedName
             return true;
         },
         &error);
-    return ok ? done(postId) : failed(error);
+    return ok ? done(postId) : typeRefused(error);
 }
 
 QByteArray pictureBytes(int postId, QString* error)

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-using Col = LayoutWorkingCopy::ItemColumn;
+using ItemColumn = LayoutWorkingCopy::ItemColumn;
 
 double hundredths(double mm)
 {
@@ -24,7 +24,7 @@ public:
         : QUndoCommand(text), m_editor(editor), m_row(row), m_merge(merge)
     {
         for (const auto& [column, value] : values)
-            m_values.append({column, editor.layout().itemValue(row, Col(column)), value});
+            m_values.append({column, editor.layout().itemValue(row, ItemColumn(column)), value});
     }
 
     void redo() override { apply(false); }
@@ -52,7 +52,7 @@ private:
     void apply(bool back)
     {
         for (const Value& v : m_values)
-            m_editor.layout().setItemValue(m_row, Col(v.column), back ? v.before : v.after);
+            m_editor.layout().setItemValue(m_row, ItemColumn(v.column), back ? v.before : v.after);
         Q_EMIT m_editor.itemChanged(m_row);
     }
 
@@ -89,7 +89,7 @@ void LayoutHandEditor::change(int row, const QList<std::pair<int, QVariant>>& va
         return;
     bool differs = false;
     for (const auto& [column, value] : values)
-        differs = differs || m_layout.itemValue(row, Col(column)) != value;
+        differs = differs || m_layout.itemValue(row, ItemColumn(column)) != value;
     if (differs)
         m_undo.push(new ItemChange(*this, row, values, text, merge));
 }
@@ -104,10 +104,10 @@ void LayoutHandEditor::moveTo(int row, double xMm, double yMm, bool continuing)
     const double y = hundredths(std::clamp(yMm, 0.0, std::max(0.0, height)));
     const double ppm = StandardEnvelopes::kPixelsPerMm;
     change(row,
-           {{Col::FPrintOfX, x},
-            {Col::FPrintOfY, y},
-            {Col::FFieldOfX, std::round(item.fieldX + (x - item.printX) * ppm)},
-            {Col::FFieldOFY, std::round(item.fieldY + (y - item.printY) * ppm)}},
+           {{ItemColumn::FPrintOfX, x},
+            {ItemColumn::FPrintOfY, y},
+            {ItemColumn::FFieldOfX, std::round(item.fieldX + (x - item.printX) * ppm)},
+            {ItemColumn::FFieldOFY, std::round(item.fieldY + (y - item.printY) * ppm)}},
            QStringLiteral("移动%1").arg(item.caption), continuing);
 }
 
@@ -122,33 +122,34 @@ void LayoutHandEditor::nudge(int row, int dxSteps, int dySteps, bool large)
 
 void LayoutHandEditor::setShown(int row, bool shown)
 {
-    change(row, {{Col::FNotPrint, shown ? QStringLiteral("打印") : QStringLiteral("不打印")}},
+    change(row,
+           {{ItemColumn::FNotPrint, shown ? QStringLiteral("打印") : QStringLiteral("不打印")}},
            shown ? QStringLiteral("打印项目") : QStringLiteral("不打印项目"), false);
 }
 
 void LayoutHandEditor::setFontName(int row, const QString& name)
 {
     if (!name.trimmed().isEmpty())
-        change(row, {{Col::FFieldFontName, name.trimmed()}}, QStringLiteral("字体"), false);
+        change(row, {{ItemColumn::FFieldFontName, name.trimmed()}}, QStringLiteral("字体"), false);
 }
 
 void LayoutHandEditor::setFontSize(int row, double points)
 {
     if (points >= 4 && points <= 72)
-        change(row, {{Col::FFieldFontSize, points}}, QStringLiteral("字号"), false);
+        change(row, {{ItemColumn::FFieldFontSize, points}}, QStringLiteral("字号"), false);
 }
 
 void LayoutHandEditor::setWrap(int row, double characters)
 {
     if (characters >= 1 && characters <= 200)
-        change(row, {{Col::FPrintOfSize, std::round(characters)}}, QStringLiteral("每行字数"),
-               false);
+        change(row, {{ItemColumn::FPrintOfSize, std::round(characters)}},
+               QStringLiteral("每行字数"), false);
 }
 
 void LayoutHandEditor::setPitch(int row, double mm)
 {
     if (mm > 0 && mm <= 50)
-        change(row, {{Col::FPrintOfJJ, hundredths(mm)}}, QStringLiteral("邮编间距"), false);
+        change(row, {{ItemColumn::FPrintOfJJ, hundredths(mm)}}, QStringLiteral("邮编间距"), false);
 }
 
 QString LayoutHandEditor::positionText(int row) const

@@ -9,7 +9,7 @@
 #include <QImageReader>
 
 namespace {
-LayoutLoadResult failed(const QString& description)
+LayoutLoadResult layoutFailed(const QString& description)
 {
     return {LayoutLoadResult::Failed, description, QStringLiteral("提示")};
 }
@@ -17,7 +17,7 @@ LayoutLoadResult loadItemsOf(LayoutWorkingCopy& copy)
 {
     QString error;
     if (!copy.loadItems(copy.page().postItemId, &error))
-        return failed(error);
+        return layoutFailed(error);
     if (copy.itemCount() == 0)
         return {LayoutLoadResult::NoItems,
                 QStringLiteral("字段信息表不完整，请核实后在运行本模块!"),
@@ -35,7 +35,7 @@ LayoutLoadResult LayoutLoader::load(int postId, LayoutWorkingCopy& copy, QImage*
 {
     QString error;
     if (!copy.loadPage(postId, &error))
-        return failed(error);
+        return layoutFailed(error);
     if (!copy.hasPage())
         return {LayoutLoadResult::NoPageRow,
                 QStringLiteral("数据库单据设置信息不完整!请与系统管理员联系!"),
@@ -46,19 +46,19 @@ LayoutLoadResult LayoutLoader::load(int postId, LayoutWorkingCopy& copy, QImage*
         const QImage own =
             EnvelopeTypeStore::picture(postId, StandardEnvelopes::kPixelsPerMm, &error);
         if (own.isNull())
-            return failed(error);
+            return layoutFailed(error);
         if (picture)
             *picture = own;
         return loadItemsOf(copy);
     }
     const QString path = picturePath(copy.page().backPic);
     if (!QFileInfo(path).isFile())
-        return failed(QStringLiteral("文件未找到：") + path);
+        return layoutFailed(QStringLiteral("文件未找到：") + path);
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        return failed(QStringLiteral("无法读取图片文件：") + path + QStringLiteral("（") +
-                      reader.errorString() + QStringLiteral("）"));
+        return layoutFailed(QStringLiteral("无法读取图片文件：") + path + QStringLiteral("（") +
+                            reader.errorString() + QStringLiteral("）"));
     if (picture)
         *picture = image;
     return loadItemsOf(copy);

@@ -8,7 +8,7 @@
 
 namespace {
 // -1 when the table cannot be counted.
-int countRows(QSqlDatabase& db, const QString& table)
+int rowsIn(QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !q.next())
@@ -31,10 +31,10 @@ BackupSummary BackupSummary::read(const QString& file)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             // The table names are the program's own, never typed by anyone.
-            const int counts[] = {countRows(db, QStringLiteral("Qel_ZuziZozoClientList")),
-                                  countRows(db, QStringLiteral("Qel_ZuziZozoNoIDList")),
-                                  countRows(db, QStringLiteral("Qel_ZuziZozoSave")),
-                                  countRows(db, QStringLiteral("Qel_ZuziZozoLoginUsers"))};
+            const int counts[] = {rowsIn(db, QStringLiteral("Qel_ZuziZozoClientList")),
+                                  rowsIn(db, QStringLiteral("Qel_ZuziZozoNoIDList")),
+                                  rowsIn(db, QStringLiteral("Qel_ZuziZozoSave")),
+                                  rowsIn(db, QStringLiteral("Qel_ZuziZozoLoginUsers"))};
             summary.counted =
                 std::all_of(std::begin(counts), std::end(counts), [](int n) { return n >= 0; });
             if (summary.counted) {

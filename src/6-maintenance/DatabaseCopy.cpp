@@ -81,7 +81,7 @@ QString selectAll(const QString& table, bool sqliteSource)
     return QStringLiteral("SELECT * FROM ") + table;
 }
 
-bool countRows(QSqlDatabase& db, const QString& table, qint64* rows, QString* error)
+bool countCopiedRows(QSqlDatabase& db, const QString& table, qint64* rows, QString* error)
 {
     QSqlQuery q(db);
     if (!Sql::exec(q, QStringLiteral("SELECT count(*) FROM ") + table, {}, error) || !q.next())
@@ -175,9 +175,9 @@ bool copyAll(QSqlDatabase& source, QSqlDatabase& target, QList<TableCount>* coun
     for (const QString& table : Schema::tableNames()) {
         TableCount count{table, 0};
         qint64 copied = -1;
-        if (!countRows(source, table, &count.rows, error) ||
+        if (!countCopiedRows(source, table, &count.rows, error) ||
             !copyTable(source, target, table, sqliteSource, error) ||
-            !countRows(target, table, &copied, error))
+            !countCopiedRows(target, table, &copied, error))
             return false;
         if (copied != count.rows) {
             *error =

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = kProgramCaption;
 // Rows a filter shows before its column is in memory: more than a screen.
 constexpr int kFirstScreen = 200;
 const QString kChooseData = QStringLiteral("请选择数据！");
@@ -136,7 +135,7 @@ FrmCorp::FrmCorp(Mode mode, PickHandler onPick, QWidget* parent)
     connect(sort, &QAction::triggered, this, [this] {
         MessageBox::information(
             this, QStringLiteral("点击收信人信息列表中各列标题即可按点击的标题进行升降序排列！"),
-            kCaption);
+            kProgramCaption);
     });
     connect(refresh, &QAction::triggered, this, &FrmCorp::ReloadRecipientList);
     connect(exit, &QAction::triggered, this, &QDialog::close);
@@ -174,7 +173,7 @@ void FrmCorp::filterTextChanged()
     if (!RecipientListQuery::anyStored()) {
         MessageBox::information(
             this, QStringLiteral("您没有保存过任何收信人信息，请添加收信人信息后再进行查询！"),
-            kCaption);
+            kProgramCaption);
         return;
     }
     const QString text = m_text->text().trimmed();
@@ -183,8 +182,9 @@ void FrmCorp::filterTextChanged()
         return;
     }
     if (m_conditions->currentText().isEmpty()) {
-        MessageBox::information(
-            this, QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！"), kCaption);
+        MessageBox::information(this,
+                                QStringLiteral("请从左侧下拉框中选择查询条件后再输入查询内容！"),
+                                kProgramCaption);
         return;
     }
     // The first screen at once; the whole list once the column is read.
@@ -205,7 +205,7 @@ void FrmCorp::filterTextChanged()
         });
     if (m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
-                                kCaption);
+                                kProgramCaption);
         m_text->clear(); // filters again, which shows the full list
     }
 }
@@ -229,7 +229,7 @@ void FrmCorp::editRecipient()
 {
     const int row = m_grid->currentRow();
     if (m_grid->rows() == 0 || !isDataRow(row)) {
-        MessageBox::information(this, QStringLiteral("没有可修改的记录！"), kCaption);
+        MessageBox::information(this, QStringLiteral("没有可修改的记录！"), kProgramCaption);
         return;
     }
     const QStringList texts = m_grid->rowTexts(row);
@@ -240,23 +240,24 @@ void FrmCorp::deleteRecipient()
 {
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
-        MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"), kCaption);
+        MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"),
+                                kProgramCaption);
         return;
     }
     if (!MessageBox::questionDefaultNo(this, QStringLiteral("是否要删除当前收信人记录!")))
         return;
     QString error;
     if (!RecipientListQuery::deleteRecipient(m_grid->text(Col::Fid, row).toInt(), &error)) {
-        MessageBox::information(this, error, kCaption);
+        MessageBox::information(this, error, kProgramCaption);
         return;
     }
-    MessageBox::information(this, QStringLiteral("删除记录成功!"), kCaption);
+    MessageBox::information(this, QStringLiteral("删除记录成功!"), kProgramCaption);
 }
 
 void FrmCorp::rowDoubleClicked(int, int row)
 {
     if (!isDataRow(row)) {
-        MessageBox::information(this, kChooseData, kCaption);
+        MessageBox::information(this, kChooseData, kProgramCaption);
         return;
     }
     if (m_picking) {
@@ -280,7 +281,7 @@ void FrmCorp::PickRecipient()
 {
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
-        MessageBox::information(this, kChooseData, kCaption);
+        MessageBox::information(this, kChooseData, kProgramCaption);
         return;
     }
     // The form of address and the telephone number stay behind.
@@ -313,7 +314,7 @@ void FrmCorp::exportList()
                 "最多%2行的容量，无法导出！请改为导出 .xlsx 文件，或先按条件过滤，分批导出。")
                 .arg(rows)
                 .arg(SheetLimits::MaxRows),
-            kCaption);
+            kProgramCaption);
         return;
     }
 
@@ -324,7 +325,7 @@ void FrmCorp::exportList()
 
     QProgressDialog progress(QStringLiteral("正在导出收信人信息…"), QString(), 0, rows + 1, this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
-    progress.setWindowTitle(kCaption);
+    progress.setWindowTitle(kProgramCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0); // shown at once: the operator sees the export run
     progress.setAutoClose(false);
@@ -346,12 +347,12 @@ void FrmCorp::exportList()
             this,
             QStringLiteral("数据导出成功！打开导出的文件查看时请注意有些项目如没显示是由于隐藏了，"
                            "您只需要拉开EXCEL标题字母A、B、C等之间的距离即可显示！"),
-            kCaption);
+            kProgramCaption);
     } else {
         MessageBox::show(this,
                          reason.isEmpty() ? QStringLiteral("数据导出失败，请重试！")
                                           : QStringLiteral("数据导出失败，请重试！\n") + reason,
-                         kCaption, MsgIcon::None);
+                         kProgramCaption, MsgIcon::None);
     }
 }
 
@@ -387,7 +388,7 @@ void FrmCorp::queueForBatch()
             if (isDataRow(index.row() + 1))
                 selected.append(m_grid->text(Col::Fid, index.row() + 1).toInt());
     if (shown.isEmpty()) {
-        MessageBox::information(this, kChooseData, kCaption);
+        MessageBox::information(this, kChooseData, kProgramCaption);
         return;
     }
 
@@ -398,14 +399,14 @@ void FrmCorp::queueForBatch()
             this,
             {QStringLiteral("将选中的 %1 位收信人加入批量打印，还是列表中的全部 %2 位？"),
              QStringLiteral("加入选中的 %1 个"), QStringLiteral("加入全部 %2 个")},
-            kCaption, selected, shown);
+            kProgramCaption, selected, shown);
         if (fids.isEmpty())
             return;
     } else {
         fids = selected.isEmpty() ? shown : selected;
         if (!MessageBox::question(
                 this, QStringLiteral("确定将 %1 位收信人加入批量打印吗？").arg(fids.size()),
-                kCaption))
+                kProgramCaption))
             return;
     }
     BatchQueue::Added added;
@@ -417,5 +418,5 @@ void FrmCorp::queueForBatch()
     if (added.alreadyQueued > 0)
         text +=
             QStringLiteral("\n另有 %1 位已在批量打印中，没有重复加入。").arg(added.alreadyQueued);
-    MessageBox::information(this, text, kCaption);
+    MessageBox::information(this, text, kProgramCaption);
 }

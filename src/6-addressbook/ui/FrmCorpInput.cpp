@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = kProgramCaption;
 } // namespace
 
 FrmCorpInput::FrmCorpInput(RecipientGridRows* rows, QWidget* parent) : QDialog(parent), m_rows(rows)
@@ -197,7 +196,7 @@ bool FrmCorpInput::save(bool thenAddAnother)
 {
     const RecipientValidation::Result check = RecipientValidation::check(typed());
     if (!check.ok()) {
-        MessageBox::information(this, check.message, kCaption);
+        MessageBox::information(this, check.message, kProgramCaption);
         switch (check.field) {
         case RecipientValidation::Field::PostalCode:
             m_postalCode->setFocus();
@@ -225,7 +224,7 @@ bool FrmCorpInput::save(bool thenAddAnother)
     if (isAddMode()) {
         QString storedName;
         if (!RecipientStore::findName(typed().name.trimmed(), &storedName, &error)) {
-            MessageBox::information(this, error, kCaption);
+            MessageBox::information(this, error, kProgramCaption);
             return false;
         }
         const bool duplicate = !storedName.isEmpty();
@@ -238,25 +237,26 @@ bool FrmCorpInput::save(bool thenAddAnother)
         }
         Recipient stored;
         if (!RecipientStore::insert(typed().trimmed(), &stored, &error)) {
-            MessageBox::information(this, error, kCaption);
+            MessageBox::information(this, error, kProgramCaption);
             return false;
         }
         if (m_rows)
             m_rows->appendRecipientRow(stored.gridTexts());
-        MessageBox::information(
-            this, duplicate ? QStringLiteral("添加成功") : QStringLiteral("填加成功"), kCaption);
+        MessageBox::information(this,
+                                duplicate ? QStringLiteral("添加成功") : QStringLiteral("填加成功"),
+                                kProgramCaption);
     } else {
         const Recipient r = typed().trimmed();
         RecipientStore::UpdateOutcome outcome = RecipientStore::UpdateOutcome::Saved;
         Recipient current;
         if (!RecipientStore::updateUnchanged(r, m_loaded, &outcome, &current, &error)) {
-            MessageBox::information(this, error, kCaption);
+            MessageBox::information(this, error, kProgramCaption);
             return false;
         }
         if (outcome == RecipientStore::UpdateOutcome::Deleted) {
             MessageBox::information(
                 this, QStringLiteral("这条收信人记录已被其他操作员删除，您的修改没有保存。"),
-                kCaption);
+                kProgramCaption);
             return false;
         }
         if (outcome == RecipientStore::UpdateOutcome::ChangedElsewhere) {
@@ -267,13 +267,13 @@ bool FrmCorpInput::save(bool thenAddAnother)
             m_loaded = current;
             if (m_rows)
                 m_rows->replaceCurrentRecipientRow(current.gridTexts().mid(0, 9));
-            MessageBox::information(this, changedElsewhereMessage(current, mine), kCaption);
+            MessageBox::information(this, changedElsewhereMessage(current, mine), kProgramCaption);
             return false;
         }
         m_loaded = r;
         if (m_rows)
             m_rows->replaceCurrentRecipientRow(r.gridTexts().mid(0, 9));
-        MessageBox::information(this, QStringLiteral("修改成功!"), kCaption);
+        MessageBox::information(this, QStringLiteral("修改成功!"), kProgramCaption);
     }
 
     if (thenAddAnother) {

@@ -25,7 +25,6 @@
 #include <atomic>
 
 namespace {
-const QString kCaption = kProgramCaption;
 constexpr int kPreviewRows = 20;
 constexpr int kRefusalsShown = 30;
 constexpr int kPreviewChars = 200; // of a cell in the preview
@@ -159,7 +158,7 @@ FrmImportRecipients::readInBackground(const std::function<SheetTable(SheetLimits
     QProgressDialog progress(QStringLiteral("正在读取文件…"), QStringLiteral("取消"), 0, 1000,
                              this);
     progress.setObjectName(QStringLiteral("ReadProgress"));
-    progress.setWindowTitle(kCaption);
+    progress.setWindowTitle(kProgramCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
     progress.setAutoReset(false);
@@ -240,7 +239,7 @@ void FrmImportRecipients::showPreview()
 void FrmImportRecipients::importRows()
 {
     if (m_table.rows.size() < 2) {
-        MessageBox::information(this, QStringLiteral("请先选择有数据的文件！"), kCaption);
+        MessageBox::information(this, QStringLiteral("请先选择有数据的文件！"), kProgramCaption);
         return;
     }
     QList<RecipientImport::Field> mapping;
@@ -249,7 +248,7 @@ void FrmImportRecipients::importRows()
     if (!mapping.contains(RecipientImport::Field::Name) ||
         !mapping.contains(RecipientImport::Field::Address)) {
         MessageBox::information(this, QStringLiteral("请指定哪一列是收信人姓名、哪一列是地址！"),
-                                kCaption);
+                                kProgramCaption);
         return;
     }
     SheetTable table = m_table;
@@ -262,7 +261,7 @@ void FrmImportRecipients::importRows()
     QProgressDialog progress(QStringLiteral("正在导入收信人…"), QString(), 0,
                              int(m_table.rows.size() - 1), this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(kCaption);
+    progress.setWindowTitle(kProgramCaption);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     RecipientImport::Result result;
@@ -299,7 +298,7 @@ void FrmImportRecipients::importRows()
                     .arg(result.warned[i].reason);
     if (result.warned.size() > kRefusalsShown)
         text += QStringLiteral("\n……");
-    MessageBox::show(this, text, kCaption,
+    MessageBox::show(this, text, kProgramCaption,
                      result.refused.isEmpty() && result.warned.isEmpty() ? MsgIcon::Information
                                                                          : MsgIcon::Warning);
 }

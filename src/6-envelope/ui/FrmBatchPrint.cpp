@@ -34,7 +34,7 @@ struct SenderChoice
     BatchPrintRun::Sender sender;
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+QPushButton* batchButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -67,11 +67,11 @@ FrmBatchPrint::FrmBatchPrint(QWidget* parent) : QDialog(parent)
     m_saveToHistory->setObjectName(QStringLiteral("ChkSaveHistory"));
     m_saveToHistory->setChecked(true);
 
-    QPushButton* preview = button(this, "CmdPreview", QStringLiteral("预览"));
-    QPushButton* remove = button(this, "CmdRemove", QStringLiteral("移出队列"));
-    QPushButton* clear = button(this, "CmdClear", QStringLiteral("清空队列"));
-    QPushButton* print = button(this, "CmdPrint", QStringLiteral("打印"));
-    QPushButton* exit = button(this, "CmdExit", QStringLiteral("退出"));
+    QPushButton* preview = batchButton(this, "CmdPreview", QStringLiteral("预览"));
+    QPushButton* remove = batchButton(this, "CmdRemove", QStringLiteral("移出队列"));
+    QPushButton* clear = batchButton(this, "CmdClear", QStringLiteral("清空队列"));
+    QPushButton* print = batchButton(this, "CmdPrint", QStringLiteral("打印"));
+    QPushButton* exit = batchButton(this, "CmdExit", QStringLiteral("退出"));
 
     auto* side = new QVBoxLayout;
     side->addWidget(new QLabel(QStringLiteral("信封类型与寄信人："), this));

@@ -15,7 +15,7 @@ namespace {
 const QStringList kBoxes{QStringLiteral("左移"), QStringLiteral("右移"), QStringLiteral("上移"),
                          QStringLiteral("下移")};
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+QPushButton* readingsButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -102,8 +102,8 @@ FrmCalibrationReadings::FrmCalibrationReadings(const QList<CalibrationSheet::Mar
     outer->addWidget(m_allTypes);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = button(this, "CmdOk", QStringLiteral("保存校准"));
-    QPushButton* cancel = button(this, "CmdCancel", QStringLiteral("取  消"));
+    QPushButton* ok = readingsButton(this, "CmdOk", QStringLiteral("保存校准"));
+    QPushButton* cancel = readingsButton(this, "CmdCancel", QStringLiteral("取  消"));
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

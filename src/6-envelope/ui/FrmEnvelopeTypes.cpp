@@ -30,7 +30,7 @@
 namespace Store = EnvelopeTypeStore;
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+QPushButton* typesButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -70,14 +70,14 @@ void FrmEnvelopeTypes::buildControls()
     m_types = new QListWidget(types);
     m_types->setObjectName(QStringLiteral("LstTypes"));
     auto* typeButtons = new QGridLayout;
-    QPushButton* create = button(types, "CmdNew", QStringLiteral("新建"));
-    QPushButton* copy = button(types, "CmdCopy", QStringLiteral("复制"));
-    QPushButton* remove = button(types, "CmdDelete", QStringLiteral("删除"));
+    QPushButton* create = typesButton(types, "CmdNew", QStringLiteral("新建"));
+    QPushButton* copy = typesButton(types, "CmdCopy", QStringLiteral("复制"));
+    QPushButton* remove = typesButton(types, "CmdDelete", QStringLiteral("删除"));
     typeButtons->addWidget(create, 0, 0);
     typeButtons->addWidget(copy, 0, 1);
     typeButtons->addWidget(remove, 1, 0);
-    QPushButton* exportType = button(types, "CmdExport", QStringLiteral("导出类型..."));
-    QPushButton* importType = button(types, "CmdImport", QStringLiteral("导入类型..."));
+    QPushButton* exportType = typesButton(types, "CmdExport", QStringLiteral("导出类型..."));
+    QPushButton* importType = typesButton(types, "CmdImport", QStringLiteral("导入类型..."));
     typeButtons->addWidget(exportType, 2, 0);
     typeButtons->addWidget(importType, 2, 1);
     auto* typeLayout = new QVBoxLayout(types);
@@ -89,18 +89,18 @@ void FrmEnvelopeTypes::buildControls()
     m_name = new QLineEdit(page);
     m_name->setObjectName(QStringLiteral("TxtTypeName"));
     m_name->setMaxLength(Store::kMaxNameLength);
-    QPushButton* rename = button(page, "CmdRename", QStringLiteral("重命名"));
+    QPushButton* rename = typesButton(page, "CmdRename", QStringLiteral("重命名"));
     m_width = new QLineEdit(page);
     m_width->setObjectName(QStringLiteral("TxtWidth"));
     m_height = new QLineEdit(page);
     m_height->setObjectName(QStringLiteral("TxtHeight"));
-    QPushButton* size = button(page, "CmdSize", QStringLiteral("改尺寸"));
+    QPushButton* size = typesButton(page, "CmdSize", QStringLiteral("改尺寸"));
     m_feed1 = new QRadioButton(QStringLiteral("横向打印"), page);
     m_feed1->setObjectName(QStringLiteral("OptFeed1"));
     m_feed2 = new QRadioButton(QStringLiteral("纵向打印"), page);
     m_feed2->setObjectName(QStringLiteral("OptFeed2"));
-    QPushButton* picture = button(page, "CmdPicture", QStringLiteral("选择图片..."));
-    QPushButton* noPicture = button(page, "CmdNoPicture", QStringLiteral("不用图片"));
+    QPushButton* picture = typesButton(page, "CmdPicture", QStringLiteral("选择图片..."));
+    QPushButton* noPicture = typesButton(page, "CmdNoPicture", QStringLiteral("不用图片"));
     // Two rows across the window, so the lists and the picture keep the height
     // of a laptop's screen at 150 %.
     pageLayout->addWidget(new QLabel(QStringLiteral("名称"), page), 0, 0);
@@ -163,10 +163,10 @@ void FrmEnvelopeTypes::buildControls()
     m_standardNote->setObjectName(QStringLiteral("LblStandard"));
     m_standardNote->setWordWrap(true);
 
-    QPushButton* undo = button(this, "CmdUndo", QStringLiteral("撤销"));
-    QPushButton* redo = button(this, "CmdRedo", QStringLiteral("重做"));
-    QPushButton* save = button(this, "CmdSave", QStringLiteral("保存版面"));
-    QPushButton* close = button(this, "CmdClose", QStringLiteral("关闭"));
+    QPushButton* undo = typesButton(this, "CmdUndo", QStringLiteral("撤销"));
+    QPushButton* redo = typesButton(this, "CmdRedo", QStringLiteral("重做"));
+    QPushButton* save = typesButton(this, "CmdSave", QStringLiteral("保存版面"));
+    QPushButton* close = typesButton(this, "CmdClose", QStringLiteral("关闭"));
     undo->setShortcut(QKeySequence::Undo);
     redo->setShortcut(QKeySequence::Redo);
 

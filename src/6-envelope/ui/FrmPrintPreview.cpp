@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
+QPushButton* previewButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -53,13 +53,13 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     }
     auto* outer = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    QPushButton* print = m_print =
-        button(this, "CmdPrint", sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
-    QPushButton* zoomIn = button(this, "CmdZoomIn", QStringLiteral("放大"));
-    QPushButton* zoomOut = button(this, "CmdZoomOut", QStringLiteral("缩小"));
-    QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));
-    QPushButton* fit = button(this, "CmdFit", QStringLiteral("整页"));
-    QPushButton* close = button(this, "CmdClose", QStringLiteral("关  闭"));
+    QPushButton* print = m_print = previewButton(
+        this, "CmdPrint", sheet ? QStringLiteral("打印校准页") : QStringLiteral("打印信封"));
+    QPushButton* zoomIn = previewButton(this, "CmdZoomIn", QStringLiteral("放大"));
+    QPushButton* zoomOut = previewButton(this, "CmdZoomOut", QStringLiteral("缩小"));
+    QPushButton* actual = previewButton(this, "CmdActualSize", QStringLiteral("实际大小"));
+    QPushButton* fit = previewButton(this, "CmdFit", QStringLiteral("整页"));
+    QPushButton* close = previewButton(this, "CmdClose", QStringLiteral("关  闭"));
     m_pageInfo = new QLabel(this);
     m_pageInfo->setObjectName(QStringLiteral("LblPageInfo"));
     for (QWidget* w : std::initializer_list<QWidget*>{print, zoomIn, zoomOut, actual, fit})

@@ -67,7 +67,7 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, in
     return c;
 }
 
-QLabel* text(QWidget* parent, const QString& s, const char* name = nullptr)
+QLabel* printSetLabel(QWidget* parent, const QString& s, const char* name = nullptr)
 {
     auto* l = new QLabel(s, parent);
     if (name)
@@ -84,7 +84,7 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& caption)
     return g;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+QPushButton* printSetButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -119,9 +119,9 @@ NudgeBoxes nudgeGrid(QWidget* parent, QGridLayout* grid, const QString& captionP
     const NudgeBoxes boxes{edit(parent, names[0], 50), edit(parent, names[1], 50),
                            edit(parent, names[2], 50), edit(parent, names[3], 50)};
     const auto caption = [&](const char* move) {
-        return text(parent, captionPrefix + QString::fromUtf8(move));
+        return printSetLabel(parent, captionPrefix + QString::fromUtf8(move));
     };
-    const auto mm = [parent] { return text(parent, QStringLiteral("毫米")); };
+    const auto mm = [parent] { return printSetLabel(parent, QStringLiteral("毫米")); };
     row(grid, 0, 0, caption("左移"), boxes.left, mm());
     row(grid, 0, 3, caption("右移"), boxes.right, mm());
     row(grid, 1, 0, caption("上移"), boxes.up, mm());
@@ -273,14 +273,14 @@ void FrmPrintSet::buildControls()
     m_printOfY = edit(m_fraItem, "TxtPrintOfY");
     m_len = edit(m_fraItem, "TxtLen");
     m_printOfJJ = edit(m_fraItem, "TxtPrintOfJJ");
-    m_lblJianJu = text(m_fraItem, QStringLiteral("邮编间距"), "LblJianJu");
-    m_lblJianJuUnit = text(m_fraItem, QStringLiteral("毫米"), "LblJianJuUnit");
-    row(place, 1, 0, text(m_fraItem, QStringLiteral("距左端")), m_printOfX,
-        text(m_fraItem, QStringLiteral("毫米")));
-    row(place, 1, 3, text(m_fraItem, QStringLiteral("距顶端")), m_printOfY,
-        text(m_fraItem, QStringLiteral("毫米")));
-    row(place, 2, 0, text(m_fraItem, QStringLiteral("换行打印")), m_len,
-        text(m_fraItem, QStringLiteral("个字")));
+    m_lblJianJu = printSetLabel(m_fraItem, QStringLiteral("邮编间距"), "LblJianJu");
+    m_lblJianJuUnit = printSetLabel(m_fraItem, QStringLiteral("毫米"), "LblJianJuUnit");
+    row(place, 1, 0, printSetLabel(m_fraItem, QStringLiteral("距左端")), m_printOfX,
+        printSetLabel(m_fraItem, QStringLiteral("毫米")));
+    row(place, 1, 3, printSetLabel(m_fraItem, QStringLiteral("距顶端")), m_printOfY,
+        printSetLabel(m_fraItem, QStringLiteral("毫米")));
+    row(place, 2, 0, printSetLabel(m_fraItem, QStringLiteral("换行打印")), m_len,
+        printSetLabel(m_fraItem, QStringLiteral("个字")));
     row(place, 2, 3, m_lblJianJu, m_printOfJJ, m_lblJianJuUnit);
     place->setRowStretch(3, 1);
     itemColumns->addLayout(place, 0, 0);
@@ -292,10 +292,11 @@ void FrmPrintSet::buildControls()
     m_fontSize = combo(m_fraItem, "CboFontSize", sizes, 80);
     m_print = combo(m_fraItem, "CboPrint", {QStringLiteral("打印"), QStringLiteral("不打印")}, 80);
     auto* font = new QGridLayout;
-    font->addWidget(text(m_fraItem, QStringLiteral("该明细项目打印字体     ")), 0, 0, 1, 2);
+    font->addWidget(printSetLabel(m_fraItem, QStringLiteral("该明细项目打印字体     ")), 0, 0, 1,
+                    2);
     font->addWidget(m_fontName, 1, 0, 1, 2);
-    row(font, 2, 0, text(m_fraItem, QStringLiteral("该明细项目打印字号")), m_fontSize);
-    row(font, 3, 0, text(m_fraItem, QStringLiteral("是否打印该明细项目")), m_print);
+    row(font, 2, 0, printSetLabel(m_fraItem, QStringLiteral("该明细项目打印字号")), m_fontSize);
+    row(font, 3, 0, printSetLabel(m_fraItem, QStringLiteral("是否打印该明细项目")), m_print);
     font->setRowStretch(4, 1);
     itemColumns->addLayout(font, 0, 1);
     m_listName = edit(m_fraItem, "TxtListName");
@@ -330,8 +331,8 @@ void FrmPrintSet::buildControls()
         nudge->setPlaceholderText(QStringLiteral("0"));
     for (QLineEdit* total : {m_pageSetLeft, m_pageSetTop})
         total->setFrame(false);
-    row(page, 2, 0, text(m_fraPage, QStringLiteral("总量 水平移动(左右)")), m_pageSetLeft);
-    row(page, 2, 3, text(m_fraPage, QStringLiteral("垂直移动(上下)")), m_pageSetTop);
+    row(page, 2, 0, printSetLabel(m_fraPage, QStringLiteral("总量 水平移动(左右)")), m_pageSetLeft);
+    row(page, 2, 3, printSetLabel(m_fraPage, QStringLiteral("垂直移动(上下)")), m_pageSetTop);
     m_label21 = new LinkLabel(QStringLiteral(">>点击此处查看信封打印整体偏移设置方法"), m_fraPage);
     m_label21->setObjectName(QStringLiteral("Label21"));
     page->addWidget(m_label21, 3, 0, 1, 6);
@@ -340,10 +341,10 @@ void FrmPrintSet::buildControls()
     auto* size = new QGridLayout(m_fraSize);
     m_pageWidth = edit(m_fraSize, "TxtPageWidth");
     m_pageHeight = edit(m_fraSize, "TxtPageHeigth");
-    row(size, 0, 0, text(m_fraSize, QStringLiteral("票据宽度：")), m_pageWidth,
-        text(m_fraSize, QStringLiteral("毫米")));
-    row(size, 0, 3, text(m_fraSize, QStringLiteral("票据高度：")), m_pageHeight,
-        text(m_fraSize, QStringLiteral("毫米")));
+    row(size, 0, 0, printSetLabel(m_fraSize, QStringLiteral("票据宽度：")), m_pageWidth,
+        printSetLabel(m_fraSize, QStringLiteral("毫米")));
+    row(size, 0, 3, printSetLabel(m_fraSize, QStringLiteral("票据高度：")), m_pageHeight,
+        printSetLabel(m_fraSize, QStringLiteral("毫米")));
     size->setColumnStretch(6, 1);
 
     // To their right, the feed direction: the two choices beside the picture
@@ -366,7 +367,7 @@ void FrmPrintSet::buildControls()
     dir->addWidget(m_portrait, 1, 0);
     dir->addWidget(m_picPage0, 0, 1, 3, 1);
     dir->addWidget(m_picPage1, 0, 1, 3, 1);
-    dir->addWidget(text(m_fraDirection, QStringLiteral("进纸方向"), "LblFeed"), 3, 1,
+    dir->addWidget(printSetLabel(m_fraDirection, QStringLiteral("进纸方向"), "LblFeed"), 3, 1,
                    Qt::AlignCenter);
     m_label11 = new LinkLabel(QStringLiteral(">>如何在打印机上放置"), m_fraDirection);
     m_label11->setObjectName(QStringLiteral("Label11"));
@@ -382,19 +383,21 @@ void FrmPrintSet::buildControls()
 
     // Buttons and the function note.
     auto* buttons = new QHBoxLayout;
-    m_cmdPrintSel = button(this, "CmdPrintSel", QStringLiteral("打印机设置…"));
-    m_command2 = button(this, "Command2", QStringLiteral("调整说明"));
+    m_cmdPrintSel = printSetButton(this, "CmdPrintSel", QStringLiteral("打印机设置…"));
+    m_command2 = printSetButton(this, "Command2", QStringLiteral("调整说明"));
     QPalette reddish = m_command2->palette();
     reddish.setColor(QPalette::Button, QColor(255, 192, 192));
     m_command2->setPalette(reddish);
     m_command2->setAutoFillBackground(true);
-    m_cmdOk = button(this, "CmdOk", QStringLiteral("保存设置"));
-    m_cmdClose = button(this, "CmdClose", QStringLiteral("退    出"));
-    m_cmdCalibrate = button(this, "CmdCalibrate", QStringLiteral("打印校准页"));
-    m_cmdCalibratePreview = button(this, "CmdCalibratePreview", QStringLiteral("预览校准页"));
-    m_cmdCalibrateReadings = button(this, "CmdCalibrateReadings", QStringLiteral("输入校准读数"));
+    m_cmdOk = printSetButton(this, "CmdOk", QStringLiteral("保存设置"));
+    m_cmdClose = printSetButton(this, "CmdClose", QStringLiteral("退    出"));
+    m_cmdCalibrate = printSetButton(this, "CmdCalibrate", QStringLiteral("打印校准页"));
+    m_cmdCalibratePreview =
+        printSetButton(this, "CmdCalibratePreview", QStringLiteral("预览校准页"));
+    m_cmdCalibrateReadings =
+        printSetButton(this, "CmdCalibrateReadings", QStringLiteral("输入校准读数"));
     buttons->addWidget(m_cmdPrintSel);
-    QPushButton* types = button(this, "CmdEnvelopeTypes", QStringLiteral("信封类型管理…"));
+    QPushButton* types = printSetButton(this, "CmdEnvelopeTypes", QStringLiteral("信封类型管理…"));
     buttons->addWidget(types);
     connect(types, &QPushButton::clicked, this, [this] { Q_EMIT envelopeTypesRequested(); });
     buttons->addWidget(m_cmdCalibrate);
@@ -405,12 +408,12 @@ void FrmPrintSet::buildControls()
     buttons->addWidget(m_cmdOk);
     buttons->addWidget(m_cmdClose);
     outer->addLayout(buttons);
-    auto* memoCaption = text(this, QStringLiteral("功能说明："), "LblMemoCaption");
+    auto* memoCaption = printSetLabel(this, QStringLiteral("功能说明："), "LblMemoCaption");
     QPalette red = memoCaption->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     memoCaption->setPalette(red);
     outer->addWidget(memoCaption);
-    m_memo = text(this, QString(), "LblMemo");
+    m_memo = printSetLabel(this, QString(), "LblMemo");
     m_memo->setWordWrap(true);
     m_memo->setMinimumHeight(3 * m_memo->fontMetrics().lineSpacing());
     m_memo->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -62,8 +62,8 @@ QFont font(int pixels, bool bold = false)
     return f;
 }
 
-void text(QPainter& p, const QRectF& r, const QString& s, const QColor& colour, int pixels,
-          bool bold = false, int flags = Qt::AlignCenter | Qt::TextWordWrap)
+void pictureText(QPainter& p, const QRectF& r, const QString& s, const QColor& colour, int pixels,
+                 bool bold = false, int flags = Qt::AlignCenter | Qt::TextWordWrap)
 {
     p.save();
     p.setPen(colour);
@@ -92,12 +92,12 @@ QPixmap placing()
     envelope(p, QRectF(-110, -60, 220, 120));
     p.restore();
     arrow(p, QPointF(160, 330), QPointF(160, 84), Qt::darkGreen, 3);
-    text(p, QRectF(10, 84, 60, 90), QStringLiteral("进纸方向"), Qt::darkGreen, 14);
+    pictureText(p, QRectF(10, 84, 60, 90), QStringLiteral("进纸方向"), Qt::darkGreen, 14);
     // Right: landscape feed, the envelope's top edge enters first.
     printer(p, QRectF(360, 40, 260, 34));
     envelope(p, QRectF(380, 110, 220, 120));
     arrow(p, QPointF(490, 300), QPointF(490, 84), Qt::darkGreen, 3);
-    text(p, QRectF(500, 240, 130, 60), QStringLiteral("进纸方向"), Qt::darkGreen, 14);
+    pictureText(p, QRectF(500, 240, 130, 60), QStringLiteral("进纸方向"), Qt::darkGreen, 14);
     return pm;
 }
 
@@ -117,16 +117,17 @@ QPixmap offset()
           Qt::red);
     arrow(p, QPointF(env.left() + 250, env.top() + 75), QPointF(env.left() + 250, env.top() + 60),
           Qt::red);
-    text(
+    pictureText(
         p, QRectF(20, 20, 600, 60),
         QStringLiteral(
             "整体偏移：所有打印内容一起移动。打印内容整体偏右时在“票据整体左移”中填入偏出的毫米数，"
             "偏下时在“票据整体上移”中填入偏出的毫米数，然后保存。"),
         Qt::black, 14, false, Qt::AlignLeft | Qt::TextWordWrap);
-    text(p, QRectF(20, 265, 600, 60),
-         QStringLiteral(
-             "虚线为实际打印位置，实线为信封上应在的位置；水平移动、垂直移动为累计的偏移量。"),
-         Qt::black, 14, false, Qt::AlignLeft | Qt::TextWordWrap);
+    pictureText(
+        p, QRectF(20, 265, 600, 60),
+        QStringLiteral(
+            "虚线为实际打印位置，实线为信封上应在的位置；水平移动、垂直移动为累计的偏移量。"),
+        Qt::black, 14, false, Qt::AlignLeft | Qt::TextWordWrap);
     return pm;
 }
 
@@ -142,21 +143,23 @@ QPixmap fineTuning()
     p.drawRect(item.translated(12, 10));
     p.setPen(QPen(QColor(60, 60, 160), 1.5));
     p.drawRect(item);
-    text(p, item, QStringLiteral("收信人地址"), QColor(60, 60, 160), 13);
+    pictureText(p, item, QStringLiteral("收信人地址"), QColor(60, 60, 160), 13);
     // Distance from the left and from the top edge.
     p.setPen(QPen(Qt::red, 1, Qt::DotLine));
     p.drawLine(QPointF(env.left(), item.top()), item.topLeft());
     p.drawLine(QPointF(item.left(), env.top()), item.topLeft());
-    text(p, QRectF(env.left(), item.top() - 18, 60, 16), QStringLiteral("距左端"), Qt::red, 12);
-    text(p, QRectF(item.left() + 4, env.top() + 30, 60, 16), QStringLiteral("距顶端"), Qt::red, 12);
-    text(p, QRectF(20, 20, 600, 60),
-         QStringLiteral(
-             "先在左侧列表中选中要调整的项目。打印位置偏右时在“左移”中填入偏出的毫米数，"
-             "偏下时在“上移”中填入偏出的毫米数，离开输入框即计入距左端、距顶端，然后保存。"),
-         Qt::black, 14, false, Qt::AlignLeft | Qt::TextWordWrap);
-    text(p, QRectF(20, 265, 600, 60),
-         QStringLiteral("邮政编码先对准第一位，再调整邮编间距对准其余各位。"), Qt::black, 14, false,
-         Qt::AlignLeft | Qt::TextWordWrap);
+    pictureText(p, QRectF(env.left(), item.top() - 18, 60, 16), QStringLiteral("距左端"), Qt::red,
+                12);
+    pictureText(p, QRectF(item.left() + 4, env.top() + 30, 60, 16), QStringLiteral("距顶端"),
+                Qt::red, 12);
+    pictureText(p, QRectF(20, 20, 600, 60),
+                QStringLiteral(
+                    "先在左侧列表中选中要调整的项目。打印位置偏右时在“左移”中填入偏出的毫米数，"
+                    "偏下时在“上移”中填入偏出的毫米数，离开输入框即计入距左端、距顶端，然后保存。"),
+                Qt::black, 14, false, Qt::AlignLeft | Qt::TextWordWrap);
+    pictureText(p, QRectF(20, 265, 600, 60),
+                QStringLiteral("邮政编码先对准第一位，再调整邮编间距对准其余各位。"), Qt::black, 14,
+                false, Qt::AlignLeft | Qt::TextWordWrap);
     return pm;
 }
 } // namespace
