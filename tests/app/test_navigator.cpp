@@ -9,6 +9,8 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -192,7 +194,8 @@ void TestNavigator::formRequestsOpenTheirWindows()
     QFETCH(QString, control);
     QFETCH(QString, window);
     QFETCH(QString, title);
-    PrinterAccess::setInstalledOverride(true);
+    InstalledQueues queues;
+    PrintDialogInPlace printDialog; // as the program installs it
     Navigator navigator;
     FrmPost form;
     navigator.answerRequestsOf(&form);
@@ -208,7 +211,6 @@ void TestNavigator::formRequestsOpenTheirWindows()
     QVERIFY(seen.modal);
     if (!title.isEmpty())
         QCOMPARE(seen.title, title);
-    PrinterAccess::setInstalledOverride(std::nullopt);
 }
 
 void TestNavigator::pickedRecipientFillsTheForm()

@@ -28,7 +28,9 @@
 #include "7-app/ui/ProgramExit.h"
 #include "7-app/ui/Startup.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -127,6 +129,8 @@ private:
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
     std::unique_ptr<ScriptedFileDialogs> m_files;
     std::unique_ptr<RecordingDesktop> m_desktop;
+    std::unique_ptr<InstalledQueues> m_queues;
+    std::unique_ptr<PrintDialogInPlace> m_printDialog;
     std::unique_ptr<Startup> m_startup;
     Navigator m_navigator;
     QTemporaryDir m_out;
@@ -144,7 +148,9 @@ void TestOperatorDay::initTestCase()
 {
     FontSubstitutes::install();
     NetworkState::setOverride(false);
-    PrinterAccess::setInstalledOverride(true);
+    // Printers to choose from, and the print dialog, as the program installs it.
+    m_queues = std::make_unique<InstalledQueues>();
+    m_printDialog = std::make_unique<PrintDialogInPlace>();
     Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     m_app = std::make_unique<TestAppFolder>();
     m_boxes = std::make_unique<RecordingMessageBoxes>();
@@ -158,7 +164,8 @@ void TestOperatorDay::cleanupTestCase()
         main->close();
     m_startup.reset();
     ProgramExit::resetExitRequest();
-    PrinterAccess::setInstalledOverride(std::nullopt);
+    m_printDialog.reset();
+    m_queues.reset();
     NetworkState::setOverride(std::nullopt);
     Clock::useSystem();
     m_desktop.reset();

@@ -18,6 +18,7 @@
 #include "support/EngineDatabase.h"
 #include "support/EnvelopeData.h"
 #include "support/OtherDesk.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -309,12 +310,11 @@ void TestSharedDesks::onlyOneDeskPrintsTheBatchQueue()
     FrmBatchPrint window;
     // 打印 prints to the PDF file chosen in the print dialog.
     QString pdfFile;
-    QObject::connect(&window, &FrmBatchPrint::printChoiceRequested,
-                     [&](PrintChoice* choice, bool* chosen) {
-                         choice->destination = PrintChoice::Destination::PdfFile;
-                         choice->pdfFile = pdfFile;
-                         *chosen = true;
-                     });
+    ScriptedPrintChoices choices([&](PrintChoice* choice) {
+        choice->destination = PrintChoice::Destination::PdfFile;
+        choice->pdfFile = pdfFile;
+        return true;
+    });
     {
         // Another desk is printing the queue.
         const DatabaseChoice c = m_db->choice();

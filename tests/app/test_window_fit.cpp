@@ -11,6 +11,7 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
+#include "support/PdfPrintTarget.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -45,6 +46,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestAppFolder> m_app;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<InstalledQueues> m_queues;
     QMainWindow m_owner;
 };
 
@@ -144,7 +146,7 @@ void TestWindowFit::init()
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
     NetworkState::setOverride(false);
-    PrinterAccess::setInstalledOverride(true);
+    m_queues = std::make_unique<InstalledQueues>();
     CommonVar::LoadCommonSettings();
     QVERIFY(addSenderProfile(5, "鹭岛文具厂", "厦门市思明区", "361000"));
     QVERIFY(
@@ -155,7 +157,7 @@ void TestWindowFit::init()
 
 void TestWindowFit::cleanup()
 {
-    PrinterAccess::setInstalledOverride(std::nullopt);
+    m_queues.reset();
     NetworkState::setOverride(std::nullopt);
     m_boxes.reset();
     m_app.reset();

@@ -10,6 +10,7 @@
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-maintenance/ServerMaintenance.h"
 #include "support/EnvelopeData.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 #include "support/TlsCluster.h"
@@ -140,12 +141,11 @@ void TestServerOffice::deskRoleStartsAddsQueuesPrintsAndBacksUp()
     QTemporaryDir dir;
     RecordingMessageBoxes boxes;
     FrmBatchPrint window;
-    QObject::connect(&window, &FrmBatchPrint::printChoiceRequested,
-                     [&](PrintChoice* choice, bool* chosen) {
-                         choice->destination = PrintChoice::Destination::PdfFile;
-                         choice->pdfFile = dir.filePath("batch.pdf");
-                         *chosen = true;
-                     });
+    ScriptedPrintChoices choices([&](PrintChoice* choice) {
+        choice->destination = PrintChoice::Destination::PdfFile;
+        choice->pdfFile = dir.filePath("batch.pdf");
+        return true;
+    });
     window.findChild<QPushButton*>("CmdPrint")->click();
     QCOMPARE(boxes.last().text,
              "已打印 1 个信封。\n已保存到 " + QDir::toNativeSeparators(dir.filePath("batch.pdf")));

@@ -6,6 +6,7 @@
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -113,10 +114,9 @@ void TestBatchPrint::fiftyEnvelopesMakeOnePdfOfFiftyPages()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
     FrmBatchPrint w;
-    Navigator navigator;
-    navigator.answerRequestsOf(&w);
     QCOMPARE(w.queuedRows(), 50);
     // The operator chooses a PDF file in the print dialog 打印 opens.
+    PrintDialogInPlace printDialog;
     whenModal(QStringLiteral("FrmPrintChoice"), [&](QDialog* dialog) {
         dialog->findChild<QRadioButton*>(QStringLiteral("OptPdf"))->setChecked(true);
         dialog->findChild<QLineEdit*>(QStringLiteral("TxtPdfFile"))->setText(pdf);
@@ -209,16 +209,13 @@ void TestBatchPrint::printsWhereChosenAndPreviewsTheSelected()
     QCOMPARE(w.queuedRows(), 3);
 
     const QString pdf = dir.filePath(QStringLiteral("batch.pdf"));
-    int asked = 0;
-    QObject::disconnect(&w, &FrmBatchPrint::printChoiceRequested, nullptr, nullptr);
-    connect(&w, &FrmBatchPrint::printChoiceRequested, this, [&](PrintChoice* choice, bool* chosen) {
-        ++asked;
+    ScriptedPrintChoices choices([&](PrintChoice* choice) {
         choice->destination = PrintChoice::Destination::PdfFile;
         choice->pdfFile = pdf;
-        *chosen = true;
+        return true;
     });
     w.findChild<QPushButton*>(QStringLiteral("CmdPrint"))->click();
-    QCOMPARE(asked, 1);
+    QCOMPARE(choices.offered.size(), 1);
     QCOMPARE(m_boxes->last().text, "已打印 3 个信封。\n已保存到 " + QDir::toNativeSeparators(pdf));
     QCOMPARE(namesPerPage(pdf), (QList<QStringList>{{nameOf(1)}, {nameOf(2)}, {nameOf(3)}}));
     QCOMPARE(w.queuedRows(), 0);

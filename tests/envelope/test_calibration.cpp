@@ -20,6 +20,7 @@
 #include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -247,6 +248,7 @@ private:
     // 打印校准页's print dialog, worked directly before it is confirmed.
     std::function<void(FrmPrintChoice&)> m_printDialog;
     int m_printAsked = 0;
+    std::unique_ptr<ScriptedPrintChoices> m_printChoices;
 };
 
 void TestCalibration::initTestCase()
@@ -268,6 +270,7 @@ void TestCalibration::cleanup()
 {
     m_printDialog = nullptr;
     m_printAsked = 0;
+    m_printChoices.reset();
     delete m_settings;
     m_settings = nullptr;
     m_target.reset();
@@ -295,18 +298,20 @@ FrmPrintSet* TestCalibration::openSettings()
     delete m_settings;
     m_settings = new FrmPrintSet(m_env.form.get());
     m_navigator.answerRequestsOf(m_settings);
-    QObject::disconnect(m_settings, &FrmPrintSet::printChoiceRequested, nullptr, nullptr);
-    connect(m_settings, &FrmPrintSet::printChoiceRequested, m_settings,
-            [this](PrintChoice* choice, bool* chosen) {
-                ++m_printAsked;
-                FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), m_settings);
-                if (m_printDialog)
-                    m_printDialog(dialog);
-                dialog.confirm();
-                *chosen = dialog.result() == QDialog::Accepted;
-                if (*chosen)
-                    *choice = dialog.choice();
-            });
+    m_printChoices.reset();
+    m_printChoices = std::make_unique<ScriptedPrintChoices>([this](PrintChoice* choice) {
+        if (m_printChoices->lastOwner != m_settings)
+            return true; // 打印信封 prints where offered
+        ++m_printAsked;
+        FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), m_settings);
+        if (m_printDialog)
+            m_printDialog(dialog);
+        dialog.confirm();
+        if (dialog.result() != QDialog::Accepted)
+            return false;
+        *choice = dialog.choice();
+        return true;
+    });
     m_settings->show();
     return m_settings;
 }

@@ -9,6 +9,7 @@
 #include "6-envelope/ui/LayoutCanvas.h"
 #include "support/EnvelopeData.h"
 #include "support/PrintedEnvelope.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -61,12 +62,11 @@ QList<Mark> printThroughForm(int postId, const QString& pdf, QList<PrintedEnvelo
         return {};
     }
     form.pickRecipient(kName, kOrganisation, kAddress, kCode, kPhone);
-    QObject::connect(&form, &FrmPost::printChoiceRequested, &form,
-                     [pdf](PrintChoice* choice, bool* chosen) {
-                         choice->destination = PrintChoice::Destination::PdfFile;
-                         choice->pdfFile = pdf;
-                         *chosen = true;
-                     });
+    ScriptedPrintChoices choices([pdf](PrintChoice* choice) {
+        choice->destination = PrintChoice::Destination::PdfFile;
+        choice->pdfFile = pdf;
+        return true;
+    });
     form.printEnvelope();
     const PrintLayout page = form.layout().page();
     PrintedEnvelope printed;

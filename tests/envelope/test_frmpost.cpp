@@ -118,6 +118,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestAppFolder> m_app;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<InstalledQueues> m_queues;
 };
 
 void TestFrmPost::init()
@@ -125,12 +126,12 @@ void TestFrmPost::init()
     m_app = std::make_unique<TestAppFolder>();
     QVERIFY(m_app->openDatabase());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
-    PrinterAccess::setInstalledOverride(true);
+    m_queues = std::make_unique<InstalledQueues>();
 }
 
 void TestFrmPost::cleanup()
 {
-    PrinterAccess::setInstalledOverride(std::nullopt);
+    m_queues.reset();
     m_boxes.reset();
     m_app.reset();
 }
@@ -492,7 +493,7 @@ void TestFrmPost::commandsWithoutPrinter()
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
     PdfPrinter pdf; // would be written if the command went on
-    PrinterAccess::setInstalledOverride(false);
+    pdf.target.queues.clear();
     bool settingsOpened = false;
     connect(&form, &FrmPost::printSettingsRequested, [&] { settingsOpened = true; });
 

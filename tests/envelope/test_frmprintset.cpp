@@ -773,7 +773,7 @@ void TestFrmPrintSet::openedFromTheEnvelopeForm()
 {
     Navigator navigator;
     navigator.answerRequestsOf(m_env.form.get());
-    PrinterAccess::setInstalledOverride(true);
+    InstalledQueues queues;
     QString seen;
     WhenModal answer([&](QWidget* modal) {
         if (!modal)
@@ -782,7 +782,6 @@ void TestFrmPrintSet::openedFromTheEnvelopeForm()
         modal->findChild<QPushButton*>("CmdClose")->click();
     });
     m_env.form->findChild<QAction*>("ToolBarSet")->trigger();
-    PrinterAccess::setInstalledOverride(std::nullopt);
     QCOMPARE(seen, QString("FrmPrintSet"));
 }
 

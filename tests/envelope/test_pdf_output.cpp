@@ -23,6 +23,7 @@
 #include "support/EnvelopeData.h"
 #include "support/PdfText.h"
 #include "support/PrintedEnvelope.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -520,12 +521,11 @@ void TestPdfOutput::whatCannotFitIsNamed()
     QCOMPARE(preview.misfits(), plan.problems());
     QVERIFY(!preview.findChild<QLabel*>(QStringLiteral("LblMisfits"))->isHidden());
 
-    QObject::connect(&form, &FrmPost::printChoiceRequested, &form,
-                     [](PrintChoice* choice, bool* chosen) {
-                         choice->destination = PrintChoice::Destination::PdfFile;
-                         choice->pdfFile = QStringLiteral("/nonexistent/never.pdf");
-                         *chosen = true;
-                     });
+    ScriptedPrintChoices choices([](PrintChoice* choice) {
+        choice->destination = PrintChoice::Destination::PdfFile;
+        choice->pdfFile = QStringLiteral("/nonexistent/never.pdf");
+        return true;
+    });
     boxes.clear();
     boxes.answers << MsgAnswer::No;
     form.printEnvelope();
@@ -595,10 +595,11 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
         choice.pdfFile = dir.filePath(file);
         return choice;
     };
+    ScriptedPrintChoices choices;
     const auto answerWith = [](const PrintChoice& answer) {
-        return [answer](PrintChoice* choice, bool* chosen) {
+        return [answer](PrintChoice* choice) {
             *choice = answer;
-            *chosen = true;
+            return true;
         };
     };
 
@@ -606,8 +607,7 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
     FrmPost form;
     QCOMPARE(form.layout().page().postId, postId);
     form.pickRecipient(name, organisation, address, code, phone);
-    QObject::connect(&form, &FrmPost::printChoiceRequested, &form,
-                     answerWith(toPdf(QStringLiteral("form.pdf"))));
+    choices.answer = answerWith(toPdf(QStringLiteral("form.pdf")));
     boxes.answers << MsgAnswer::Ok;
     form.printEnvelope();
     form.saveEnvelope();
@@ -632,8 +632,7 @@ void TestPdfOutput::sameEnvelopeOnEveryPath()
     QVERIFY(BatchQueue::addRecipients(
         {queryValue("SELECT FID FROM Qel_ZuziZozoClientList").toInt()}, &added));
     FrmBatchPrint batch;
-    QObject::connect(&batch, &FrmBatchPrint::printChoiceRequested, &batch,
-                     answerWith(toPdf(QStringLiteral("batch.pdf"))));
+    choices.answer = answerWith(toPdf(QStringLiteral("batch.pdf")));
     batch.printOnPrinter();
     QCOMPARE(boxes.last().text, QStringLiteral("已打印 1 个信封。\n") +
                                     PdfSavedNotice::text(dir.filePath("batch.pdf")));

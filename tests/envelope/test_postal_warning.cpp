@@ -3,6 +3,7 @@
 #include "5-settings/CommonVar.h"
 #include "6-envelope/PrintChoice.h"
 #include "support/EnvelopeFormFixture.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 
 #include <QtTest>
@@ -44,25 +45,22 @@ void TestPostalWarning::printingAsksFirst()
 {
     FrmPost& form = *m_fixture.form;
     RecordingMessageBoxes& boxes = *m_fixture.boxes;
-    int asked = 0;
-    connect(&form, &FrmPost::printChoiceRequested, &form, [&asked](PrintChoice*, bool* chosen) {
-        ++asked;
-        *chosen = false; // the test stops at the print dialog
-    });
+    // The test stops at the print dialog.
+    ScriptedPrintChoices choices([](PrintChoice*) { return false; });
     form.pickRecipient("张三", "内蒙古大学", "内蒙古呼和浩特市赛罕区大学西街235号", "10021");
     boxes.answers = {MsgAnswer::Yes};
     form.printEnvelope();
     QCOMPARE(boxes.texts(), QStringList{"邮编只有五位，开头的 0 可能丢了：\n10021 → 010021？"});
     QCOMPARE(form.findChild<QWidget*>("ZuziZozoInput1")->property("text").toString(),
              QString("010021"));
-    QCOMPARE(asked, 1);
+    QCOMPARE(choices.offered.size(), 1);
 
     boxes.clear();
     form.pickRecipient("张三", "复旦大学", "上海市杨浦区邯郸路220号", "100871");
     boxes.answers = {MsgAnswer::No};
     form.printEnvelope();
     QCOMPARE(boxes.texts(), QStringList{"邮编 100871 属于北京市，地址却是上海市…\n仍要打印吗？"});
-    QCOMPARE(asked, 1);
+    QCOMPARE(choices.offered.size(), 1);
 }
 
 QTEST_MAIN(TestPostalWarning)

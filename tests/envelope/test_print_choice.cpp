@@ -5,7 +5,9 @@
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "support/CupsPdfOutput.h"
 #include "support/EnvelopeData.h"
+#include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -36,27 +38,23 @@ template <typename T> T* child(QObject* parent, const char* name)
     return found;
 }
 
-// Answers the form's print dialog as the Navigator does, with the real window
+// Answers "where to print" in the print dialog's place, with the real window
 // worked by `work` (no modal loop). Records the choice the dialog offered.
 struct PrintDialogAnswer
 {
     std::function<void(FrmPrintChoice&)> work;
     PrintChoice offered;
     int asked = 0;
-
-    void attach(FrmPost& form)
-    {
-        QObject::connect(&form, &FrmPost::printChoiceRequested, &form,
-                         [this, &form](PrintChoice* choice, bool* chosen) {
-                             ++asked;
-                             offered = *choice;
-                             FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), &form);
-                             work(dialog);
-                             *chosen = dialog.result() == QDialog::Accepted;
-                             if (*chosen)
-                                 *choice = dialog.choice();
-                         });
-    }
+    ScriptedPrintChoices choices{[this](PrintChoice* choice) {
+        ++asked;
+        offered = *choice;
+        FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), choices.lastOwner);
+        work(dialog);
+        if (dialog.result() != QDialog::Accepted)
+            return false;
+        *choice = dialog.choice();
+        return true;
+    }};
 };
 
 QString systemDefault()
@@ -99,7 +97,6 @@ void TestPrintChoice::init()
 
 void TestPrintChoice::cleanup()
 {
-    PrinterAccess::setInstalledOverride(std::nullopt);
     m_files.reset();
     m_boxes.reset();
     m_app.reset();
@@ -150,7 +147,6 @@ void TestPrintChoice::printsToTheChosenPdfFile()
         child<QPushButton>(&d, "CmdBrowse")->click();
         child<QPushButton>(&d, "CmdOK")->click();
     };
-    answer.attach(form);
     m_boxes->clear();
     child<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(answer.asked, 1);
@@ -195,7 +191,6 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
             child<QSpinBox>(&d, "SpnCopies")->setValue(2);
             child<QPushButton>(&d, "CmdOK")->click();
         };
-        answer.attach(form);
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
         child<QAction>(&form, "ToolBarPrint")->trigger();
         QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF")); // the default first
@@ -219,7 +214,6 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
         QCOMPARE(child<QComboBox>(&d, "CmbPrinter")->currentText(), QString("EnvelopePDF2"));
         child<QPushButton>(&d, "CmdCancel")->click();
     };
-    answer.attach(again);
     child<QAction>(&again, "ToolBarPrint")->trigger();
     QCOMPARE(answer.asked, 1);
     QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF2"));
@@ -229,7 +223,7 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
 // gets the "no printer" message and nothing else.
 void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
 {
-    PrinterAccess::setInstalledOverride(false);
+    InstalledQueues none({});
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
     FrmPost form;
@@ -241,7 +235,6 @@ void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
         child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
         child<QPushButton>(&d, "CmdOK")->click();
     };
-    answer.attach(form);
     m_boxes->clear();
     m_boxes->answers << MsgAnswer::Yes; // 打开文件夹
     RecordingDesktop desktop;
@@ -278,7 +271,6 @@ void TestPrintChoice::failedEnvelopeIsToldOnce()
         child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
         child<QPushButton>(&d, "CmdOK")->click();
     };
-    answer.attach(form);
     m_boxes->clear();
     child<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(m_boxes->texts(), QStringList{"打印机连接错误"});

@@ -9,6 +9,7 @@
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfText.h"
+#include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -232,6 +233,7 @@ void TestReprintExport::reprintsWhatIsChosenAfterAPreview()
         preview->findChild<QPushButton*>("CmdPrint")->click();
     });
     // Then the print dialog of 打印信封: here a PDF file.
+    PrintDialogInPlace printDialog;
     whenModal("FrmPrintChoice", [&](QDialog* d) {
         auto* dialog = qobject_cast<FrmPrintChoice*>(d);
         PrintChoice choice = dialog->choice();

@@ -9,6 +9,7 @@
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/ui/PdfSavedNotice.h"
+#include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/QtEnvelopeOutput.h"
@@ -243,9 +244,7 @@ void FrmBatchPrint::printOnPrinter()
         return;
     const int postId = m_senders->currentData().value<SenderChoice>().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
-    bool chosen = true;
-    Q_EMIT printChoiceRequested(&choice, &chosen);
-    if (!chosen)
+    if (!PrintChoiceQuestion::ask(this, &choice))
         return;
     if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
         MessageBox::show(this,

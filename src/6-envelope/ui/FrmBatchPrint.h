@@ -43,7 +43,6 @@ public:
 Q_SIGNALS:
     // Answered by whoever opened the window (the Navigator), as FrmPost's.
     void previewRequested();
-    void printChoiceRequested(PrintChoice* choice, bool* chosen);
 
 private:
     void fillSenders();

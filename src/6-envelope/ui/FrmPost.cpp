@@ -22,6 +22,7 @@
 #include "6-envelope/ui/ControlPlacer.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/PdfSavedNotice.h"
+#include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/RecipientChooser.h"
@@ -705,9 +706,7 @@ void FrmPost::printEnvelope()
         return;
     const int postId = m_layout.page().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
-    bool chosen = true;
-    Q_EMIT printChoiceRequested(&choice, &chosen);
-    if (!chosen)
+    if (!PrintChoiceQuestion::ask(this, &choice))
         return;
     // A PDF file needs no printer; paper does. Unanswered on a computer
     // without printers, the choice is a PDF file nobody named.

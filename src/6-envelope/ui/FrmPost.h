@@ -1,9 +1,9 @@
 #pragma once
 
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/SenderProfiles.h"
 #include "6-envelope/Envelope.h"
-#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -64,10 +64,6 @@ Q_SIGNALS:
     // form answers them (the Navigator), each returning when its window closed.
     void printSettingsRequested();
     void previewRequested();
-    // 打印信封 asks where to print: the answer edits *choice and sets *chosen
-    // (false when the operator cancelled). Unanswered, the form prints the
-    // initial choice: where the type last printed (its printer, one copy).
-    void printChoiceRequested(PrintChoice* choice, bool* chosen);
     void recipientPickRequested();
     void senderProfilesRequested();
     void historyRequested();

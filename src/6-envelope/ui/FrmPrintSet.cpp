@@ -13,6 +13,7 @@
 #include "6-envelope/PrintSetTexts.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-envelope/ui/PrintSetPictures.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
@@ -628,9 +629,7 @@ bool FrmPrintSet::printCalibrationSheet()
     // belong to) or a PDF file.
     const int postId = m_layout->page().postId;
     PrintChoice choice = ProgramPrinter::initialChoice(postId, PrinterAccess::anyInstalled());
-    bool chosen = true;
-    Q_EMIT printChoiceRequested(&choice, &chosen);
-    if (!chosen)
+    if (!PrintChoiceQuestion::ask(this, &choice))
         return false;
     if (choice.toPdf() ? choice.pdfFile.isEmpty() : !PrinterAccess::anyInstalled()) {
         MessageBox::show(this,

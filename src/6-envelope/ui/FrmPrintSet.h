@@ -68,8 +68,6 @@ Q_SIGNALS:
     void calibrationPreviewRequested();    // the sheet in the print preview
     void calibrationReadingsRequested();   // 输入校准读数
     void envelopeTypesRequested();         // 信封类型管理
-    // 打印校准页 asks where to print, as 打印信封 does (FrmPost::printChoiceRequested).
-    void printChoiceRequested(PrintChoice* choice, bool* chosen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,27 +5,33 @@
 #include <algorithm>
 
 namespace {
-PrintTargetBackend* target = nullptr;
-std::optional<bool> installedOverride;
+class SystemPrintTarget : public PrintTargetBackend
+{
+public:
+    QStringList queueNames() override { return PrinterAccess::systemQueueNames(); }
+    std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice) override
+    {
+        return PrinterAccess::ownPrinterFor(choice);
+    }
+};
+
+SystemPrintTarget systemTarget;
+PrintTargetBackend* printTarget = nullptr;
 } // namespace
 
 bool PrinterAccess::anyInstalled()
 {
-    if (installedOverride)
-        return *installedOverride;
-    return target || !QPrinterInfo::availablePrinterNames().isEmpty();
+    return !installedNames().isEmpty();
 }
 
 QStringList PrinterAccess::installedNames()
 {
-    if (installedOverride && !*installedOverride)
-        return {};
-    return QPrinterInfo::availablePrinterNames();
+    return target()->queueNames();
 }
 
 std::unique_ptr<QPrinter> PrinterAccess::printerFor(const PrintChoice& choice)
 {
-    return target ? target->printerFor(choice) : ownPrinterFor(choice);
+    return target()->printerFor(choice);
 }
 
 std::unique_ptr<QPrinter> PrinterAccess::ownPrinterFor(const PrintChoice& choice)
@@ -45,12 +51,17 @@ std::unique_ptr<QPrinter> PrinterAccess::ownPrinterFor(const PrintChoice& choice
     return printer;
 }
 
-void PrinterAccess::setTarget(PrintTargetBackend* backend)
+QStringList PrinterAccess::systemQueueNames()
 {
-    target = backend;
+    return QPrinterInfo::availablePrinterNames();
 }
 
-void PrinterAccess::setInstalledOverride(std::optional<bool> installed)
+void PrinterAccess::setTarget(PrintTargetBackend* backend)
 {
-    installedOverride = installed;
+    printTarget = backend;
+}
+
+PrintTargetBackend* PrinterAccess::target()
+{
+    return printTarget ? printTarget : &systemTarget;
 }

@@ -4,34 +4,38 @@
 
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 class QPrinter;
 
-// Where a print choice goes: the Qt printer made for it. The program's own
-// makes the chosen queue's printer (the system's default for an empty name)
-// with its copies, or PDF output; tests put a target of their own in its
-// place, as they do the platform's backends.
+// What there is to print on: the printer queues and the Qt printer made for a
+// print choice. The program's own lists the system's queues and makes the
+// chosen queue's printer (the system's default for an empty name) with its
+// copies, or PDF output; tests put a target of their own in its place (other
+// queues, none, or a PDF file for every queue), as they do the platform's
+// backends.
 class PrintTargetBackend
 {
 public:
     virtual ~PrintTargetBackend() = default;
+    // The printer queues' names, as the print dialog lists them.
+    virtual QStringList queueNames() = 0;
     virtual std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice) = 0;
 };
 
-// The printers the envelope form and its print commands print on.
+// The printers the envelope form and its print commands print on, through the
+// target in place.
 namespace PrinterAccess {
-// Whether there is anything to print on: an installed queue, or a target put
-// in the program's place.
+// Whether there is a printer queue to print on.
 bool anyInstalled();
-// The installed printers' names, as the print dialog lists them.
+// The printer queues' names, as the print dialog lists them.
 QStringList installedNames();
-// The printer a choice prints on, through the target in place.
+// The printer a choice prints on.
 std::unique_ptr<QPrinter> printerFor(const PrintChoice& choice);
 // The program's own printer for a choice, whatever target is in place.
 std::unique_ptr<QPrinter> ownPrinterFor(const PrintChoice& choice);
-// nullptr puts the program's own back.
+// The system's printer queues, whatever target is in place.
+QStringList systemQueueNames();
+// The target is not owned; nullptr puts the program's own back.
 void setTarget(PrintTargetBackend* target);
-// Pretends that printers are (or are not) installed.
-void setInstalledOverride(std::optional<bool> installed);
+PrintTargetBackend* target();
 } // namespace PrinterAccess

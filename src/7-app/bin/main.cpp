@@ -4,6 +4,7 @@
 #include "1-platform/ui/QtBackends.h"
 #include "1-platform/ui/QtTranslations.h"
 #include "4-widgets/ProgramPictures.h"
+#include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-help/ui/FrmTips.h"
 #include "6-help/ui/HelpKey.h"
 #include "7-app/ui/FirstWindowReporter.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     QtTranslations::install();
     HelpKey::install();
     QtBackends::install();
+    PrintChoiceQuestion::setBackend(PrintChoiceQuestion::dialog());
     Navigator navigator;
 
     AppPaths::locateData(QCoreApplication::applicationDirPath());

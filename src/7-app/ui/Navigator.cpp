@@ -15,11 +15,10 @@
 #include "6-envelope/ui/FrmEnvelopeTypes.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/FrmPostDZB.h"
-#include "6-envelope/ui/FrmPrintChoice.h"
 #include "6-envelope/ui/FrmPrintPreview.h"
 #include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/FrmPrintSetShow.h"
-#include "6-envelope/ui/PrinterAccess.h"
+#include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-envelope/ui/ReprintCommand.h"
 #include "6-help/ui/FrmGuide.h"
 #include "6-help/ui/FrmHelp.h"
@@ -109,15 +108,6 @@ void Navigator::openBatchPrint(QWidget* owner)
     FrmBatchPrint window(owner);
     answerRequestsOf(&window);
     window.exec();
-}
-
-bool Navigator::askPrintChoice(QWidget* owner, PrintChoice* choice)
-{
-    FrmPrintChoice dialog(*choice, PrinterAccess::installedNames(), owner);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    *choice = dialog.choice();
-    return true;
 }
 
 void Navigator::openBatchPreview(FrmBatchPrint* window)
@@ -225,7 +215,7 @@ void Navigator::openHistoryReprint(QWidget* owner, const QList<int>& fids)
         return;
     // Asked as 打印信封 asks: a printer with copies, or a PDF file.
     PrintChoice choice = ReprintCommand::initialChoice(reprint);
-    if (askPrintChoice(owner, &choice))
+    if (PrintChoiceQuestion::ask(owner, &choice))
         ReprintCommand::print(owner, reprint, choice);
 }
 
@@ -256,10 +246,6 @@ void Navigator::answerRequestsOf(FrmPost* form)
                      [this, form] { openPrintSettings(form); });
     QObject::connect(form, &FrmPost::previewRequested, form,
                      [this, form] { openPrintPreview(form); });
-    QObject::connect(form, &FrmPost::printChoiceRequested, form,
-                     [this, form](PrintChoice* choice, bool* chosen) {
-                         *chosen = askPrintChoice(form, choice);
-                     });
     QObject::connect(form, &FrmPost::recipientPickRequested, form,
                      [this, form] { openRecipientPicker(form); });
     QObject::connect(form, &FrmPost::senderProfilesRequested, form,
@@ -274,10 +260,6 @@ void Navigator::answerRequestsOf(FrmPrintSet* window)
 {
     QObject::connect(window, &FrmPrintSet::illustrationRequested, window,
                      [this, window](int which) { openPrintSetIllustration(window, which); });
-    QObject::connect(window, &FrmPrintSet::printChoiceRequested, window,
-                     [this, window](PrintChoice* choice, bool* chosen) {
-                         *chosen = askPrintChoice(window, choice);
-                     });
     QObject::connect(window, &FrmPrintSet::calibrationPreviewRequested, window,
                      [this, window] { openCalibrationPreview(window); });
     QObject::connect(window, &FrmPrintSet::calibrationReadingsRequested, window,
@@ -303,8 +285,4 @@ void Navigator::answerRequestsOf(FrmBatchPrint* window)
 {
     QObject::connect(window, &FrmBatchPrint::previewRequested, window,
                      [this, window] { openBatchPreview(window); });
-    QObject::connect(window, &FrmBatchPrint::printChoiceRequested, window,
-                     [this, window](PrintChoice* choice, bool* chosen) {
-                         *chosen = askPrintChoice(window, choice);
-                     });
 }

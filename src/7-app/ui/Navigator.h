@@ -10,7 +10,6 @@ class FrmMain;
 class FrmPost;
 class FrmPrintSet;
 class QWidget;
-struct PrintChoice;
 
 // The one place that creates the program's windows, so this file shows which
 // window opens which. The main window calls it directly; feature windows only
@@ -62,10 +61,6 @@ public:
     // The history's request: saved envelopes printed again, after a preview
     // of the first (FrmPrintPreview).
     virtual void openHistoryReprint(QWidget* owner, const QList<int>& fids);
-
-    // Where a print command prints (FrmPrintChoice): edits *choice; false
-    // when the operator cancelled.
-    virtual bool askPrintChoice(QWidget* owner, PrintChoice* choice);
 
     // The batch window's request: its selected envelope in FrmPrintPreview.
     virtual void openBatchPreview(FrmBatchPrint* window);
