@@ -223,7 +223,7 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
 // gets the "no printer" message and nothing else.
 void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
 {
-    InstalledQueues none({});
+    InstalledQueues none{QStringList()};
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
     FrmPost form;
