@@ -20,7 +20,7 @@ test_packages=(
   cups printer-driver-cups-pdf xvfb
   postgresql postgresql-contrib
   lintian desktop-file-utils appstream
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 want=("${packages[@]}")

@@ -116,9 +116,8 @@ bool previewCalibrationSheet(QPrinter* printer, const LayoutWorkingCopy& layout,
     return runCalibration(printer, layout, typeName, picture, messageParent);
 }
 
-namespace {
 // Passes everything on but the end of the document, which the batch gives
-// once, after its last page.
+// once, after its last page. Not file-local: Batch::Parts holds one.
 class OneDocumentSurface : public PrintSurface
 {
 public:
@@ -151,7 +150,6 @@ public:
 private:
     PrintSurface& m_inner;
 };
-} // namespace
 
 struct Batch::Parts
 {
