@@ -19,6 +19,8 @@
 #include "6-addressbook/ui/FrmBankIDManager.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmCorpInput.h"
+#include "6-envelope/EnvelopeTypeStore.h"
+#include "6-envelope/LayoutHandEditor.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
@@ -29,6 +31,7 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 #include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/FrmPrintSetShow.h"
+#include "6-envelope/ui/LayoutCanvas.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/RecipientChooser.h"
@@ -282,6 +285,25 @@ int main(int argc, char* argv[])
         ok &= save(&beifen, out + QStringLiteral("/maintenance.png"));
         FrmFindBackFile find;
         ok &= save(&find, out + QStringLiteral("/restore-file.png"));
+    }
+    {
+        // An own type laid out by hand: a bold fixed text and the date of
+        // printing beside the form's items (last, so no list above shows it).
+        const EnvelopeTypeStore::Result own =
+            EnvelopeTypeStore::copy(1, QStringLiteral("公司信封"));
+        ok &= own.ok;
+        if (own.ok) {
+            FrmEnvelopeTypes types(own.postId);
+            LayoutHandEditor& editor = types.editor();
+            const int text = editor.addFixedText(QStringLiteral("内部资料 请勿折叠"));
+            editor.setBold(text, true);
+            editor.moveTo(text, 120, 62);
+            const int date = editor.addPrintDate();
+            editor.moveTo(date, 120, 70);
+            ok &= types.saveLayout();
+            types.canvas()->setSelectedRow(text);
+            ok &= save(&types, out + QStringLiteral("/envelope-types-own.png"));
+        }
     }
     // The program's own message box and Qt's file dialog, as the operator sees them.
     MessageBox::setBackend(nullptr);

@@ -1,15 +1,18 @@
 #include "6-envelope/ui/FrmEnvelopeTypes.h"
 
+#include "1-platform/Clock.h"
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/StandardEnvelopes.h"
 #include "4-widgets/WindowLook.h"
+#include "6-envelope/EnvelopeControls.h"
 #include "6-envelope/EnvelopeType.h"
 #include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/PrintFontList.h"
 #include "6-envelope/ui/LayoutCanvas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
@@ -56,8 +59,17 @@ FrmEnvelopeTypes::FrmEnvelopeTypes(int postId, QWidget* parent)
         if (QListWidgetItem* entry = m_items->item(m_editor.placeableRows().indexOf(row))) {
             m_filling = true;
             entry->setCheckState(m_layout.item(row).isPrinted() ? Qt::Checked : Qt::Unchecked);
+            entry->setText(LayoutHandEditor::itemName(m_layout.item(row)));
             m_filling = false;
         }
+    });
+    // An item added or taken away (or that undone): the list anew, the item
+    // added chosen, else the one now in its place.
+    connect(&m_editor, &LayoutHandEditor::itemsChanged, this, [this](int row) {
+        fillItems();
+        const QList<int> rows = m_editor.placeableRows();
+        if (!rows.isEmpty())
+            m_canvas->setSelectedRow(rows.contains(row) ? row : rows.last());
     });
     fillTypes();
     chooseType(postId > 0 ? postId : StandardEnvelopes::all().first().postId);
@@ -149,6 +161,29 @@ void FrmEnvelopeTypes::buildControls()
     itemLayout->addWidget(m_wrap, 3, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("邮编间距（毫米）"), items), 4, 0);
     itemLayout->addWidget(m_pitch, 4, 1);
+    m_bold = new QCheckBox(QStringLiteral("粗体"), items);
+    m_bold->setObjectName(QStringLiteral("ChkBold"));
+    m_text = new QLineEdit(items);
+    m_text->setObjectName(QStringLiteral("TxtItemText"));
+    m_text->setMaxLength(200);
+    m_dateFormat = new QComboBox(items);
+    m_dateFormat->setObjectName(QStringLiteral("CboDateFormat"));
+    // Each format shown as today's date would print in it.
+    for (const QString& format : EnvelopeControls::printDateFormats())
+        m_dateFormat->addItem(Clock::today().toString(format), format);
+    QPushButton* addText = button(items, "CmdAddText", QStringLiteral("添加文字"));
+    QPushButton* addDate = button(items, "CmdAddDate", QStringLiteral("添加日期"));
+    m_removeItem = button(items, "CmdRemoveItem", QStringLiteral("删除项目"));
+    itemLayout->addWidget(m_bold, 5, 1);
+    itemLayout->addWidget(new QLabel(QStringLiteral("文字"), items), 6, 0);
+    itemLayout->addWidget(m_text, 6, 1);
+    itemLayout->addWidget(new QLabel(QStringLiteral("日期格式"), items), 7, 0);
+    itemLayout->addWidget(m_dateFormat, 7, 1);
+    auto* itemButtons = new QHBoxLayout;
+    itemButtons->addWidget(addText);
+    itemButtons->addWidget(addDate);
+    itemButtons->addWidget(m_removeItem);
+    itemLayout->addLayout(itemButtons, 8, 0, 1, 2);
 
     m_canvas = new LayoutCanvas;
     auto* scroll = new QScrollArea(this);
@@ -189,8 +224,9 @@ void FrmEnvelopeTypes::buildControls()
     all->addWidget(page);
     all->addLayout(lower, 1);
 
-    m_ownOnly = {rename,    m_name, m_width, m_height,   size,   m_feed1, m_feed2, picture,
-                 noPicture, remove, m_font,  m_fontSize, m_wrap, m_pitch, save};
+    m_ownOnly = {rename,  m_name,  m_width,   m_height, size,    m_feed1,
+                 m_feed2, picture, noPicture, remove,   m_font,  m_fontSize,
+                 m_wrap,  m_pitch, m_bold,    addText,  addDate, save};
 
     connect(m_types, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_filling || row < 0)
@@ -246,6 +282,16 @@ void FrmEnvelopeTypes::buildControls()
             [this, selected](int characters) { m_editor.setWrap(selected(), characters); });
     connect(m_pitch, &QDoubleSpinBox::valueChanged, this,
             [this, selected](double mm) { m_editor.setPitch(selected(), mm); });
+    connect(m_bold, &QCheckBox::toggled, this,
+            [this, selected](bool bold) { m_editor.setBold(selected(), bold); });
+    connect(m_text, &QLineEdit::editingFinished, this,
+            [this, selected] { m_editor.setText(selected(), m_text->text()); });
+    connect(m_dateFormat, &QComboBox::activated, this, [this, selected](int index) {
+        m_editor.setDateFormat(selected(), m_dateFormat->itemData(index).toString());
+    });
+    connect(addText, &QPushButton::clicked, this, &FrmEnvelopeTypes::addFixedText);
+    connect(addDate, &QPushButton::clicked, this, &FrmEnvelopeTypes::addPrintDate);
+    connect(m_removeItem, &QPushButton::clicked, this, &FrmEnvelopeTypes::removeItem);
 }
 
 QString FrmEnvelopeTypes::currentName() const
@@ -323,7 +369,7 @@ void FrmEnvelopeTypes::fillItems()
     m_items->clear();
     for (int row : m_editor.placeableRows()) {
         const LayoutItem item = m_layout.item(row);
-        auto* entry = new QListWidgetItem(item.caption, m_items);
+        auto* entry = new QListWidgetItem(LayoutHandEditor::itemName(item), m_items);
         // A standard type's items show whether they print, unchangeable.
         Qt::ItemFlags flags = entry->flags();
         entry->setFlags(flags.setFlag(Qt::ItemIsUserCheckable, isOwn()));
@@ -348,9 +394,52 @@ void FrmEnvelopeTypes::showItem(int row)
         m_pitch->setValue(item.printPitch);
         m_pitch->setEnabled(isOwn() && item.isPostalCode() && item.printPitch > 0);
         m_wrap->setEnabled(isOwn() && !item.isPostalCode());
+        m_bold->setChecked(item.bold);
+        const bool fixedText = EnvelopeControls::isFixedText(item.fieldName);
+        const bool date = EnvelopeControls::isPrintDate(item.fieldName);
+        m_text->setText(fixedText ? item.caption : QString());
+        m_text->setEnabled(isOwn() && fixedText);
+        const int format = m_dateFormat->findData(item.caption);
+        m_dateFormat->setCurrentIndex(date ? std::max(0, format) : -1);
+        m_dateFormat->setEnabled(isOwn() && date);
+        m_removeItem->setEnabled(isOwn() && (fixedText || date));
         m_position->setText(m_editor.positionText(row));
+    } else {
+        m_text->clear();
+        m_text->setEnabled(false);
+        m_dateFormat->setCurrentIndex(-1);
+        m_dateFormat->setEnabled(false);
+        m_removeItem->setEnabled(false);
     }
     m_filling = false;
+}
+
+void FrmEnvelopeTypes::addFixedText()
+{
+    if (!isOwn())
+        return;
+    QString refusal;
+    if (m_editor.addFixedText(QStringLiteral("文字"), &refusal) < 0 && !refusal.isEmpty()) {
+        MessageBox::information(this, refusal);
+        return;
+    }
+    m_text->setFocus();
+    m_text->selectAll();
+}
+
+void FrmEnvelopeTypes::addPrintDate()
+{
+    if (!isOwn())
+        return;
+    QString refusal;
+    if (m_editor.addPrintDate(&refusal) < 0 && !refusal.isEmpty())
+        MessageBox::information(this, refusal);
+}
+
+void FrmEnvelopeTypes::removeItem()
+{
+    if (isOwn())
+        m_editor.removeItem(m_canvas->selectedRow());
 }
 
 QString FrmEnvelopeTypes::freeName(const QString& wanted) const

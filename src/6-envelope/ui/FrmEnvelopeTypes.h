@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class LayoutCanvas;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -42,6 +43,10 @@ public:
     void choosePicture();
     void removePicture();
     bool saveLayout();
+    // 添加文字, 添加日期, 删除项目: fixed texts and the date of printing.
+    void addFixedText();
+    void addPrintDate();
+    void removeItem();
     void exportType(); // 导出类型
     void importType(); // 导入类型
 
@@ -77,6 +82,10 @@ private:
     QDoubleSpinBox* m_fontSize = nullptr;
     QSpinBox* m_wrap = nullptr;
     QDoubleSpinBox* m_pitch = nullptr;
+    QCheckBox* m_bold = nullptr;
+    QLineEdit* m_text = nullptr;
+    QComboBox* m_dateFormat = nullptr;
+    QPushButton* m_removeItem = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_standardNote = nullptr;
     LayoutCanvas* m_canvas = nullptr;

@@ -588,7 +588,14 @@ bool FrmPrintSet::save()
 {
     submitAll();
     QString error;
-    if (!m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
+    // This copy was read when the window opened; a type saved since (its
+    // layout by hand in 信封类型管理) is not overwritten with it.
+    if (m_layout->changedElsewhere(&error)) {
+        MessageBox::information(this, changedElsewhere(typeName()));
+        reloadLayout();
+        return false;
+    }
+    if (!error.isEmpty() || !m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
         MessageBox::information(this, kSaveFailed);
         return false;
     }
@@ -686,6 +693,29 @@ bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, boo
     else if (!shared.message.isEmpty())
         MessageBox::information(this, shared.message);
     return true;
+}
+
+void FrmPrintSet::reloadLayout()
+{
+    const PrintLayout page = m_layout->page();
+    const int row = m_listField->currentRow();
+    QString error;
+    if (!m_layout->loadPage(page.postId, &error) || !m_layout->loadItems(page.postItemId, &error))
+        MessageBox::error(this, error);
+    m_pageMapper->toFirst();
+    const QVariant direction = m_layout->pageValue(Col::FBillFangXiang);
+    setDirection(direction.toInt() == 2 ? 2 : 1, false);
+    m_listField->blockSignals(true);
+    m_listField->clear();
+    for (int r = 0; r < m_layout->itemCount(); ++r)
+        m_listField->addItem(m_layout->itemValue(r, Col::FFieldCaption).toString());
+    m_listField->setCurrentRow(std::clamp(row, 0, std::max(0, m_layout->itemCount() - 1)));
+    m_listField->blockSignals(false);
+    // The boxes show the rows read now before anything is taken from them.
+    m_itemMapper->setCurrentIndex(m_listField->currentRow());
+    selectItem(m_listField->currentRow(), true);
+    if (m_form)
+        m_form->SetControlInfo(QStringLiteral("Edit"));
 }
 
 void FrmPrintSet::discardAndReplace()

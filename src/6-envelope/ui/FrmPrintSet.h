@@ -86,6 +86,8 @@ private:
     void setDirection(int code, bool writeChange);
     void directionFocused(QRadioButton* option);
     bool save();
+    // The type's rows as they are saved now, in place of this window's copy.
+    void reloadLayout();
     void exitDiscarding();
     void discardAndReplace();
     void choosePrinter();
