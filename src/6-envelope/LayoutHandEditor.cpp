@@ -207,7 +207,7 @@ int LayoutHandEditor::addItem(const QString& prefix, const QString& caption, dou
         ++n;
     QVariantList values(LayoutWorkingCopy::ItemColumnCount);
     values[Col::FPostItemID] = m_layout.page().postItemId;
-    values[Col::FFieldName] = prefix + QString::number(n);
+    values[Col::FFieldName] = QString(prefix + QString::number(n));
     values[Col::FFieldCaption] = caption;
     values[Col::FNotVisible] = 0;
     values[Col::FNotPrint] = QStringLiteral("打印");

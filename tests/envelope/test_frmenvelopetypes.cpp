@@ -442,7 +442,7 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
         auto* words = child<QLineEdit>(&window, "TxtItemText");
         words->setText("内部资料");
         QTest::keyClick(words, Qt::Key_Return);
-        QTest::mouseClick(child<QCheckBox>(&window, "ChkBold"), Qt::LeftButton);
+        child<QCheckBox>(&window, "ChkBold")->click();
         drag(fixedRow, QPoint(qRound(80 * ppm), qRound(40 * ppm)));
         canvas->setFocus();
         QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
@@ -504,8 +504,8 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
                  .toInt(),
              0);
 
-    // Printed where they were put: x within 0.05 mm, the top of the ink just
-    // below the item's y as a line's is; the date is the day it prints.
+    // Printed where they were put: x within 0.05 mm, the ink from the item's
+    // y down; the date is the day it prints.
     const auto printedOn = [&](const QString& pdf, PrintedEnvelope* read,
                                QList<PrintedEnvelope::Word>* words = nullptr) {
         const QList<Mark> marks = printThroughForm(made.postId, pdf, words);
@@ -522,8 +522,16 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
     for (const char* key : {"LblFixedText1#0", "LblPrintDate1#0"}) {
         QVERIFY2(marks.value(key).present, key);
         const Mark m = marks.value(key);
-        QVERIFY2(std::abs(m.found.x() - m.expected.x()) <= 0.05, key);
-        QVERIFY2(m.found.y() - m.expected.y() >= 0 && m.found.y() - m.expected.y() < 1, key);
+        const QString at = QString("%1: off by %2, %3")
+                               .arg(key)
+                               .arg(m.found.x() - m.expected.x())
+                               .arg(m.found.y() - m.expected.y());
+        QVERIFY2(std::abs(m.found.x() - m.expected.x()) <= 0.05, qPrintable(at));
+        // The word's box starts the font's ascent above the line; its ink
+        // starts at the line's top or just below it.
+        const QRectF ink = boldPrint.inkIn(QRectF(m.expected - QPointF(0.5, 2), QSizeF(25, 6)));
+        QVERIFY2(ink.top() >= m.expected.y() - 0.05 && ink.top() < m.expected.y() + 1,
+                 qPrintable(at + QString(", ink from %1").arg(ink.top())));
     }
     Clock::setFixed(QDateTime(QDate(2027, 1, 5), QTime(8, 0)));
     PrintedEnvelope plainPrint;

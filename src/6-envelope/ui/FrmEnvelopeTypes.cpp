@@ -37,6 +37,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
+    // Enter in a box ends the typing there; it never presses 新建 or another button.
+    b->setAutoDefault(false);
     return b;
 }
 
