@@ -158,7 +158,6 @@ void FrmEnvelopeTypes::buildControls()
     itemLayout->addWidget(new QLabel(QStringLiteral("字体"), items), 1, 0);
     itemLayout->addWidget(m_font, 1, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("字号"), items), 2, 0);
-    itemLayout->addWidget(m_fontSize, 2, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("每行字数"), items), 3, 0);
     itemLayout->addWidget(m_wrap, 3, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("邮编间距（毫米）"), items), 4, 0);
@@ -176,16 +175,24 @@ void FrmEnvelopeTypes::buildControls()
     QPushButton* addText = button(items, "CmdAddText", QStringLiteral("添加文字"));
     QPushButton* addDate = button(items, "CmdAddDate", QStringLiteral("添加日期"));
     m_removeItem = button(items, "CmdRemoveItem", QStringLiteral("删除项目"));
-    itemLayout->addWidget(m_bold, 5, 1);
-    itemLayout->addWidget(new QLabel(QStringLiteral("文字"), items), 6, 0);
-    itemLayout->addWidget(m_text, 6, 1);
-    itemLayout->addWidget(new QLabel(QStringLiteral("日期格式"), items), 7, 0);
-    itemLayout->addWidget(m_dateFormat, 7, 1);
+    // Rows shared, so the window keeps a laptop's height at 150 %: bold beside
+    // the size; a date's format where a fixed text's words are.
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_fontSize, 1);
+    sizeRow->addWidget(m_bold);
+    itemLayout->addLayout(sizeRow, 2, 1);
+    m_textLabel = new QLabel(QStringLiteral("文字"), items);
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(m_text, 1);
+    textRow->addWidget(m_dateFormat, 1);
+    m_dateFormat->hide();
+    itemLayout->addWidget(m_textLabel, 5, 0);
+    itemLayout->addLayout(textRow, 5, 1);
     auto* itemButtons = new QHBoxLayout;
     itemButtons->addWidget(addText);
     itemButtons->addWidget(addDate);
     itemButtons->addWidget(m_removeItem);
-    itemLayout->addLayout(itemButtons, 8, 0, 1, 2);
+    itemLayout->addLayout(itemButtons, 6, 0, 1, 2);
 
     m_canvas = new LayoutCanvas;
     auto* scroll = new QScrollArea(this);
@@ -404,6 +411,9 @@ void FrmEnvelopeTypes::showItem(int row)
         const int format = m_dateFormat->findData(item.caption);
         m_dateFormat->setCurrentIndex(date ? std::max(0, format) : -1);
         m_dateFormat->setEnabled(isOwn() && date);
+        m_dateFormat->setVisible(date);
+        m_text->setVisible(!date);
+        m_textLabel->setText(date ? QStringLiteral("日期格式") : QStringLiteral("文字"));
         m_removeItem->setEnabled(isOwn() && (fixedText || date));
         m_position->setText(m_editor.positionText(row));
     } else {
@@ -411,6 +421,8 @@ void FrmEnvelopeTypes::showItem(int row)
         m_text->setEnabled(false);
         m_dateFormat->setCurrentIndex(-1);
         m_dateFormat->setEnabled(false);
+        m_dateFormat->hide();
+        m_text->show();
         m_removeItem->setEnabled(false);
     }
     m_filling = false;

@@ -83,6 +83,7 @@ private:
     QSpinBox* m_wrap = nullptr;
     QDoubleSpinBox* m_pitch = nullptr;
     QCheckBox* m_bold = nullptr;
+    QLabel* m_textLabel = nullptr;
     QLineEdit* m_text = nullptr;
     QComboBox* m_dateFormat = nullptr;
     QPushButton* m_removeItem = nullptr;
