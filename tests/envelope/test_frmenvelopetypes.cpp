@@ -2,6 +2,7 @@
 #include "2-db/Database.h"
 #include "6-envelope/EnvelopeControls.h"
 #include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/EnvelopeTypeFile.h"
 #include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -533,6 +534,26 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
         QVERIFY2(ink.top() >= m.expected.y() - 0.05 && ink.top() < m.expected.y() + 1,
                  qPrintable(at + QString(", ink from %1").arg(ink.top())));
     }
+    // 导出类型 then 导入类型 carry them, bold and all.
+    QString error;
+    const EnvelopeTypeFile::Read file = EnvelopeTypeFile::read(
+        EnvelopeTypeFile::write(EnvelopeTypeStore::exported(made.postId, &error)));
+    QVERIFY2(file.ok() && error.isEmpty(), qPrintable(file.error + error));
+    const EnvelopeTypeStore::Result imported =
+        EnvelopeTypeStore::import(file.content, "导入的信封");
+    QVERIFY2(imported.ok, qPrintable(imported.message));
+    LayoutWorkingCopy saved, copy;
+    QVERIFY(LayoutLoader::load(made.postId, saved, nullptr).ok());
+    QVERIFY(LayoutLoader::load(imported.postId, copy, nullptr).ok());
+    QCOMPARE(copy.itemCount(), saved.itemCount());
+    for (int row = 0; row < saved.itemCount(); ++row) {
+        const LayoutItem a = saved.item(row), b = copy.item(row);
+        QCOMPARE(b.fieldName, a.fieldName);
+        QCOMPARE(b.caption, a.caption);
+        QCOMPARE(b.bold, a.bold);
+        QCOMPARE(QPointF(b.printX, b.printY), QPointF(a.printX, a.printY));
+    }
+
     Clock::setFixed(QDateTime(QDate(2027, 1, 5), QTime(8, 0)));
     PrintedEnvelope plainPrint;
     {
