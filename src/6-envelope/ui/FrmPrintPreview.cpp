@@ -1,5 +1,7 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 
+#include "4-widgets/ElidedLabel.h"
+#include "4-widgets/WindowLook.h"
 #include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -60,7 +62,8 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));
     QPushButton* fit = button(this, "CmdFit", QStringLiteral("整页"));
     QPushButton* close = button(this, "CmdClose", QStringLiteral("关  闭"));
-    m_pageInfo = new QLabel(this);
+    // Cut short with "…" on a narrow screen, whole in its tooltip.
+    m_pageInfo = new ElidedLabel(this);
     m_pageInfo->setObjectName(QStringLiteral("LblPageInfo"));
     for (QWidget* w : std::initializer_list<QWidget*>{print, zoomIn, zoomOut, actual, fit})
         bar->addWidget(w);
@@ -96,7 +99,7 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_view->updatePreview();
     m_view->fitInView();
-    resize(900, 560);
+    ResizeWithinScreen(this, {900, 560});
 }
 
 FrmPrintPreview::~FrmPrintPreview() = default;
