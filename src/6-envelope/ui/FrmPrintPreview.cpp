@@ -62,8 +62,10 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     QPushButton* actual = button(this, "CmdActualSize", QStringLiteral("实际大小"));
     QPushButton* fit = button(this, "CmdFit", QStringLiteral("整页"));
     QPushButton* close = button(this, "CmdClose", QStringLiteral("关  闭"));
-    // Cut short with "…" on a narrow screen, whole in its tooltip.
-    m_pageInfo = new ElidedLabel(this);
+    // Cut short at its end on a narrow screen (the size first), whole in its tooltip.
+    auto* pageInfo = new ElidedLabel(this);
+    pageInfo->setElideMode(Qt::ElideRight);
+    m_pageInfo = pageInfo;
     m_pageInfo->setObjectName(QStringLiteral("LblPageInfo"));
     for (QWidget* w : std::initializer_list<QWidget*>{print, zoomIn, zoomOut, actual, fit})
         bar->addWidget(w);
