@@ -214,7 +214,9 @@ void FrmPrintSet::fitToScreen()
     // Everything in sight where the screen allows it, else the settings
     // scroll: the buttons and the function note keep their room.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    FitWindowToScreen(this, m_scroll, sizeHint() + QSize(scrollBar, 0));
+    const QMargins margins = layout()->contentsMargins();
+    const int wide = m_fraMain->sizeHint().width() + scrollBar + margins.left() + margins.right();
+    FitWindowToScreen(this, m_scroll, QSize(qMax(wide, sizeHint().width()), sizeHint().height()));
 }
 
 void FrmPrintSet::buildControls()
