@@ -47,6 +47,7 @@ private Q_SLOTS:
     void formWindowsFit();
     void maintenanceWindowsFit();
     void helpWindowFits();
+    void focusScrollsAControlIntoSight();
     void mainWindowKeepsEveryCommandInSight();
 
 private:
@@ -315,6 +316,36 @@ void TestWindowFit::helpWindowFits()
     const QStringList problems = cut(help);
     help->close();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+// Where the envelope scrolls (at 200 %), the box the form or the operator
+// moves to comes into sight.
+void TestWindowFit::focusScrollsAControlIntoSight()
+{
+    FrmPost form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* area = form.findChild<QScrollArea*>("ScrollPicture");
+    QVERIFY(area);
+    if (area->verticalScrollBar()->maximum() == 0)
+        QSKIP("the envelope fits this screen whole");
+    QWidget* lowest = nullptr;
+    for (QLineEdit* box : form.pictureBox()->findChildren<QLineEdit*>())
+        if (box->isVisible() && !box->objectName().isEmpty() &&
+            (!lowest || box->mapTo(form.pictureBox(), QPoint()).y() >
+                            lowest->mapTo(form.pictureBox(), QPoint()).y()))
+            lowest = box;
+    QVERIFY(lowest);
+    const auto inSight = [&](QWidget* w) {
+        return area->viewport()->rect().contains(
+            QRect(w->mapTo(area->viewport(), QPoint()), w->size()));
+    };
+    QVERIFY2(!inSight(lowest), qPrintable(lowest->objectName()));
+    lowest->setFocus();
+    QTRY_VERIFY2(inSight(lowest), qPrintable(lowest->objectName()));
+    QWidget* organisation = form.findChild<QWidget*>("CmbClientName");
+    organisation->setFocus();
+    QTRY_VERIFY(inSight(organisation));
 }
 
 void TestWindowFit::mainWindowKeepsEveryCommandInSight()
