@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class LayoutCanvas;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -55,6 +56,7 @@ public:
 
 private:
     void buildControls();
+    void scrollWhereTooSmall();
     void fillTypes();
     void showType(int postId);
     void showItem(int row);
@@ -89,6 +91,8 @@ private:
     QPushButton* m_removeItem = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_standardNote = nullptr;
+    QWidget* m_settings = nullptr;     // all but the buttons, which scrolls on a small screen
+    QBoxLayout* m_buttonRow = nullptr; // below the settings where they scroll
     LayoutCanvas* m_canvas = nullptr;
     QList<QWidget*> m_ownOnly;
 };
