@@ -2,6 +2,7 @@
 #include "4-widgets/ZuziZozoInput.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
@@ -12,6 +13,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QtTest>
 
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void enterFindsAnAddress();
     void enterFindsNoAddress();
     void pickedRecipientFillsTheFields();
+    void firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead();
 
 private:
     void addRecipient(const QVariant& name, const QVariant& organisation, const QVariant& address,
@@ -641,6 +644,52 @@ void TestFrmPostLookup::pickedRecipientFillsTheFields()
     QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
     QCOMPARE(code(), QString("361000"));
     QCOMPARE(items(m_org), before);
+}
+
+// The first Enter after the columns were dropped (an import replaced rows)
+// looks along the table for a short while only: its first matches come at
+// once, the rest, or the answer "none", once the columns are read.
+void TestFrmPostLookup::firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead()
+{
+    // Far apart: the first rows looked at hold only the first of them.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FID, FClientName, FClientNameZJF, "
+                    "FClientCorpName, FClientAdd) VALUES "
+                    "(1, '张三', 'ZS', '鹭岛科技', '厦门市1号'), "
+                    "(90000, '张四', 'ZS', '鹭岛文具', '厦门市2号')"));
+    RecipientTextIndex::setScanBudget(0); // one slice of rows at a time
+    const auto restoreBudget = qScopeGuard([] { RecipientTextIndex::setScanBudget(25); });
+    openForm();
+    struct Case
+    {
+        QString typed;
+        bool chooser; // else the one match fills the fields
+    };
+    // "张" finds the first at once and the second once read; "四" finds
+    // nothing in the first rows and is answered once the columns are in;
+    // three characters are answered whole by the contains-index.
+    for (const Case& c : {Case{"张", true}, Case{"四", false}, Case{"鹭岛文", false}}) {
+        RecipientTextIndex::recipientsReplaced();
+        QList<int> shownAtFirst;
+        bool opened = false;
+        IfModalOpens chooser("RecipientChooser", [&](QDialog* d) {
+            opened = true;
+            auto* list = d->findChild<QTreeView*>("LstMatches");
+            shownAtFirst << list->model()->rowCount();
+            QTRY_COMPARE(list->model()->rowCount(), 2); // every match once read
+            list->setCurrentIndex(list->model()->index(1, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        m_form->pickRecipient("", "", "", "");
+        pressEnter(m_org, c.typed);
+        QTRY_COMPARE(name(), QString("张四"));
+        QCOMPARE(opened, c.chooser);
+        if (c.chooser)
+            QCOMPARE(shownAtFirst, QList<int>{1});
+    }
+    RecipientTextIndex::recipientsReplaced();
+    pressEnter(m_org, "鑫");
+    QVERIFY(m_boxes->texts().isEmpty()); // not yet known
+    QTRY_COMPARE(m_boxes->texts(), QStringList{"没有找到与“鑫”相符的收信人。"});
 }
 
 QTEST_MAIN(TestFrmPostLookup)
