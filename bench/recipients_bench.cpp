@@ -477,11 +477,14 @@ int main(int argc, char** argv)
             // chooser shows at first), apart from showing them.
             QList<int> fids;
             QList<RecipientLookup::Match> matches;
-            QList<double> search;
+            QList<double> search, searchAlone, searchCpu;
             for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
                 t.start();
+                const double cpu0 = cpuMs();
                 RecipientLookup::findRecipients(typed, &fids, nullptr);
+                searchAlone << t.nsecsElapsed() / 1e6;
+                searchCpu << cpuMs() - cpu0;
                 RecipientLookup::readMatches(fids.mid(0, kChooserPage), &matches, nullptr);
                 search << t.nsecsElapsed() / 1e6;
             }
@@ -496,8 +499,10 @@ int main(int argc, char** argv)
             QList<double> tool;
             for (int run = 0; run < 5; ++run)
                 tool << sqliteCliMs(file, sql);
-            std::printf("look-up '%s': %s; sqlite3 tool %s\n", qPrintable(typed),
-                        qPrintable(spread(search)), qPrintable(spread(tool)));
+            std::printf("look-up '%s': %s (the search alone %s, cpu %s); sqlite3 tool %s\n",
+                        qPrintable(typed), qPrintable(spread(search)),
+                        qPrintable(spread(searchAlone)), qPrintable(spread(searchCpu)),
+                        qPrintable(spread(tool)));
             const QString figure =
                 QStringLiteral("Enter look-up at %1 '%2': search and read").arg(size, typed);
             BenchReport::line(figure + QStringLiteral(" (warm)"),

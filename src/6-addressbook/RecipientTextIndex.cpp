@@ -439,8 +439,8 @@ bool findFirstInMemory(const QStringList& columns, const QString& text, int limi
 } // namespace
 
 namespace {
-int scanBudgetMs = 25;
-constexpr int kScanSlice = 8192; // FIDs a statement looks through
+int scanBudgetMs = 20;
+constexpr int kScanSlice = 4096; // FIDs a statement looks through
 
 // A text the contains-index cannot answer (one or two characters) looked
 // for along the table, a slice of FIDs at a time, until the limit's matches,
@@ -453,7 +453,11 @@ bool scanTable(const QString& condition, const QVariantList& values, int limit, 
     clock.start();
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    if (!Sql::exec(q, "SELECT MIN(FID), MAX(FID) FROM Qel_ZuziZozoClientList", {}, error))
+    // Two subqueries: SQLite reads MIN and MAX off the key only one at a time.
+    if (!Sql::exec(q,
+                   "SELECT (SELECT MIN(FID) FROM Qel_ZuziZozoClientList), "
+                   "(SELECT MAX(FID) FROM Qel_ZuziZozoClientList)",
+                   {}, error))
         return false;
     if (!q.next() || q.isNull(0))
         return true; // no recipient

@@ -57,7 +57,7 @@ bool findFirst(const QStringList& columns, const QString& text, int limit, QList
 // read (whenRead).
 bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
                bool* complete, QString* error);
-// How long that look along the table may take (25 ms; tests shorten it).
+// How long that look along the table may take (20 ms; tests shorten it).
 void setScanBudget(int milliseconds);
 
 // Held by each window that searches the address book (the list, the

@@ -27,7 +27,7 @@ private Q_SLOTS:
     void init();
     void cleanup()
     {
-        RecipientTextIndex::setScanBudget(25);
+        RecipientTextIndex::setScanBudget(20);
         m_app.reset();
     }
     void databaseAndMemoryGiveTheSameFirstMatches_data();

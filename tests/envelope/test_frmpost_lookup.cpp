@@ -657,7 +657,7 @@ void TestFrmPostLookup::firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead()
                     "(1, '张三', 'ZS', '鹭岛科技', '厦门市1号'), "
                     "(90000, '张四', 'ZS', '鹭岛文具', '厦门市2号')"));
     RecipientTextIndex::setScanBudget(0); // one slice of rows at a time
-    const auto restoreBudget = qScopeGuard([] { RecipientTextIndex::setScanBudget(25); });
+    const auto restoreBudget = qScopeGuard([] { RecipientTextIndex::setScanBudget(20); });
     openForm();
     struct Case
     {
