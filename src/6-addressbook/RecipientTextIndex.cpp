@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -506,16 +507,18 @@ bool findFirst(const QStringList& columns, const QString& text, int limit, QList
     }
     if (Database::isShared() || inMemory(columns))
         return findFirstInMemory(columns, text, limit, fids, error);
-    readInBackground(columns);
     // Meanwhile the database answers, in FID order up to the limit's
     // matches: the contains-index names the candidates of a text of three
-    // characters or more, a shorter one is looked for along the table.
+    // characters or more, a shorter one is looked for along the table. The
+    // columns are read in the background after it (not beside it, on a
+    // machine of two cores).
     QStringList conditions;
     QVariantList values;
     if (!containsConditions(columns, text, &conditions, &values, error))
         return false;
     const QString condition = conditions.join(QStringLiteral(" OR "));
     fids->clear();
+    const auto readAfter = qScopeGuard([&columns] { readInBackground(columns); });
     if (!ContainsIndex::answers(columns, text))
         return scanTable(condition, values, limit, fids, complete, error);
     // The index reads the conditions' columns from the table by FID.
