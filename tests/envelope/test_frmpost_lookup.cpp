@@ -663,28 +663,35 @@ void TestFrmPostLookup::firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead()
     {
         QString typed;
         bool chooser; // else the one match fills the fields
+        int matches;  // in the chooser once the columns are read
+        int pick;
+        QString name;
     };
-    // "张" finds the first at once and the second once read; "四" finds
-    // nothing in the first rows and is answered once the columns are in;
-    // three characters are answered whole by the contains-index.
-    for (const Case& c : {Case{"张", true}, Case{"四", false}, Case{"鹭岛文", false}}) {
+    // "张" finds the first at once and the second once read. "三" has one
+    // match, but found in the first rows only it is not known to be the
+    // only one: the chooser opens for it. "四" finds nothing in the first
+    // rows and is answered once the columns are in; three characters are
+    // answered whole by the contains-index.
+    const Case cases[] = {
+        {"张", true, 2, 1, "张四"},
+        {"三", true, 1, 0, "张三"},
+        {"四", false, 1, 0, "张四"},
+        {"鹭岛文", false, 1, 0, "张四"},
+    };
+    for (const Case& c : cases) {
         RecipientTextIndex::recipientsReplaced();
-        QList<int> shownAtFirst;
         bool opened = false;
         IfModalOpens chooser("RecipientChooser", [&](QDialog* d) {
             opened = true;
             auto* list = d->findChild<QTreeView*>("LstMatches");
-            shownAtFirst << list->model()->rowCount();
-            QTRY_COMPARE(list->model()->rowCount(), 2); // every match once read
-            list->setCurrentIndex(list->model()->index(1, 0));
+            QTRY_COMPARE(list->model()->rowCount(), c.matches); // every match once read
+            list->setCurrentIndex(list->model()->index(c.pick, 0));
             QTest::keyClick(list, Qt::Key_Return);
         });
         m_form->pickRecipient("", "", "", "");
         pressEnter(m_org, c.typed);
-        QTRY_COMPARE(name(), QString("张四"));
+        QTRY_COMPARE(name(), c.name);
         QCOMPARE(opened, c.chooser);
-        if (c.chooser)
-            QCOMPARE(shownAtFirst, QList<int>{1});
     }
     RecipientTextIndex::recipientsReplaced();
     pressEnter(m_org, "鑫");
