@@ -13,6 +13,7 @@
 #include <QImage>
 
 class DropDownList;
+class FitScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -127,6 +128,7 @@ private:
     QList<SenderProfiles::FormType> m_types; // the type list's entries
     QToolBar* m_toolBar;
     QLabel* m_picBox;
+    FitScrollArea* m_picScroll;
     QWidget* m_bottom;
     QPushButton* m_command2;
     QPushButton* m_command3;
