@@ -49,6 +49,16 @@ void waitForBackgroundRead();
 // limit) while the columns are read in the background.
 bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
                QString* error);
+// The same within the first-touch wait: before the columns are in memory a
+// text the contains-index cannot answer (one or two characters) is looked
+// for along the table for a few tens of milliseconds only. *complete is
+// false when that time ran out before the limit or the last row: fids are
+// then the first matches, in order, and the rest come once the columns are
+// read (whenRead).
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               bool* complete, QString* error);
+// How long that look along the table may take (20 ms; tests shorten it).
+void setScanBudget(int milliseconds);
 
 // Held by each window that searches the address book (the list, the
 // envelope form): when the last one closes, the columns are released.

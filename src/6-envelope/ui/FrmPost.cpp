@@ -38,6 +38,7 @@
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -553,10 +554,15 @@ void FrmPost::organisationEnter(bool* consumed)
     }
     if (!m_clientName->entryChosen()) {
         QList<int> found;
+        bool complete = true;
         QString error;
-        if (!RecipientLookup::findRecipients(typed, &found, &error)) {
+        if (!RecipientLookup::findRecipients(typed, &found, &complete, &error)) {
             MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
                               QStringLiteral("错误提示"));
+            return;
+        }
+        if (!complete && found.isEmpty()) {
+            enterWhenRead(m_clientName, typed, &FrmPost::organisationEnter);
             return;
         }
         if (found.isEmpty()) {
@@ -565,7 +571,10 @@ void FrmPost::organisationEnter(bool* consumed)
             MessageBox::information(this, noMatchText(typed));
             return; // the operator corrects the text where it stands
         }
-        if (!showFound(found)) {
+        const auto rest = [typed](QList<int>* all) {
+            return RecipientLookup::findRecipients(typed, all, nullptr);
+        };
+        if (!showFound(found, complete ? nullptr : std::function<bool(QList<int>*)>(rest))) {
             m_clientName->setFocus(); // back where the operator was typing
             return;
         }
@@ -583,9 +592,14 @@ void FrmPost::addressEnter(bool* consumed)
     }
     if (!m_clientAdd->entryChosen()) {
         QList<int> found;
+        bool complete = true;
         QString error;
-        if (!RecipientLookup::findByAddress(typed, &found, &error)) {
+        if (!RecipientLookup::findByAddress(typed, &found, &complete, &error)) {
             MessageBox::error(this, QStringLiteral("搜索客户信息表时出错!"));
+            return;
+        }
+        if (!complete && found.isEmpty()) {
+            enterWhenRead(m_clientAdd, typed, &FrmPost::addressEnter);
             return;
         }
         if (found.isEmpty()) {
@@ -593,7 +607,10 @@ void FrmPost::addressEnter(bool* consumed)
                 this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
             return;
         }
-        if (!showFound(found)) {
+        const auto rest = [typed](QList<int>* all) {
+            return RecipientLookup::findByAddress(typed, all, nullptr);
+        };
+        if (!showFound(found, complete ? nullptr : std::function<bool(QList<int>*)>(rest))) {
             m_clientAdd->setFocus();
             return;
         }
@@ -631,17 +648,37 @@ bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
     return true;
 }
 
-bool FrmPost::showFound(const QList<int>& fids)
+void FrmPost::enterWhenRead(DropDownList* list, const QString& typed, void (FrmPost::*enter)(bool*))
 {
-    int index = 0;
-    if (fids.size() > 1) {
-        index = RecipientChooser::choose(fids, this);
-        if (index < 0)
+    RecipientLookup::whenSearchesRead(this, [this, list, typed, enter] {
+        // Out of the reader's report, as a key press would come.
+        QTimer::singleShot(0, this, [this, list, typed, enter] {
+            if (list->currentText() != typed || list->entryChosen())
+                return; // the operator went on
+            bool consumed = true;
+            (this->*enter)(&consumed);
+        });
+    });
+}
+
+bool FrmPost::showFound(const QList<int>& fids, const std::function<bool(QList<int>*)>& rest)
+{
+    int fid = fids.value(0);
+    if (fids.size() > 1 || rest) {
+        RecipientChooser chooser(fids, this);
+        if (rest)
+            RecipientLookup::whenSearchesRead(&chooser, [&chooser, rest] {
+                QList<int> all;
+                if (rest(&all))
+                    chooser.showAll(all);
+            });
+        if (chooser.exec() != QDialog::Accepted || chooser.chosenFid() < 0)
             return false;
+        fid = chooser.chosenFid();
     }
     QList<RecipientLookup::Match> chosen;
     QString error;
-    if (!RecipientLookup::readMatches({fids.at(index)}, &chosen, &error)) {
+    if (!RecipientLookup::readMatches({fid}, &chosen, &error)) {
         MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
                           QStringLiteral("错误提示"));
         return false;

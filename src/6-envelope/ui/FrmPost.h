@@ -107,7 +107,12 @@ private:
     // operator chooses among several; false when the operator cancelled.
     bool showMatch(const QList<RecipientLookup::Match>& found);
     // The same for the FIDs a search found: only the rows shown are read.
-    bool showFound(const QList<int>& fids);
+    // With `rest` (a first touch that answered with the first matches) the
+    // chooser opens even for one and gets every match once rest can tell.
+    bool showFound(const QList<int>& fids, const std::function<bool(QList<int>*)>& rest = nullptr);
+    // A first touch that found nothing yet: Enter is answered again once
+    // the columns are read, if the operator left the text as it was.
+    void enterWhenRead(DropDownList* list, const QString& typed, void (FrmPost::*enter)(bool*));
     void fitWindowToPicture();
     void keepTextBoxesApart();
     void placeButtons();
