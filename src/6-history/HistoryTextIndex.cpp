@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/KeyedRowReads.h"
+#include "3-components/SearchMemory.h"
 #include "3-components/SqliteHandle.h"
 #include "3-components/TextColumnIndex.h"
 
@@ -41,9 +42,10 @@ struct Column
     }
 };
 
-struct State
+// The history's part of the search memory (reset there when the database
+// is opened anew, released when no history list is open).
+struct State : SearchMemory::Part
 {
-    int opening = -1;
     qint64 lastFid = -1;
     bool haveOrder = false;
     QList<int> listOrder; // every FID in the full list's order
@@ -51,6 +53,16 @@ struct State
     std::vector<qint32> dates;        // by FID
     QHash<int, QByteArray> textDates; // the few kTextDate ones, as stored (UTF-8)
     QHash<QString, std::shared_ptr<Column>> columns;
+
+    size_t bytes() const override
+    {
+        size_t held =
+            size_t(listOrder.capacity()) * sizeof(int) + dates.capacity() * sizeof(qint32);
+        for (const auto& c : columns)
+            held +=
+                c->texts.bytes() + (c->fidOfRow.capacity() + c->rowOfFid.capacity()) * sizeof(int);
+        return held;
+    }
 };
 
 qint64 storedLastFid()
@@ -63,12 +75,7 @@ qint64 storedLastFid()
 
 State& state()
 {
-    static State s;
-    if (s.opening != Database::openingCount()) {
-        s = State();
-        s.opening = Database::openingCount();
-    }
-    return s;
+    return SearchMemory::current().part<State>();
 }
 
 bool knownColumn(const QString& column)
@@ -343,9 +350,7 @@ State& current()
         s.lastFid = last;
         return s;
     }
-    const int opening = s.opening;
     s = State();
-    s.opening = opening;
     s.lastFid = last;
     return s;
 }
@@ -502,27 +507,13 @@ void envelopeRemoved(int fid)
         s.lastFid = std::min(s.lastFid, storedLastFid());
 }
 
-namespace {
-int windowsInUse = 0;
-}
+InUse::InUse() : m_hold(typeid(State)) {}
 
-InUse::InUse()
-{
-    ++windowsInUse;
-}
-
-InUse::~InUse()
-{
-    if (--windowsInUse == 0)
-        allRemoved(); // no list is open: the memory goes back
-}
+InUse::~InUse() = default;
 
 void allRemoved()
 {
-    State& s = state();
-    const int opening = s.opening;
-    s = State();
-    s.opening = opening;
+    SearchMemory::current().release(typeid(State));
 }
 
 } // namespace HistoryTextIndex
