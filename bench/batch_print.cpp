@@ -13,7 +13,8 @@
 #include "6-addressbook/SenderProfiles.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/LayoutWorkingCopy.h"
-#include "6-envelope/ui/BatchPrintRun.h"
+#include "6-envelope/BatchPrintRun.h"
+#include "6-envelope/ui/QtEnvelopeOutput.h"
 #include "BenchDatabase.h"
 #include "BenchReport.h"
 
@@ -87,8 +88,9 @@ int main(int argc, char** argv)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(args[3]);
     BatchPrintRun run(layout, sender);
+    QtEnvelopeOutput output(&printer);
     // The history is left as it is: the figure is the printing.
-    const BatchPrintRun::Outcome outcome = run.print(&printer, entries, false);
+    const BatchPrintRun::Outcome outcome = run.print(output, entries, false);
     const double ms = timer.nsecsElapsed() / 1e6;
     if (outcome.failed || outcome.printed != entries.size()) {
         out << "batch failed after " << outcome.printed << " envelopes: " << outcome.error << '\n';
