@@ -1,9 +1,11 @@
-// whole_session RECIPIENTS_DB HISTORY_DB [RUNS]: the memory of a whole
-// session at a large size. A program folder gets a copy of RECIPIENTS_DB
-// (made by make_recipients_db) with the saved envelopes of HISTORY_DB (made
-// by make_history_db) added, and is opened once as the program opens it (an
-// older book gets its contains-index then: that time is printed). Then RUNS
-// fresh processes (default 3) each open, in turn, every window that searches
+// whole_session --make SESSION_DB RECIPIENTS_DB HISTORY_DB
+// whole_session SESSION_DB [RUNS]
+// The memory of a whole session at a large size. --make writes SESSION_DB:
+// a copy of RECIPIENTS_DB (made by make_recipients_db) with the saved
+// envelopes of HISTORY_DB (made by make_history_db) added, opened once as
+// the program opens it (an older book gets its contains-index then: that
+// time is printed). A program folder then gets a copy of SESSION_DB, and
+// RUNS fresh processes (default 3) each open, in turn, every window that searches
 // — the address list with a filter keystroke, the envelope form with an
 // Enter look-up, the history list with a filter condition and a date range
 // — as a clerk does (open, search, close), the columns read in the
@@ -66,22 +68,25 @@ void settle(int ms = 50)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double residentMiB()
+// Resident memory now (MiB): whole, the program's own (RssAnon) and the
+// database file's pages mapped into it (RssFile, which the system may drop).
+double residentMiB(const char* kind = "VmRSS:")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(kind))
+            return line.mid(int(qstrlen(kind))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
 
 void note(const char* after)
 {
-    std::printf("    after %-44s resident %6.1f MiB, peak %6.1f MiB, search memory %6.1f MiB\n",
-                after, residentMiB(), SampleRows::peakMemoryMiB(),
-                SearchMemory::current().bytesHeld() / 1048576.0);
+    std::printf("    after %-36s resident %6.1f MiB (anon %6.1f, file %6.1f), peak %6.1f MiB, "
+                "search memory %6.1f MiB\n",
+                after, residentMiB(), residentMiB("RssAnon:"), residentMiB("RssFile:"),
+                SampleRows::peakMemoryMiB(), SearchMemory::current().bytesHeld() / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -146,11 +151,10 @@ int session(const QString& folder)
     return 0;
 }
 
-// The program folder: the book with the history added, opened once.
-bool prepare(const QString& recipients, const QString& history, const QString& folder)
+// The session's database: the book with the history added, opened once.
+bool make(const QString& file, const QString& recipients, const QString& history)
 {
-    const QString file = folder + QStringLiteral("/QelData/QelPostData.mdb");
-    QDir().mkpath(folder + QStringLiteral("/QelData"));
+    QFile::remove(file);
     if (!QFile::copy(recipients, file)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(recipients));
         return false;
@@ -167,11 +171,13 @@ bool prepare(const QString& recipients, const QString& history, const QString& f
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("x"));
-    AppPaths::setAppFolder(folder);
     QElapsedTimer t;
     t.start();
-    if (!Database::OpenDatabase())
+    QString error;
+    if (!Database::open(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
+    }
     std::printf("first open of the copy (an older book gets its contains-index): %.1f s\n",
                 t.elapsed() / 1000.0);
     Database::close();
@@ -185,22 +191,29 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--session"))
+    // Not "--session": Qt takes that one for the desktop's session manager.
+    if (args.value(1) == QLatin1String("--child"))
         return session(args.value(2));
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: whole_session RECIPIENTS_DB HISTORY_DB [RUNS]\n");
+    if (args.value(1) == QLatin1String("--make") && args.size() == 5)
+        return make(args[2], args[3], args[4]) ? 0 : 1;
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: whole_session --make SESSION_DB RECIPIENTS_DB HISTORY_DB\n"
+                             "       whole_session SESSION_DB [RUNS]\n");
         return 2;
     }
     QTemporaryDir folder;
-    if (!prepare(args[1], args[2], folder.path()))
+    QDir().mkpath(folder.filePath(QStringLiteral("QelData")));
+    if (!QFile::copy(args[1], folder.filePath(QStringLiteral("QelData/QelPostData.mdb")))) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(args[1]));
         return 1;
-    const int runs = std::max(1, args.value(3, QStringLiteral("3")).toInt());
+    }
+    const int runs = std::max(1, args.value(2, QStringLiteral("3")).toInt());
     std::vector<double> peaks;
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--session"), folder.path()});
+                    {QStringLiteral("--child"), folder.path()});
         child.waitForFinished(-1);
         const QString out = QString::fromUtf8(child.readAllStandardOutput());
         if (run == 0)
