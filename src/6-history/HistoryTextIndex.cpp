@@ -175,39 +175,6 @@ sqlite3* nativeHandle()
     return sqliteHandle(Database::SharedConnection());
 }
 
-// While alive, the database file is read through the system's cache rather
-// than mapped into the program: an index read whole once would otherwise stay
-// in the program's memory (up to the mapping's size) after it is done.
-class FileUnmapped
-{
-public:
-    FileUnmapped()
-    {
-        if (!nativeHandle())
-            return;
-        QSqlQuery q(Database::SharedConnection());
-        if (Sql::exec(q, "PRAGMA mmap_size") && q.next())
-            m_mapped = q.value(0).toLongLong();
-        if (m_mapped > 0)
-            setMapped(0);
-    }
-    ~FileUnmapped()
-    {
-        if (m_mapped > 0)
-            setMapped(m_mapped);
-    }
-    FileUnmapped(const FileUnmapped&) = delete;
-    FileUnmapped& operator=(const FileUnmapped&) = delete;
-
-private:
-    static void setMapped(qint64 bytes)
-    {
-        QSqlQuery q(Database::SharedConnection());
-        Sql::exec(q, QStringLiteral("PRAGMA mmap_size=%1").arg(bytes));
-    }
-    qint64 m_mapped = 0;
-};
-
 // Steps through a statement of two columns, FID and a text, handing each
 // row's FID and text (UTF-8; null for a Null) to `row`. Natively on SQLite,
 // without a string per row.
@@ -284,7 +251,6 @@ bool ensureOrder(State& s, QString* error)
     if (s.haveOrder)
         return true;
     // The type index holds this order and the FIDs: the table is not read.
-    const FileUnmapped unmapped;
     s.order.read.reserve(qsizetype(std::max<qint64>(s.lastFid, 0) + kMostAddedInPlace));
     if (!KeyedRowReads::readKeys(
             QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"), {},
@@ -301,7 +267,6 @@ bool ensureDates(State& s, QString* error)
     s.dates.reserve(size_t(std::max<qint64>(s.lastFid, 0) + 1 + kMostAddedInPlace));
     s.dates.assign(size_t(std::max<qint64>(s.lastFid, 0)) + 1, kNoDate);
     s.textDates.clear();
-    const FileUnmapped unmapped;
     // Without an order the date index (date, FID) answers: a tenth of the table.
     if (!readPairs(
             QStringLiteral("SELECT FID, FPostPrintDate FROM Qel_ZuziZozoSave"),
@@ -327,7 +292,6 @@ bool ensureColumn(State& s, const QString& column, std::shared_ptr<Column>* foun
     c->fidOfRow.reserve(fidCount + size_t(kMostAddedInPlace));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     std::vector<QChar> wide;
-    const FileUnmapped unmapped;
     if (!readPairs(
             QStringLiteral("SELECT FID, %1 FROM Qel_ZuziZozoSave").arg(column),
             [&](int fid, const char* text, int bytes) {
