@@ -1,7 +1,7 @@
 // Takes pictures of every window of the program, drawn by the real code on a
 // fresh program folder with a few sample recipients, for the README and for
 // checking that nothing is cut (run it at 1366×768, and with
-// QT_SCALE_FACTOR=1.5; offscreen, the tests' screen is
+// QT_SCALE_FACTOR=1.5 and 2; offscreen, the tests' screen is
 // QT_QPA_PLATFORM=offscreen:configfile=tests/support/screen-1366x768.json):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
 #include "1-platform/AppPaths.h"

@@ -3,6 +3,7 @@
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/StandardEnvelopes.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "6-envelope/EnvelopeType.h"
 #include "6-envelope/EnvelopeTypeStore.h"
@@ -62,6 +63,27 @@ FrmEnvelopeTypes::FrmEnvelopeTypes(int postId, QWidget* parent)
     fillTypes();
     chooseType(postId > 0 ? postId : StandardEnvelopes::all().first().postId);
     ApplyWindowLook(this, new CaptionSkin(this));
+    scrollWhereTooSmall();
+}
+
+void FrmEnvelopeTypes::scrollWhereTooSmall()
+{
+    // On a screen too small for the window (a 1366x768 screen at 200 %) the
+    // settings scroll and the buttons stay in sight below them; elsewhere
+    // nothing changes.
+    const QSize room = WindowRoom(this);
+    const QSize need = minimumSizeHint();
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return;
+    auto* window = qobject_cast<QBoxLayout*>(layout());
+    auto* scroll = new FitScrollArea(m_settings, this); // takes it out of the window's layout
+    scroll->setObjectName(QStringLiteral("ScrollTypeWindow"));
+    window->insertWidget(0, scroll, 1);
+    if (auto* right = qobject_cast<QBoxLayout*>(m_buttonRow->parent()))
+        right->removeItem(m_buttonRow);
+    m_buttonRow->setParent(nullptr);
+    window->addLayout(m_buttonRow);
+    FitWindowToScreen(this, scroll);
 }
 
 void FrmEnvelopeTypes::buildControls()
@@ -181,13 +203,18 @@ void FrmEnvelopeTypes::buildControls()
     right->addWidget(m_position);
     right->addWidget(scroll, 1);
     right->addLayout(bottom);
+    m_buttonRow = bottom;
     auto* lower = new QHBoxLayout;
     lower->addWidget(types);
     lower->addWidget(items);
     lower->addLayout(right, 1);
-    auto* all = new QVBoxLayout(this);
+    m_settings = new QWidget(this);
+    auto* all = new QVBoxLayout(m_settings);
+    all->setContentsMargins(0, 0, 0, 0);
     all->addWidget(page);
     all->addLayout(lower, 1);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(m_settings, 1);
 
     m_ownOnly = {rename,    m_name, m_width, m_height,   size,   m_feed1, m_feed2, picture,
                  noPicture, remove, m_font,  m_fontSize, m_wrap, m_pitch, save};

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class LayoutCanvas;
+class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -50,6 +51,7 @@ public:
 
 private:
     void buildControls();
+    void scrollWhereTooSmall();
     void fillTypes();
     void showType(int postId);
     void showItem(int row);
@@ -79,6 +81,8 @@ private:
     QDoubleSpinBox* m_pitch = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_standardNote = nullptr;
+    QWidget* m_settings = nullptr;     // all but the buttons, which scrolls on a small screen
+    QBoxLayout* m_buttonRow = nullptr; // below the settings where they scroll
     LayoutCanvas* m_canvas = nullptr;
     QList<QWidget*> m_ownOnly;
 };

@@ -6,6 +6,7 @@
 #include "2-db/Sql.h"
 #include "4-widgets/DropDownList.h"
 #include "4-widgets/PostalCodeWarning.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
@@ -212,9 +213,14 @@ void FrmPost::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_toolBar);
+    // The envelope scrolls only on a screen smaller than it (a 1366x768 screen
+    // at 200 %); the toolbar and the buttons below stay in sight.
+    m_picScroll = new FitScrollArea(m_picBox, this);
+    m_picScroll->setObjectName(QStringLiteral("ScrollPicture"));
+    m_picScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setContentsMargins(10, 6, 10, 0);
-    pictureRow->addWidget(m_picBox);
+    pictureRow->addWidget(m_picScroll);
     layout->addLayout(pictureRow);
     layout->addWidget(m_bottom);
 
@@ -340,7 +346,10 @@ void FrmPost::fitWindowToPicture()
     // would otherwise fold away behind the extension button.
     const int width = qMax(pic.width() + 20, m_toolBar->sizeHint().width());
     const int height = m_toolBar->sizeHint().height() + 6 + pic.height() + m_bottom->height();
-    setFixedSize(width, height);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitWindowToScreen(this, m_picScroll, QSize(width, height));
+    setFixedSize(size());
     placeButtons();
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
@@ -356,7 +365,7 @@ void FrmPost::placeButtons()
     const int x2 = qMax(10, picWidth / 4);
     m_command2->move(x2, 8);
     m_command3->move(qMin(x2 + 2 * kButtonWidth, qMax(0, width() - kButtonWidth - 10)), 8);
-    m_picAd->setGeometry(10, 44, picWidth, m_bottom->height() - 48);
+    m_picAd->setGeometry(10, 44, qMin(picWidth, width() - 20), m_bottom->height() - 48);
 }
 
 void FrmPost::focusOrganisation()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/SenderProfiles.h"
 #include "6-envelope/Envelope.h"
-#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/EnvelopeContents.h"
 #include "6-envelope/EnvelopeSaver.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -13,6 +13,7 @@
 #include <QImage>
 
 class DropDownList;
+class FitScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -122,6 +123,7 @@ private:
     QList<SenderProfiles::FormType> m_types; // the type list's entries
     QToolBar* m_toolBar;
     QLabel* m_picBox;
+    FitScrollArea* m_picScroll;
     QWidget* m_bottom;
     QPushButton* m_command2;
     QPushButton* m_command3;

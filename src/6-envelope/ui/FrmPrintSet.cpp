@@ -3,6 +3,7 @@
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
 #include "4-widgets/LinkLabel.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "6-envelope/CalibrationUpdate.h"
 #include "6-envelope/EnvelopeType.h"
@@ -199,23 +200,23 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
 
 void FrmPrintSet::fitToScreen()
 {
-    // Everything in sight where the screen allows it, else as much as fits: the
-    // settings scroll, the buttons and the function note keep their room.
-    const QSize content = m_fraMain->sizeHint();
+    // On a screen too narrow for one row of buttons (a 1366x768 screen at
+    // 200 %), the three that end the work take a row of their own below.
+    const int room = WindowRoom(this).width() - layout()->contentsMargins().left() -
+                     layout()->contentsMargins().right();
+    if (m_buttonRow->minimumSize().width() > room) {
+        m_buttonRowEnd->addStretch();
+        for (QPushButton* b : {m_command2, m_cmdOk, m_cmdClose}) {
+            m_buttonRow->removeWidget(b);
+            m_buttonRowEnd->addWidget(b);
+        }
+    }
+    // Everything in sight where the screen allows it, else the settings
+    // scroll: the buttons and the function note keep their room.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QMargins margins = layout()->contentsMargins();
-    const int below = sizeHint().height() - m_scroll->sizeHint().height();
-    QSize wanted(content.width() + scrollBar + margins.left() + margins.right(),
-                 content.height() + below);
-    wanted = wanted.expandedTo(QSize(sizeHint().width(), 0));
-    m_scroll->setMinimumHeight(qMin(content.height(), 120));
-    setMinimumSize(qMin(wanted.width(), 600), below + m_scroll->minimumHeight());
-    if (const QScreen* s = screen()) {
-        // Room for the window's caption bar and frame, which the window does not count.
-        const QSize room = s->availableGeometry().size() - QSize(16, 40);
-        wanted = wanted.boundedTo(room);
-    }
-    resize(wanted.expandedTo(minimumSize()));
+    const int wide = m_fraMain->sizeHint().width() + scrollBar + margins.left() + margins.right();
+    FitWindowToScreen(this, m_scroll, QSize(qMax(wide, sizeHint().width()), sizeHint().height()));
 }
 
 void FrmPrintSet::buildControls()
@@ -224,11 +225,8 @@ void FrmPrintSet::buildControls()
     m_fraMain = group(this, "Frame1", QStringLiteral("票据打印定位设置"));
     // The settings scroll only on a screen smaller than 1366x768 at 150 %;
     // the buttons and the function note below them stay in sight.
-    m_scroll = new QScrollArea(this);
+    m_scroll = new FitScrollArea(m_fraMain, this);
     m_scroll->setObjectName(QStringLiteral("ScrollSettings"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(m_fraMain);
     outer->addWidget(m_scroll, 1);
     // Two pages: the items with their positions, and the whole envelope
     // (offset, size, feed), so that each fits a 1366x768 screen at 150 %.
@@ -381,7 +379,8 @@ void FrmPrintSet::buildControls()
     whole->setColumnStretch(2, 1);
 
     // Buttons and the function note.
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonRow = new QHBoxLayout;
+    m_buttonRowEnd = new QHBoxLayout;
     m_cmdPrintSel = button(this, "CmdPrintSel", QStringLiteral("打印机设置…"));
     m_command2 = button(this, "Command2", QStringLiteral("调整说明"));
     QPalette reddish = m_command2->palette();
@@ -405,6 +404,7 @@ void FrmPrintSet::buildControls()
     buttons->addWidget(m_cmdOk);
     buttons->addWidget(m_cmdClose);
     outer->addLayout(buttons);
+    outer->addLayout(m_buttonRowEnd);
     auto* memoCaption = text(this, QStringLiteral("功能说明："), "LblMemoCaption");
     QPalette red = memoCaption->palette();
     red.setColor(QPalette::WindowText, Qt::red);
