@@ -12,6 +12,7 @@
 #include "1-platform/ui/QtTranslations.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
+#include "3-components/SearchMemory.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/ui/FrmChgPwd.h"
 #include "6-accounts/ui/FrmUserManager.h"
@@ -137,6 +138,7 @@ bool saveModal(const std::function<void()>& open, const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    SearchMemory searchMemory;
     if (argc != 3) {
         std::fprintf(stderr, "usage: take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER\n");
         return 2;

@@ -5,6 +5,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/BackgroundColumnRead.h"
+#include "3-components/SearchMemory.h"
 #include "3-components/TextColumnIndex.h"
 
 #include <QElapsedTimer>
@@ -23,9 +24,10 @@ namespace RecipientTextIndex {
 namespace {
 const QString kTable = QStringLiteral("Qel_ZuziZozoClientList");
 
-struct State
+// The address book's part of the search memory (reset there when the
+// database is opened anew, released when no window searches).
+struct State : SearchMemory::Part
 {
-    int opening = -1;
     qint64 lastFid = 0; // the highest FID the columns know
     QHash<QString, std::shared_ptr<TextColumnIndex>> columns;
     // Columns being read in the background, the rows written meanwhile (read
@@ -39,6 +41,13 @@ struct State
         reading.reset();
         writtenWhileReading.clear();
     }
+    size_t bytes() const override
+    {
+        size_t held = 0;
+        for (const auto& c : columns)
+            held += c->bytes();
+        return held;
+    }
 };
 
 qint64 storedLastFid()
@@ -51,13 +60,7 @@ qint64 storedLastFid()
 
 State& state()
 {
-    static State s;
-    if (s.opening != Database::openingCount()) {
-        s.columns.clear();
-        s.stopReading();
-        s.opening = Database::openingCount();
-    }
-    return s;
+    return SearchMemory::current().part<State>();
 }
 
 void reread(State& s, const QList<int>& fids);
@@ -66,6 +69,10 @@ void reread(State& s, const QList<int>& fids);
 // rows written since it began, and tells those who wait.
 void takeReadColumns()
 {
+    // Queued by the read: the memory, or its part, may have gone since.
+    const SearchMemory* memory = SearchMemory::ifAny();
+    if (!memory || !memory->holds<State>())
+        return;
     State& s = state();
     if (!s.reading || !s.reading->finished())
         return;
@@ -547,32 +554,14 @@ bool findFirst(const QStringList& columns, const QString& text, int limit, QList
 
 namespace RecipientTextIndex {
 
-namespace {
-int windowsInUse = 0;
-}
+InUse::InUse() : m_hold(typeid(State)) {}
 
-InUse::InUse()
-{
-    ++windowsInUse;
-}
-
-InUse::~InUse()
-{
-    if (--windowsInUse > 0)
-        return;
-    // No window searches any more: the memory goes back.
-    State& s = state();
-    s.stopReading();
-    s.columns.clear();
-    s.columns.squeeze();
-}
+InUse::~InUse() = default; // the last one releases the part
 
 size_t bytesHeld()
 {
-    size_t bytes = 0;
-    for (const auto& c : std::as_const(state().columns))
-        bytes += c->bytes();
-    return bytes;
+    const SearchMemory& memory = SearchMemory::current();
+    return memory.holds<State>() ? state().bytes() : 0;
 }
 
 } // namespace RecipientTextIndex

@@ -3,6 +3,7 @@
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "1-platform/ui/QtTranslations.h"
+#include "3-components/SearchMemory.h"
 #include "4-widgets/ProgramPictures.h"
 #include "6-help/ui/FrmTips.h"
 #include "6-help/ui/HelpKey.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     QtTranslations::install();
     HelpKey::install();
     QtBackends::install();
+    SearchMemory searchMemory; // what the searches hold, for every window
     Navigator navigator;
 
     AppPaths::locateData(QCoreApplication::applicationDirPath());
