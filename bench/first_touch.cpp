@@ -41,7 +41,7 @@ int child(const QString& database, const QString& what, const QString& text)
         bool complete = true;
         const bool ok =
             what == QLatin1String("enter")
-                ? RecipientLookup::findRecipients(text, &fids, &error)
+                ? RecipientLookup::findRecipients(text, &fids, &complete, &error)
                 : RecipientListQuery::firstFilteredFids(QStringLiteral("FClientName"), text, 200,
                                                         &fids, &complete, &error);
         const double ms = t.nsecsElapsed() / 1e6;

@@ -1,7 +1,10 @@
 // The address book with many recipients: opening the list, scrolling it and
-// sorting it by a caption, one keystroke of filtering (beside the sqlite3
-// tool running the same LIKE query on the same file), Enter in the envelope
-// form's organisation list, and the export.
+// sorting it by a caption, one keystroke of filtering and the look-up of
+// Enter in the envelope form's organisation list, and the export. Each
+// figure is the median of several runs with min and max; each look-up and
+// keystroke has a warm row and a "first" row (a fresh process each run),
+// with the sqlite3 tool beside running the same work on the same file (the
+// first 500 matches' FIDs, or the first screen's rows).
 //   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE
 // DATABASE is made by make_recipients_db (100,000 recipients by default).
 #include "1-platform/AppPaths.h"
@@ -75,11 +78,16 @@ double median(QList<double> v)
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
-// The fastest of several runs: on a machine whose two cores others share,
-// the run least held up by them.
-double fastest(const QList<double>& v)
+// "median M ms (min A, max B)".
+QString spread(const QList<double>& v)
 {
-    return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end());
+    if (v.isEmpty())
+        return QStringLiteral("no figure");
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    return QStringLiteral("median %1 ms (min %2, max %3)")
+        .arg(median(v), 0, 'f', 1)
+        .arg(*low, 0, 'f', 1)
+        .arg(*high, 0, 'f', 1);
 }
 
 // Processor time of this process (user + system), in ms.
@@ -105,15 +113,100 @@ double sqliteCliMs(const QString& file, const QString& sql)
     return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
 }
 
-QString likeSql(const QString& column, const QString& text)
+const int kScreen = 200;     // the list's first screen (FrmCorp)
+const int kChooserPage = 50; // the rows the chooser reads first
+
+// The work the program does for a search, as one statement: the FIDs of
+// the first `limit` rows whose text in any of the columns contains text.
+QString firstMatchesSql(const QStringList& columns, const QString& text, int limit)
+{
+    QStringList likes;
+    for (const QString& column : columns)
+        likes << QStringLiteral("%1 LIKE '%%2%' ESCAPE '\\'").arg(column, text);
+    return QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE %1 ORDER BY FID LIMIT %2")
+        .arg(likes.join(QStringLiteral(" OR ")))
+        .arg(limit);
+}
+
+// The first screen of the list's filter: its rows, as the list shows them.
+QString screenSql(const QString& column, const QString& text)
 {
     return QStringLiteral(
-               "SELECT FClientID AS 收信人编号, FClientName AS 收信人姓名, FClientNameZJF AS "
-               "收信人助记码, FClientChengHu AS 收信人称呼, FClientCorpName AS 收信人单位名称, "
-               "FClientCorpZJF AS 收信人单位助记码, FClientAdd AS 收信人地址, FClientPhone AS "
-               "联系电话, FClientYouBian AS 邮政编码, FID FROM Qel_ZuziZozoClientList WHERE %1 "
-               "LIKE '%%2%' ESCAPE '\\' ORDER BY FID")
-        .arg(column, text);
+               "SELECT FClientID, FClientName, FClientNameZJF, FClientChengHu, FClientCorpName, "
+               "FClientCorpZJF, FClientAdd, FClientPhone, FClientYouBian, FID FROM "
+               "Qel_ZuziZozoClientList WHERE FID IN (%1)")
+        .arg(firstMatchesSql(RecipientReadings::withReadingColumns({column}), text, kScreen));
+}
+
+// In a fresh process (--first): the first look-up, or the first filter
+// keystroke in the list, timed alone; prints "FIRST ms matches complete".
+int firstTouch(const QString& file, const QString& what, const QString& column,
+               const QString& typed)
+{
+    QString error;
+    if (!Database::open(file, &error)) {
+        std::printf("cannot open: %s\n", qPrintable(error));
+        return 1;
+    }
+    Boxes boxes;
+    MessageBox::setBackend(&boxes);
+    if (what == QLatin1String("enter")) {
+        QList<int> fids;
+        QList<RecipientLookup::Match> matches;
+        bool complete = true;
+        QElapsedTimer t;
+        t.start();
+        RecipientLookup::findRecipients(typed, &fids, &complete, nullptr);
+        RecipientLookup::readMatches(fids.mid(0, kChooserPage), &matches, nullptr);
+        std::printf("FIRST %.3f %lld %d\n", t.nsecsElapsed() / 1e6, (long long)fids.size(),
+                    int(complete));
+        return 0;
+    }
+    FrmCorp w(FrmCorp::Mode::Maintain);
+    w.show();
+    QCoreApplication::processEvents();
+    auto* conditions = w.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
+    auto* text = w.findChild<QLineEdit*>(QStringLiteral("TxtConditions"));
+    conditions->setCurrentIndex(conditions->findText(column));
+    QElapsedTimer t;
+    t.start();
+    text->setText(typed);
+    QCoreApplication::processEvents();
+    std::printf("FIRST %.3f %d 1\n", t.nsecsElapsed() / 1e6, w.grid()->rows());
+    return 0;
+}
+
+// The first touch in several fresh processes of this program; the sqlite3
+// tool's first run of the same statement (a fresh process each) beside it.
+struct FirstTimes
+{
+    QList<double> ours, tool;
+    qint64 matches = 0;
+    int incomplete = 0; // runs that answered with the first matches only
+};
+
+FirstTimes firstTimes(const QString& file, const QString& what, const QString& entry,
+                      const QString& typed, const QString& sql)
+{
+    FirstTimes times;
+    for (int run = 0; run < 5; ++run) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first"), file, what, entry, typed});
+        p.waitForFinished(300000);
+        const QStringList parts = QString::fromUtf8(p.readAllStandardOutput())
+                                      .section(QStringLiteral("FIRST "), 1)
+                                      .split(QLatin1Char(' '));
+        if (parts.size() >= 3) {
+            times.ours << parts.at(0).toDouble();
+            times.matches = parts.at(1).toLongLong();
+            times.incomplete += parts.at(2).trimmed() == QLatin1String("0");
+        }
+        const double tool = sqliteCliMs(file, sql);
+        if (tool >= 0)
+            times.tool << tool;
+    }
+    return times;
 }
 } // namespace
 
@@ -122,6 +215,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc >= 6 && qstrcmp(argv[1], "--first") == 0)
+        return firstTouch(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          QString::fromUtf8(argv[4]), QString::fromUtf8(argv[5]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: recipients_bench DATABASE\n");
         return 2;
@@ -161,9 +257,9 @@ int main(int argc, char** argv)
         std::printf("open list: %.0f ms median of 3 (target 200 ms); peak RSS %.0f MB "
                     "(target 150 MB), RSS before opening %.0f MB\n",
                     median(times), statusMb("VmHWM:"), rssBefore);
-        BenchReport::timeAtMost(
-            QStringLiteral("recipient list of %1: first screen (fastest of 3)").arg(size),
-            fastest(times), 200);
+        BenchReport::line(QStringLiteral("recipient list of %1: first screen (3 runs)").arg(size),
+                          QStringLiteral("≤ 200 ms"), spread(times), QString(),
+                          median(times) <= 200);
         BenchReport::memoryAtMost(QStringLiteral("recipient list of %1: peak memory").arg(size),
                                   statusMb("VmHWM:"), 150);
     }
@@ -254,7 +350,7 @@ int main(int argc, char** argv)
             QElapsedTimer once;
             once.start();
             const double readCpu0 = cpuMs();
-            RecipientTextIndex::prepare({c.column}, nullptr);
+            RecipientTextIndex::prepare(RecipientReadings::withReadingColumns({c.column}), nullptr);
             const double readMs = once.nsecsElapsed() / 1e6;
             if (readMs > 1)
                 std::printf("column %s read into memory: %.0f ms, cpu %.0f ms\n",
@@ -280,22 +376,34 @@ int main(int argc, char** argv)
                 ours << t.nsecsElapsed() / 1e6;
                 cpu << cpuMs() - cpu0;
                 rows = w.grid()->rows();
-                tool << sqliteCliMs(file, likeSql(c.column, c.typed));
+                tool << sqliteCliMs(file, screenSql(c.column, c.typed));
             }
-            const double a = fastest(ours), b = fastest(tool);
-            std::printf("filter %s '%s': %d rows, fastest %.1f ms, median %.1f ms, cpu %.1f ms "
-                        "(target 20 ms); sqlite3 tool fastest %.1f ms; ratio %.2f\n",
-                        qPrintable(c.column), qPrintable(c.typed), rows, a, median(ours),
-                        median(cpu), b, b > 0 ? a / b : 0);
-            BenchReport::line(
-                QStringLiteral("recipient filter keystroke at %1: %2 '%3' (fastest of 5)")
-                    .arg(size, c.column, c.typed),
-                QStringLiteral("≤ 20 ms (sqlite3 LIKE beside)"),
-                QStringLiteral("%1 ms, %2 rows (sqlite3 %3 ms)")
-                    .arg(a, 0, 'f', 1)
-                    .arg(rows)
-                    .arg(b, 0, 'f', 1),
-                QStringLiteral("%1").arg(b > 0 ? a / b : 0, 0, 'f', 2), a <= 20);
+            std::printf("filter %s '%s': %d rows, %s, cpu %.1f ms (target 20 ms); sqlite3 tool "
+                        "%s\n",
+                        qPrintable(c.column), qPrintable(c.typed), rows, qPrintable(spread(ours)),
+                        median(cpu), qPrintable(spread(tool)));
+            const QString figure = QStringLiteral("recipient filter keystroke at %1: %2 '%3'")
+                                       .arg(size, c.column, c.typed);
+            const double ratio = median(tool) > 0 ? median(ours) / median(tool) : 0;
+            BenchReport::line(figure + QStringLiteral(" (warm)"),
+                              QStringLiteral("≤ 20 ms (sqlite3, one screen, beside)"),
+                              QStringLiteral("%1, %2 rows (sqlite3 %3)")
+                                  .arg(spread(ours))
+                                  .arg(rows)
+                                  .arg(spread(tool)),
+                              QStringLiteral("%1").arg(ratio, 0, 'f', 2), median(ours) <= 20);
+            const FirstTimes first = firstTimes(file, QStringLiteral("filter"), c.entry, c.typed,
+                                                screenSql(c.column, c.typed));
+            std::printf("filter %s '%s' first, fresh process: %s; sqlite3 tool first %s\n",
+                        qPrintable(c.column), qPrintable(c.typed), qPrintable(spread(first.ours)),
+                        qPrintable(spread(first.tool)));
+            BenchReport::line(figure + QStringLiteral(" first, fresh process"),
+                              QStringLiteral("≤ 50 ms (sqlite3, one screen, beside)"),
+                              QStringLiteral("%1, %2 rows at first (sqlite3 %3)")
+                                  .arg(spread(first.ours))
+                                  .arg(first.matches)
+                                  .arg(spread(first.tool)),
+                              QString(), !first.ours.isEmpty() && median(first.ours) <= 50);
         }
     }
 
@@ -369,29 +477,60 @@ int main(int argc, char** argv)
             // chooser shows at first), apart from showing them.
             QList<int> fids;
             QList<RecipientLookup::Match> matches;
-            QList<double> search;
+            QList<double> search, searchAlone, searchCpu;
             for (int run = 0; run < 5; ++run) {
                 QElapsedTimer t;
                 t.start();
+                const double cpu0 = cpuMs();
                 RecipientLookup::findRecipients(typed, &fids, nullptr);
-                RecipientLookup::readMatches(fids.mid(0, 50), &matches, nullptr);
+                searchAlone << t.nsecsElapsed() / 1e6;
+                searchCpu << cpuMs() - cpu0;
+                RecipientLookup::readMatches(fids.mid(0, kChooserPage), &matches, nullptr);
                 search << t.nsecsElapsed() / 1e6;
             }
             found = int(fids.size());
-            std::printf("look-up '%s': fastest %.1f ms, median %.1f ms\n", qPrintable(typed),
-                        fastest(search), median(search));
-            BenchReport::timeAtMost(
-                QStringLiteral("Enter look-up at %1 '%2': search and read (fastest of 5)")
+            const QString sql = firstMatchesSql(
+                typed.contains(QRegularExpression(QStringLiteral("\\p{Han}")))
+                    ? QStringList{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")}
+                    : RecipientReadings::withReadingColumns(
+                          {QStringLiteral("FClientName"), QStringLiteral("FClientCorpName"),
+                           QStringLiteral("FClientNameZJF"), QStringLiteral("FClientCorpZJF")}),
+                typed, RecipientLookup::kListLimit);
+            QList<double> tool;
+            for (int run = 0; run < 5; ++run)
+                tool << sqliteCliMs(file, sql);
+            std::printf("look-up '%s': %s (the search alone %s, cpu %s); sqlite3 tool %s\n",
+                        qPrintable(typed), qPrintable(spread(search)),
+                        qPrintable(spread(searchAlone)), qPrintable(spread(searchCpu)),
+                        qPrintable(spread(tool)));
+            const QString figure =
+                QStringLiteral("Enter look-up at %1 '%2': search and read").arg(size, typed);
+            BenchReport::line(figure + QStringLiteral(" (warm)"),
+                              QStringLiteral("≤ 5 ms (sqlite3, first 500, beside)"),
+                              QStringLiteral("%1, %2 matches (sqlite3 %3)")
+                                  .arg(spread(search))
+                                  .arg(found)
+                                  .arg(spread(tool)),
+                              QString(), median(search) <= 5);
+            const FirstTimes first =
+                firstTimes(file, QStringLiteral("enter"), QString(), typed, sql);
+            std::printf("look-up '%s' first, fresh process: %s, %lld matches, %d of 5 with the "
+                        "first ones only; sqlite3 tool first %s\n",
+                        qPrintable(typed), qPrintable(spread(first.ours)), first.matches,
+                        first.incomplete, qPrintable(spread(first.tool)));
+            BenchReport::line(figure + QStringLiteral(" first, fresh process"),
+                              QStringLiteral("≤ 50 ms (sqlite3, first 500, beside)"),
+                              QStringLiteral("%1, %2 matches at first (sqlite3 %3)")
+                                  .arg(spread(first.ours))
+                                  .arg(first.matches)
+                                  .arg(spread(first.tool)),
+                              QString(), !first.ours.isEmpty() && median(first.ours) <= 50);
+            std::printf("Enter in CmbClientName '%s': %d matches, %s, cpu %.1f ms (target 50 ms)\n",
+                        qPrintable(typed), found, qPrintable(spread(times)), median(cpu));
+            BenchReport::line(
+                QStringLiteral("Enter in the organisation list at %1 '%2', chooser shown (warm)")
                     .arg(size, typed),
-                fastest(search), 5);
-            std::printf("Enter in CmbClientName '%s': %d matches, fastest %.1f ms, median %.1f ms, "
-                        "cpu %.1f ms (target 5 ms)\n",
-                        qPrintable(typed), found, fastest(times), median(times), median(cpu));
-            BenchReport::timeAtMost(
-                QStringLiteral(
-                    "Enter in the organisation list at %1 '%2', chooser shown (fastest of 5)")
-                    .arg(size, typed),
-                fastest(times), 50);
+                QStringLiteral("≤ 50 ms"), spread(times), QString(), median(times) <= 50);
         }
     }
 

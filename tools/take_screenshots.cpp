@@ -1,7 +1,7 @@
 // Takes pictures of every window of the program, drawn by the real code on a
 // fresh program folder with a few sample recipients, for the README and for
 // checking that nothing is cut (run it at 1366×768, and with
-// QT_SCALE_FACTOR=1.5; offscreen, the tests' screen is
+// QT_SCALE_FACTOR=1.5 and 2; offscreen, the tests' screen is
 // QT_QPA_PLATFORM=offscreen:configfile=tests/support/screen-1366x768.json):
 //   take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER
 #include "1-platform/AppPaths.h"
@@ -12,6 +12,7 @@
 #include "1-platform/ui/QtTranslations.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
+#include "3-components/SearchMemory.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/ui/FrmChgPwd.h"
 #include "6-accounts/ui/FrmUserManager.h"
@@ -19,6 +20,8 @@
 #include "6-addressbook/ui/FrmBankIDManager.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmCorpInput.h"
+#include "6-envelope/EnvelopeTypeStore.h"
+#include "6-envelope/LayoutHandEditor.h"
 #include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmBatchPrint.h"
 #include "6-envelope/ui/FrmCalibrationReadings.h"
@@ -29,6 +32,7 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 #include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/FrmPrintSetShow.h"
+#include "6-envelope/ui/LayoutCanvas.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-envelope/ui/ProgramPrinter.h"
 #include "6-envelope/ui/RecipientChooser.h"
@@ -134,6 +138,7 @@ bool saveModal(const std::function<void()>& open, const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    SearchMemory searchMemory;
     if (argc != 3) {
         std::fprintf(stderr, "usage: take_screenshots PROGRAM-FOLDER OUTPUT-FOLDER\n");
         return 2;
@@ -282,6 +287,25 @@ int main(int argc, char* argv[])
         ok &= save(&beifen, out + QStringLiteral("/maintenance.png"));
         FrmFindBackFile find;
         ok &= save(&find, out + QStringLiteral("/restore-file.png"));
+    }
+    {
+        // An own type laid out by hand: a bold fixed text and the date of
+        // printing beside the form's items (last, so no list above shows it).
+        const EnvelopeTypeStore::Result own =
+            EnvelopeTypeStore::copy(1, QStringLiteral("公司信封"));
+        ok &= own.ok;
+        if (own.ok) {
+            FrmEnvelopeTypes types(own.postId);
+            LayoutHandEditor& editor = types.editor();
+            const int text = editor.addFixedText(QStringLiteral("内部资料 请勿折叠"));
+            editor.setBold(text, true);
+            editor.moveTo(text, 120, 62);
+            const int date = editor.addPrintDate();
+            editor.moveTo(date, 120, 70);
+            ok &= types.saveLayout();
+            types.canvas()->setSelectedRow(text);
+            ok &= save(&types, out + QStringLiteral("/envelope-types-own.png"));
+        }
     }
     // The program's own message box and Qt's file dialog, as the operator sees them.
     MessageBox::setBackend(nullptr);

@@ -1,5 +1,6 @@
 #include "2-db/ContainsIndex.h"
 
+#include "1-platform/WorkProgress.h"
 #include "2-db/Database.h"
 #include "2-db/Dialect.h"
 #include "2-db/Sql.h"
@@ -7,6 +8,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
+#include <optional>
 
 namespace ContainsIndex {
 
@@ -54,8 +57,36 @@ QStringList createStatements()
         // Only a change of an indexed column touches the index.
         QStringLiteral("CREATE TRIGGER %1_Update AFTER UPDATE OF FID, %2 ON %3 BEGIN %4 %5 END")
             .arg(t, names, kBase, deleteOld, insertNew),
-        QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(t),
     };
+}
+
+// The rows already in the book go in a slice of FIDs at a time (what a
+// 'rebuild' would do in one statement), so that the clerk sees how far the
+// one-time work on an older book of a million rows (minutes) has come.
+bool fillFromRows(QSqlDatabase& db, QString* error)
+{
+    constexpr qint64 kSlice = 20000;
+    QSqlQuery q(db);
+    if (!Sql::exec(q, QStringLiteral("SELECT MAX(FID) FROM %1").arg(kBase), {}, error))
+        return false;
+    const qint64 last = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    std::optional<WorkProgress> progress;
+    if (last > kSlice)
+        progress.emplace(QStringLiteral("正在为通讯录建立快速查找索引，请稍候……\n"
+                                        "升级后只做这一次，通讯录很大时需要几分钟。"),
+                         last);
+    const QString statement =
+        QStringLiteral(
+            "INSERT INTO %1 (rowid, %2) SELECT FID, %2 FROM %3 WHERE FID > ? AND FID <= ?")
+            .arg(table(), listOf(QString()), kBase);
+    for (qint64 from = 0; from < last; from += kSlice) {
+        if (!Sql::exec(q, statement, {from, std::min(from + kSlice, last)}, error))
+            return false;
+        if (progress)
+            progress->step(std::min(from + kSlice, last));
+    }
+    return true;
 }
 } // namespace
 
@@ -93,7 +124,7 @@ bool add(QSqlDatabase& db, QString* error)
             for (const QString& statement : createStatements())
                 if (!Sql::exec(q, statement, {}, failure))
                     return false;
-            return true;
+            return fillFromRows(db, failure);
         },
         error);
 }

@@ -21,8 +21,9 @@ QString table();
 const QStringList& columns();
 
 // On a SQLite file without it (new, or made by an earlier version): creates
-// the table and its triggers and fills it from the rows, in one transaction.
-// Nothing when it is there, on PostgreSQL, or where SQLite lacks FTS5.
+// the table and its triggers and fills it from the rows, in one transaction,
+// telling WorkProgress how far it is when the book is large. Nothing when it
+// is there, on PostgreSQL, or where SQLite lacks FTS5.
 bool add(QSqlDatabase& db, QString* error = nullptr);
 
 // Whether the shared connection's database has it.

@@ -184,10 +184,12 @@ bool open(const QString& path, QString* error, Check check)
         db.close();
         return false;
     }
-    // Lists read whole tables in index order; mapping the file spares a read
-    // call for every page the small default cache has dropped.
+    // The file is read through the system's cache, not mapped into the
+    // program: a mapped page read once (a search walking the table, a list
+    // read in index order) would count as the program's memory for the rest
+    // of the run, up to the mapping's size (SearchMemory's budget).
     QSqlQuery q(db);
-    Sql::exec(q, "PRAGMA mmap_size=268435456");
+    Sql::exec(q, "PRAGMA mmap_size=0");
     meantOpen = true;
     return true;
 }

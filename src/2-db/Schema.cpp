@@ -113,8 +113,8 @@ const char* const statements[] = {
                                       "FPrintOfX REAL,"
                                       "FPrintOfY REAL,"
                                       "FPrintOfJJ REAL,"
-                                      "FPrintOfSize REAL"
-                                      ") STRICT",
+                                      "FPrintOfSize REAL,"
+                                      "FFieldFontBold" BOOL("FFieldFontBold") ") STRICT",
 
     "CREATE TABLE Qel_MorvastelAll ("
     "FClientID" T ","
@@ -262,13 +262,21 @@ QStringList Schema::addedColumnStatements(DatabaseChoice::Engine engine)
         {"Qel_ZuziZozoClientList", "FClientCorpAltZJF", "TEXT COLLATE NOCASE"},
         {"Qel_ZuziZozoSave", "FClientPhone", "TEXT COLLATE NOCASE"},
         {"Qel_ZuziZozoTypeList", "FBackPicData", "BLOB"},
+        {"Qel_ZuziZozoTypeListEntry", "FFieldFontBold",
+         "INTEGER NOT NULL DEFAULT 0 CHECK (FFieldFontBold IN (0, 1))"},
     };
     QStringList list;
     for (const auto& a : added) {
         const QString sqlite = QString::fromLatin1(a[2]);
-        const QString type = engine != DatabaseChoice::Engine::Postgres ? sqlite
-                             : sqlite == QLatin1String("BLOB")          ? QStringLiteral("BYTEA")
-                                                                        : QStringLiteral("CITEXT");
+        QString type = sqlite;
+        if (engine == DatabaseChoice::Engine::Postgres) {
+            if (sqlite == QLatin1String("BLOB"))
+                type = QStringLiteral("BYTEA");
+            else if (sqlite.startsWith(QLatin1String("INTEGER")))
+                type.replace(0, 7, QStringLiteral("BIGINT"));
+            else
+                type = QStringLiteral("CITEXT");
+        }
         list << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(QLatin1String(a[0]), QLatin1String(a[1]), type);
     }

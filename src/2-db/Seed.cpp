@@ -13,18 +13,27 @@
 bool Seed::insertLayoutItem(QSqlQuery& q, int itemId, const StandardEnvelopes::Item& item,
                             QString* error)
 {
-    return Sql::exec(q,
-                     "INSERT INTO Qel_ZuziZozoTypeListEntry (FPostItemID, FFieldName, "
-                     "FFieldCaption, FNotVisible, FNotPrint, FFieldLenSize, FFieldOfX, "
-                     "FFieldOFY, FFieldOFW, FFieldOFH, FFieldForeColor, FFieldBackColor, "
-                     "FFieldStyleColor, FFieldFontName, FFieldFontSize, FPrintOfX, "
-                     "FPrintOfY, FPrintOfJJ, FPrintOfSize) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     {itemId, item.fieldName, item.caption, item.notVisible ? 1 : 0, item.notPrint,
-                      item.lenSize, item.x, item.y, item.w, item.h, item.foreColor, item.backColor,
-                      item.styleColor, item.fontName, item.fontSize, item.printX, item.printY,
-                      item.pitch, item.wrap},
-                     error);
+    QVariantList values{itemId,          item.fieldName, item.caption,   item.notVisible ? 1 : 0,
+                        item.notPrint,   item.lenSize,   item.x,         item.y,
+                        item.w,          item.h,         item.foreColor, item.backColor,
+                        item.styleColor, item.fontName,  item.fontSize,  item.printX,
+                        item.printY,     item.pitch,     item.wrap};
+    // FFieldFontBold is named only for a bold item: the phone item an older
+    // database gains is written before the columns added since.
+    if (item.bold)
+        values << 1;
+    return Sql::exec(
+        q,
+        QStringLiteral("INSERT INTO Qel_ZuziZozoTypeListEntry (FPostItemID, FFieldName, "
+                       "FFieldCaption, FNotVisible, FNotPrint, FFieldLenSize, "
+                       "FFieldOfX, FFieldOFY, FFieldOFW, FFieldOFH, FFieldForeColor, "
+                       "FFieldBackColor, FFieldStyleColor, FFieldFontName, "
+                       "FFieldFontSize, FPrintOfX, FPrintOfY, FPrintOfJJ, "
+                       "FPrintOfSize%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?%2)")
+            .arg(item.bold ? QStringLiteral(", FFieldFontBold") : QString(),
+                 item.bold ? QStringLiteral(", ?") : QString()),
+        values, error);
 }
 
 bool Seed::addMissingLayoutItems(QSqlDatabase& db, QString* error)

@@ -69,6 +69,7 @@ struct Item
     QString fontName;
     double fontSize = 12;
     double printX = 0, printY = 0, pitch = 0, wrap = 0;
+    bool bold = false; // FFieldFontBold
 };
 
 QList<Item> items(const Type& type);

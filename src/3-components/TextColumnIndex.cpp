@@ -203,35 +203,65 @@ void TextColumnIndex::keep(size_t row, std::vector<int>* keys) const
 
 void TextColumnIndex::findInto(QStringView pattern, std::vector<int>* keys) const
 {
+    findInto(pattern, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), keys);
+}
+
+void TextColumnIndex::findInto(QStringView pattern, int from, int to, std::vector<int>* keys) const
+{
     const QString p = folded(pattern);
-    if (p.isEmpty()) {
-        keys->reserve(keys->size() + m_keys.size());
+    const size_t firstRow =
+        size_t(std::lower_bound(m_keys.begin(), m_keys.end(), from) - m_keys.begin());
+    const size_t endRow =
+        size_t(std::upper_bound(m_keys.begin(), m_keys.end(), to) - m_keys.begin());
+    if (firstRow >= endRow) {
+        // No row read in the range; only rows set since can match.
+    } else if (p.isEmpty()) {
+        keys->reserve(keys->size() + (endRow - firstRow));
         if (m_deadCount == 0) // every row: the keys as they are
-            keys->insert(keys->end(), m_keys.begin(), m_keys.end());
+            keys->insert(keys->end(), m_keys.begin() + firstRow, m_keys.begin() + endRow);
         else
-            for (size_t row = 0; row < m_keys.size(); ++row)
+            for (size_t row = firstRow; row < endRow; ++row)
                 keep(row, keys);
     } else if (mayHold(p)) {
         if (!m_narrow)
-            scanWide(p, keys);
+            scanWide(p, firstRow, endRow, keys);
         else if (fitsBytes(p))
-            scanNarrow(p, keys);
+            scanNarrow(p, firstRow, endRow, keys);
     }
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
-        if (p.isEmpty() || it.value().contains(p))
+        if (it.key() >= from && it.key() <= to && (p.isEmpty() || it.value().contains(p)))
             keys->push_back(it.key());
 }
 
-void TextColumnIndex::scanNarrow(const QString& pattern, std::vector<int>* keys) const
+int TextColumnIndex::firstKey() const
+{
+    int first = m_keys.size() > 0 ? m_keys[0] : std::numeric_limits<int>::max();
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        first = std::min(first, it.key());
+    return first == std::numeric_limits<int>::max() ? 0 : first;
+}
+
+int TextColumnIndex::lastKey() const
+{
+    int last = m_keys.size() > 0 ? m_keys[m_keys.size() - 1] : std::numeric_limits<int>::min();
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
+        last = std::max(last, it.key());
+    return last == std::numeric_limits<int>::min() ? -1 : last;
+}
+
+// The rows from firstRow up to endRow are one stretch of the column: the
+// scan ends where the last of them ends (no match spans the 0 after a row).
+void TextColumnIndex::scanNarrow(const QString& pattern, size_t firstRow, size_t endRow,
+                                 std::vector<int>* keys) const
 {
     std::string needle;
     for (QChar c : pattern)
         needle.push_back(char(c.unicode()));
     const auto* text = reinterpret_cast<const unsigned char*>(m_bytes.data());
     const auto* wanted = reinterpret_cast<const unsigned char*>(needle.data());
-    const size_t size = m_bytes.size();
-    size_t row = 0;
-    for (size_t pos = 0;;) {
+    const size_t size = m_starts[endRow];
+    size_t row = firstRow;
+    for (size_t pos = m_starts[firstRow];;) {
         const size_t at = SubstringScan::find(text, size, pos, wanted, needle.size());
         if (at >= size)
             break;
@@ -241,12 +271,13 @@ void TextColumnIndex::scanNarrow(const QString& pattern, std::vector<int>* keys)
     }
 }
 
-void TextColumnIndex::scanWide(const QString& pattern, std::vector<int>* keys) const
+void TextColumnIndex::scanWide(const QString& pattern, size_t firstRow, size_t endRow,
+                               std::vector<int>* keys) const
 {
     const auto* wanted = reinterpret_cast<const char16_t*>(pattern.utf16());
-    const size_t size = m_chars.size();
-    size_t row = 0;
-    for (size_t pos = 0;;) {
+    const size_t size = m_starts[endRow];
+    size_t row = firstRow;
+    for (size_t pos = m_starts[firstRow];;) {
         const size_t at =
             SubstringScan::find(m_chars.data(), size, pos, wanted, size_t(pattern.size()));
         if (at >= size)

@@ -55,6 +55,13 @@ public:
     // The keys of the rows whose text contains `pattern`, added to *keys
     // (ascending unless rows were set after reading).
     void findInto(QStringView pattern, std::vector<int>* keys) const;
+    // The same for the rows with keys from `from` up to `to` only (both
+    // included): a search that wants the first matches reads a block of
+    // rows at a time and stops when it has them.
+    void findInto(QStringView pattern, int from, int to, std::vector<int>* keys) const;
+    // The lowest and the highest key held (0 and -1 when none).
+    int firstKey() const;
+    int lastKey() const;
 
     int rowCount() const { return int(m_keys.size()) - m_deadCount + int(m_changed.size()); }
     // Bytes held, for the benchmarks.
@@ -109,8 +116,10 @@ private:
     qsizetype rowOf(int key) const;
     size_t rowAt(size_t position, size_t fromRow) const;
     bool mayHold(QStringView pattern) const;
-    void scanWide(const QString& pattern, std::vector<int>* keys) const;
-    void scanNarrow(const QString& pattern, std::vector<int>* keys) const;
+    void scanWide(const QString& pattern, size_t firstRow, size_t endRow,
+                  std::vector<int>* keys) const;
+    void scanNarrow(const QString& pattern, size_t firstRow, size_t endRow,
+                    std::vector<int>* keys) const;
     void keep(size_t row, std::vector<int>* keys) const;
     void markDead(int key);
     void becomeWide();

@@ -20,7 +20,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     drawFrame(&painter);
     const QRect inside = contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, inside.width());
+    const QString shown = fontMetrics().elidedText(text(), m_mode, inside.width());
     // The whole text on hovering, only when it is cut.
     const QString tip = shown == text() ? QString() : text();
     if (toolTip() != tip)

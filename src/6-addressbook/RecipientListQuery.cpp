@@ -127,14 +127,19 @@ bool firstFilteredFids(const QString& column, const QString& text, int limit, QL
             *error = QStringLiteral("没有选择查询条件。");
         return false;
     }
-    if (Database::isShared() || RecipientTextIndex::inMemory({column})) {
+    // The same columns as filteredFids: a code column with its readings.
+    const QStringList columns = RecipientReadings::withReadingColumns({column});
+    if (Database::isShared() || RecipientTextIndex::inMemory(columns)) {
         *complete = true;
-        return RecipientTextIndex::find(column, text.trimmed(), fids, error);
+        return filteredFids(column, text, fids, error);
     }
-    // Fewer than the limit from the database: that is every match.
-    if (!RecipientTextIndex::findFirst({column}, text.trimmed(), limit, fids, error))
+    if (columns.size() > 1)
+        RecipientReadings::fillMissing(nullptr);
+    // Fewer than the limit from a whole look through the database: that is
+    // every match.
+    if (!RecipientTextIndex::findFirst(columns, text.trimmed(), limit, fids, complete, error))
         return false;
-    *complete = fids->size() < limit;
+    *complete = *complete && fids->size() < limit;
     return true;
 }
 
@@ -146,7 +151,7 @@ void whenColumnRead(QObject* context, std::function<void()> fn)
 void prepareFilter(const QString& column)
 {
     if (!columnForColumnName(column).isEmpty())
-        RecipientTextIndex::readInBackground({column});
+        RecipientTextIndex::readInBackground(RecipientReadings::withReadingColumns({column}));
 }
 
 GridRowSource listSource(const QList<int>& fids)

@@ -145,27 +145,50 @@ void prepareSearches()
     RecipientTextIndex::readInBackground(searchedColumns());
 }
 
-bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
+bool findRecipients(const QString& typed, QList<int>* fids, bool* complete, QString* error)
 {
     // One pass over the columns in memory (RecipientTextIndex), or the
     // database's first matches while they are read. A mnemonic code holds
     // only letters: text with a Chinese character can match a name or an
     // organisation only, and the codes are not searched. The codes are the
-    // stored ones and those by the characters' readings.
+    // stored ones and those by the characters' readings. Every searched
+    // column is read in the background after the search (which answers
+    // from the database while they are not all in memory).
+    bool found = false;
+    if (holdsChinese(typed)) {
+        found = RecipientTextIndex::findFirst(searchedColumns().mid(0, 2), typed, kListLimit, fids,
+                                              complete, error);
+    } else {
+        // Rows written without reading codes get them first; should that
+        // fail (a database that cannot be written), the stored codes still
+        // find.
+        RecipientReadings::fillMissing(nullptr);
+        found = RecipientTextIndex::findFirst(searchedColumns(), typed, kListLimit, fids, complete,
+                                              error);
+    }
     prepareSearches();
-    if (holdsChinese(typed))
-        return RecipientTextIndex::findFirst(searchedColumns().mid(0, 2), typed, kListLimit, fids,
-                                             error);
-    // Rows written without reading codes get them first; should that fail
-    // (a database that cannot be written), the stored codes still find.
-    RecipientReadings::fillMissing(nullptr);
-    return RecipientTextIndex::findFirst(searchedColumns(), typed, kListLimit, fids, error);
+    return found;
+}
+
+bool findRecipients(const QString& typed, QList<int>* fids, QString* error)
+{
+    return findRecipients(typed, fids, nullptr, error);
+}
+
+bool findByAddress(const QString& typed, QList<int>* fids, bool* complete, QString* error)
+{
+    return RecipientTextIndex::findFirst({QStringLiteral("FClientAdd")}, typed, kListLimit, fids,
+                                         complete, error);
 }
 
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error)
 {
-    return RecipientTextIndex::findFirst({QStringLiteral("FClientAdd")}, typed, kListLimit, fids,
-                                         error);
+    return findByAddress(typed, fids, nullptr, error);
+}
+
+void whenSearchesRead(QObject* context, std::function<void()> fn)
+{
+    RecipientTextIndex::whenRead(context, std::move(fn));
 }
 
 bool searchRecipients(const QString& typed, QList<Match>* found, QString* error)

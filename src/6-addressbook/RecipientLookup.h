@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The address-book reads of the envelope form: its recipient lists, filling
 // the recipient fields from a chosen organisation or address, and searching
@@ -52,6 +54,14 @@ void prepareSearches();
 bool findRecipients(const QString& typed, QList<int>* fids, QString* error);
 // The same for the recipients whose address contains typed.
 bool findByAddress(const QString& typed, QList<int>* fids, QString* error);
+// The same within the first-touch wait (RecipientTextIndex::findFirst): with
+// *complete false, fids are the first matches and the rest come once the
+// columns are read (whenSearchesRead).
+bool findRecipients(const QString& typed, QList<int>* fids, bool* complete, QString* error);
+bool findByAddress(const QString& typed, QList<int>* fids, bool* complete, QString* error);
+// Calls fn once (while context lives) when the searched columns are in
+// memory; nothing when they are not being read.
+void whenSearchesRead(QObject* context, std::function<void()> fn);
 // The recipients of fids, in that order, read by key (a recipient no longer
 // stored is left out): a chooser reads the rows it shows, not every match.
 bool readMatches(const QList<int>& fids, QList<Match>* found, QString* error);

@@ -5,13 +5,17 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/BackgroundColumnRead.h"
+#include "3-components/SearchMemory.h"
 #include "3-components/TextColumnIndex.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -20,9 +24,10 @@ namespace RecipientTextIndex {
 namespace {
 const QString kTable = QStringLiteral("Qel_ZuziZozoClientList");
 
-struct State
+// The address book's part of the search memory (reset there when the
+// database is opened anew, released when no window searches).
+struct State : SearchMemory::Part
 {
-    int opening = -1;
     qint64 lastFid = 0; // the highest FID the columns know
     QHash<QString, std::shared_ptr<TextColumnIndex>> columns;
     // Columns being read in the background, the rows written meanwhile (read
@@ -36,6 +41,13 @@ struct State
         reading.reset();
         writtenWhileReading.clear();
     }
+    size_t bytes() const override
+    {
+        size_t held = 0;
+        for (const auto& c : columns)
+            held += c->bytes();
+        return held;
+    }
 };
 
 qint64 storedLastFid()
@@ -48,13 +60,7 @@ qint64 storedLastFid()
 
 State& state()
 {
-    static State s;
-    if (s.opening != Database::openingCount()) {
-        s.columns.clear();
-        s.stopReading();
-        s.opening = Database::openingCount();
-    }
-    return s;
+    return SearchMemory::current().part<State>();
 }
 
 void reread(State& s, const QList<int>& fids);
@@ -63,6 +69,10 @@ void reread(State& s, const QList<int>& fids);
 // rows written since it began, and tells those who wait.
 void takeReadColumns()
 {
+    // Queued by the read: the memory, or its part, may have gone since.
+    const SearchMemory* memory = SearchMemory::ifAny();
+    if (!memory || !memory->holds<State>())
+        return;
     State& s = state();
     if (!s.reading || !s.reading->finished())
         return;
@@ -398,74 +408,160 @@ void waitForBackgroundRead()
     takeReadColumns();
 }
 
-bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
-               QString* error)
+namespace {
+// The first `limit` matches in the columns in memory: a block of FIDs at a
+// time across every column, so that a text found often (a short code) stops
+// early instead of finding every match of the longest column first.
+bool findFirstInMemory(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+                       QString* error)
 {
-    if (Database::isShared() || inMemory(columns)) {
-        if (!findAny(columns, text, fids, error))
+    if (!load(columns, error))
+        return false;
+    QList<std::shared_ptr<TextColumnIndex>> held;
+    qint64 first = std::numeric_limits<int>::max();
+    qint64 last = std::numeric_limits<int>::min();
+    for (const QString& name : columns) {
+        held << state().columns.value(name);
+        if (held.last()->lastKey() >= held.last()->firstKey()) {
+            first = std::min<qint64>(first, held.last()->firstKey());
+            last = std::max<qint64>(last, held.last()->lastKey());
+        }
+    }
+    fids->clear();
+    std::vector<int> block;
+    // Small blocks first (a common text fills the limit in the first
+    // rows), larger ones later (fewer steps through a rare one).
+    qint64 width = 16384;
+    for (qint64 from = first; from <= last && fids->size() < limit; from += width, width *= 2) {
+        const qint64 to = std::min(last, from + width - 1);
+        block.clear();
+        for (const auto& index : std::as_const(held))
+            index->findInto(text, int(from), int(to), &block);
+        std::sort(block.begin(), block.end());
+        block.erase(std::unique(block.begin(), block.end()), block.end());
+        fids->append(QList<int>(block.begin(), block.end()));
+    }
+    fids->resize(std::min(fids->size(), qsizetype(limit)));
+    return true;
+}
+} // namespace
+
+namespace {
+int scanBudgetMs = 20;
+constexpr int kScanSlice = 4096; // FIDs a statement looks through
+
+// A text the contains-index cannot answer (one or two characters) looked
+// for along the table, a slice of FIDs at a time, until the limit's matches,
+// the last row, or the time allowed (when `complete` is asked for): what it
+// found by then are the first matches, in FID order.
+bool scanTable(const QString& condition, const QVariantList& values, int limit, QList<int>* fids,
+               bool* complete, QString* error)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QSqlQuery q(Database::SharedConnection());
+    q.setForwardOnly(true);
+    // Two subqueries: SQLite reads MIN and MAX off the key only one at a time.
+    if (!Sql::exec(q,
+                   "SELECT (SELECT MIN(FID) FROM Qel_ZuziZozoClientList), "
+                   "(SELECT MAX(FID) FROM Qel_ZuziZozoClientList)",
+                   {}, error))
+        return false;
+    if (!q.next() || q.isNull(0))
+        return true; // no recipient
+    qint64 after = q.value(0).toLongLong() - 1;
+    const qint64 last = q.value(1).toLongLong();
+    q.finish();
+    const QString statement =
+        QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE FID > ? AND FID <= ? AND "
+                       "(%1) ORDER BY FID LIMIT ?")
+            .arg(condition);
+    for (;;) {
+        const qint64 upTo = after + kScanSlice;
+        QVariantList bound = QVariantList{after, upTo} + values;
+        bound << qint64(limit - fids->size());
+        if (!Sql::exec(q, statement, bound, error))
+            return false;
+        while (q.next())
+            fids->append(q.value(0).toInt());
+        q.finish();
+        after = upTo;
+        if (fids->size() >= limit || after >= last)
+            return true;
+        if (complete && clock.elapsed() >= scanBudgetMs) {
+            *complete = false;
+            return true;
+        }
+    }
+}
+} // namespace
+
+void setScanBudget(int milliseconds)
+{
+    scanBudgetMs = milliseconds;
+}
+
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               bool* complete, QString* error)
+{
+    if (complete)
+        *complete = true;
+    if (Database::isShared() && !ChangeNotices::isListening(kTable)) {
+        if (!findOnServer(columns, text, fids, error))
             return false;
         fids->resize(std::min(fids->size(), qsizetype(limit)));
         return true;
     }
-    readInBackground(columns);
+    if (Database::isShared() || inMemory(columns))
+        return findFirstInMemory(columns, text, limit, fids, error);
     // Meanwhile the database answers, in FID order up to the limit's
     // matches: the contains-index names the candidates of a text of three
-    // characters or more, a shorter one is looked for along the table.
+    // characters or more, a shorter one is looked for along the table. The
+    // columns are read in the background after it (not beside it, on a
+    // machine of two cores).
     QStringList conditions;
     QVariantList values;
     if (!containsConditions(columns, text, &conditions, &values, error))
         return false;
-    values << limit;
+    const QString condition = conditions.join(QStringLiteral(" OR "));
+    fids->clear();
+    const auto readAfter = qScopeGuard([&columns] { readInBackground(columns); });
+    if (!ContainsIndex::answers(columns, text))
+        return scanTable(condition, values, limit, fids, complete, error);
     // The index reads the conditions' columns from the table by FID.
-    QString from = QStringLiteral("Qel_ZuziZozoClientList WHERE ");
-    QString key = QStringLiteral("FID");
-    if (ContainsIndex::answers(columns, text)) {
-        values.prepend(ContainsIndex::matchExpression(columns, text));
-        from = QStringLiteral("%1 WHERE %1 MATCH ? AND ").arg(ContainsIndex::table());
-        key = QStringLiteral("rowid");
-    }
-    const QString statement = QStringLiteral("SELECT %1 FROM %2(%3) ORDER BY %1 LIMIT ?")
-                                  .arg(key, from, conditions.join(QStringLiteral(" OR ")));
+    values.prepend(ContainsIndex::matchExpression(columns, text));
+    values << limit;
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
-    if (!Sql::exec(q, statement, values, error))
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? AND (%2) ORDER BY rowid "
+                                  "LIMIT ?")
+                       .arg(ContainsIndex::table(), condition),
+                   values, error))
         return false;
-    fids->clear();
     while (q.next())
         fids->append(q.value(0).toInt());
     return true;
+}
+
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               QString* error)
+{
+    return findFirst(columns, text, limit, fids, nullptr, error);
 }
 
 } // namespace RecipientTextIndex
 
 namespace RecipientTextIndex {
 
-namespace {
-int windowsInUse = 0;
-}
+InUse::InUse() : m_hold(typeid(State)) {}
 
-InUse::InUse()
-{
-    ++windowsInUse;
-}
-
-InUse::~InUse()
-{
-    if (--windowsInUse > 0)
-        return;
-    // No window searches any more: the memory goes back.
-    State& s = state();
-    s.stopReading();
-    s.columns.clear();
-    s.columns.squeeze();
-}
+InUse::~InUse() = default; // the last one releases the part
 
 size_t bytesHeld()
 {
-    size_t bytes = 0;
-    for (const auto& c : std::as_const(state().columns))
-        bytes += c->bytes();
-    return bytes;
+    const SearchMemory& memory = SearchMemory::current();
+    return memory.holds<State>() ? state().bytes() : 0;
 }
 
 } // namespace RecipientTextIndex

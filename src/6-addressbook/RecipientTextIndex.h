@@ -1,5 +1,7 @@
 #pragma once
 
+#include "3-components/SearchMemory.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,7 +15,7 @@
 // file. Results are those of "column LIKE '%text%' ESCAPE '\'" with %, _ and
 // \ in the text escaped (ASCII letters without case). Every write to the
 // address book tells the index (recipientStored, recipientRemoved,
-// recipientsReplaced); a database opened anew starts it afresh.
+// recipientsReplaced); a database opened anew starts it afresh (SearchMemory).
 namespace RecipientTextIndex {
 
 // The FIDs, ascending, of the recipients whose column contains text; the
@@ -49,9 +51,20 @@ void waitForBackgroundRead();
 // limit) while the columns are read in the background.
 bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
                QString* error);
+// The same within the first-touch wait: before the columns are in memory a
+// text the contains-index cannot answer (one or two characters) is looked
+// for along the table for a few tens of milliseconds only. *complete is
+// false when that time ran out before the limit or the last row: fids are
+// then the first matches, in order, and the rest come once the columns are
+// read (whenRead).
+bool findFirst(const QStringList& columns, const QString& text, int limit, QList<int>* fids,
+               bool* complete, QString* error);
+// How long that look along the table may take (20 ms; tests shorten it).
+void setScanBudget(int milliseconds);
 
 // Held by each window that searches the address book (the list, the
-// envelope form): when the last one closes, the columns are released.
+// envelope form): when the last one closes, the columns (the address
+// book's part of SearchMemory) are released.
 class InUse
 {
 public:
@@ -59,6 +72,9 @@ public:
     ~InUse();
     InUse(const InUse&) = delete;
     InUse& operator=(const InUse&) = delete;
+
+private:
+    SearchMemory::Hold m_hold;
 };
 
 // Bytes the columns in memory hold (the benchmarks).

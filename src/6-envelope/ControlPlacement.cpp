@@ -1,5 +1,7 @@
 #include "6-envelope/ControlPlacement.h"
 
+#include "6-envelope/EnvelopeControls.h"
+
 #include <cfenv>
 #include <cmath>
 
@@ -50,6 +52,8 @@ Plan plan(const QList<LayoutItem>& items, const KindLookup& kindOf)
 {
     Plan result;
     for (const LayoutItem& item : items) {
+        if (EnvelopeControls::isPrintOnly(item.fieldName))
+            continue; // printed only: the form has no control for it
         const std::optional<ControlKind> kind = kindOf(item.fieldName);
         if (!kind) {
             result.ok = false;

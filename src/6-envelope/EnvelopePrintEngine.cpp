@@ -22,6 +22,7 @@ struct SavedPrinterSettings
     int orientation;
     QString fontName;
     double fontSize;
+    bool bold;
 };
 } // namespace
 
@@ -104,6 +105,7 @@ bool EnvelopePrintEngine::printItem(const PrintLayout& page, const LayoutItem& i
 {
     m_surface.setFontName(item.fontName);
     m_surface.setFontSize(fontSize);
+    m_surface.setFontBold(item.bold);
     m_surface.setCurrentX(twips(page.billLeft) + twips(item.printX));
     m_surface.setCurrentY(twips(page.billTop) + twips(item.printY));
     if (m_surface.failed())
@@ -201,6 +203,7 @@ void EnvelopePrintEngine::drawSheetPage(const CalibrationSheet::Page& sheet)
         m_surface.drawLine(at(l.from.x()), at(l.from.y()), at(l.to.x()), at(l.to.y()),
                            at(l.widthMm), l.grey);
     m_surface.setFontName(CalibrationSheet::fontName());
+    m_surface.setFontBold(false);
     for (const CalibrationSheet::Text& t : sheet.texts) {
         m_surface.setFontSize(t.points);
         m_surface.setCurrentX(at(t.at.x()));
@@ -212,9 +215,9 @@ void EnvelopePrintEngine::drawSheetPage(const CalibrationSheet::Page& sheet)
 bool EnvelopePrintEngine::printSheet(const PrintLayout& page, const std::function<bool()>& draw,
                                      QString* error)
 {
-    const SavedPrinterSettings saved{m_surface.pageHeight(), m_surface.pageWidth(),
+    const SavedPrinterSettings saved{m_surface.pageHeight(),  m_surface.pageWidth(),
                                      m_surface.orientation(), m_surface.fontName(),
-                                     m_surface.fontSize()};
+                                     m_surface.fontSize(),    m_surface.fontBold()};
 
     if (m_osFamily == QStringLiteral("win98")) {
         m_surface.setPageHeight(std::nearbyint(double(twips(page.billHeight))));
@@ -240,6 +243,7 @@ bool EnvelopePrintEngine::printSheet(const PrintLayout& page, const std::functio
     m_surface.setOrientation(saved.orientation);
     m_surface.setFontName(saved.fontName);
     m_surface.setFontSize(saved.fontSize);
+    m_surface.setFontBold(saved.bold);
 
     if (!ok && error)
         *error = failureMessage();

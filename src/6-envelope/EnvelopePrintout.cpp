@@ -1,5 +1,6 @@
 #include "6-envelope/EnvelopePrintout.h"
 
+#include "1-platform/Clock.h"
 #include "6-envelope/EnvelopeControls.h"
 
 namespace EnvelopePrintout {
@@ -26,8 +27,21 @@ QString textOf(const Envelope& e, const QString& name)
     return QString();
 }
 
+std::optional<QString> printOnlyText(const LayoutItem& item, const QDate& today)
+{
+    if (EnvelopeControls::isFixedText(item.fieldName))
+        return item.caption;
+    if (EnvelopeControls::isPrintDate(item.fieldName)) {
+        const QStringList& formats = EnvelopeControls::printDateFormats();
+        return today.toString(formats.contains(item.caption) ? item.caption : formats.first());
+    }
+    return std::nullopt;
+}
+
 EnvelopeContents contentsOf(const Envelope& envelope, const QList<LayoutItem>& items)
 {
+    // A reprint too: the envelope goes out on the day it is printed.
+    const QDate today = Clock::today();
     EnvelopeContents contents;
     for (const LayoutItem& item : items) {
         const std::optional<ControlKind> kind = EnvelopeControls::kindOf(item.fieldName);
@@ -37,7 +51,7 @@ EnvelopeContents contentsOf(const Envelope& envelope, const QList<LayoutItem>& i
         content.kind = *kind;
         // The form hides what the layout hides; hidden controls do not print.
         content.visible = !item.notVisible;
-        content.text = textOf(envelope, item.fieldName);
+        content.text = printOnlyText(item, today).value_or(textOf(envelope, item.fieldName));
         if (*kind == ControlKind::PostalCode)
             content.code = PostalCodeContent::fromCode(content.text.trimmed(), item.lenSize);
         contents.insert(item.fieldName, content);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace EnvelopeTypeFile {
@@ -56,9 +57,14 @@ bool flag(const QJsonObject& o, const char* key, bool* out, QString* error)
     return true;
 }
 
-QJsonObject itemObject(const LayoutItem& item)
+bool needsVersion2(const LayoutItem& item)
 {
-    return QJsonObject{
+    return item.bold || EnvelopeControls::isPrintOnly(item.fieldName);
+}
+
+QJsonObject itemObject(const LayoutItem& item, int version)
+{
+    QJsonObject o{
         {QStringLiteral("field"), item.fieldName},
         {QStringLiteral("caption"), item.caption},
         {QStringLiteral("printed"), item.isPrinted()},
@@ -74,9 +80,12 @@ QJsonObject itemObject(const LayoutItem& item)
         {QStringLiteral("colours"),
          QJsonArray{double(item.foreColor), double(item.backColor), double(item.styleColor)}},
     };
+    if (version >= 2)
+        o.insert(QStringLiteral("bold"), item.bold);
+    return o;
 }
 
-bool readItem(const QJsonValue& value, LayoutItem* item, QString* error)
+bool readItem(const QJsonValue& value, int version, LayoutItem* item, QString* error)
 {
     if (!value.isObject()) {
         *error = damaged(QStringLiteral("项目不是对象。"));
@@ -93,10 +102,20 @@ bool readItem(const QJsonValue& value, LayoutItem* item, QString* error)
         !number(o, "sizePt", 4, 72, &item->fontSize, error) ||
         !number(o, "wrap", 0, 1000, &item->printWrap, error) ||
         !number(o, "pitchMm", -50, 50, &item->printPitch, error) ||
-        !number(o, "boxes", 0, 20, &boxes, error))
+        !number(o, "boxes", 0, 20, &boxes, error) ||
+        (version >= 2 && !flag(o, "bold", &item->bold, error)))
         return false;
     if (!EnvelopeControls::kindOf(item->fieldName)) {
         *error = damaged(QStringLiteral("信封上没有“%1”这个项目。").arg(item->fieldName.left(40)));
+        return false;
+    }
+    if (EnvelopeControls::isFixedText(item->fieldName) && item->caption.trimmed().isEmpty()) {
+        *error = damaged(QStringLiteral("固定文字是空的。"));
+        return false;
+    }
+    if (EnvelopeControls::isPrintDate(item->fieldName) &&
+        !EnvelopeControls::printDateFormats().contains(item->caption)) {
+        *error = damaged(QStringLiteral("日期格式“%1”不对。").arg(item->caption.left(40)));
         return false;
     }
     item->notPrint = printed ? QStringLiteral("打印") : QStringLiteral("不打印");
@@ -132,12 +151,14 @@ bool readItem(const QJsonValue& value, LayoutItem* item, QString* error)
 
 QByteArray write(const Content& content)
 {
+    const int version =
+        std::any_of(content.items.cbegin(), content.items.cend(), needsVersion2) ? kVersion : 1;
     QJsonArray items;
     for (const LayoutItem& item : content.items)
-        items.append(itemObject(item));
+        items.append(itemObject(item, version));
     QJsonObject root{
         {QStringLiteral("format"), kFormat},
-        {QStringLiteral("version"), kVersion},
+        {QStringLiteral("version"), version},
         {QStringLiteral("name"), content.name},
         {QStringLiteral("widthMm"), content.widthMm},
         {QStringLiteral("heightMm"), content.heightMm},
@@ -169,7 +190,8 @@ Read read(const QByteArray& bytes)
         r.error = kForeign;
         return r;
     }
-    if (root.value(QStringLiteral("version")).toInt(-1) != kVersion) {
+    const int version = root.value(QStringLiteral("version")).toInt(-1);
+    if (version != 1 && version != kVersion) {
         r.error = QStringLiteral("这个信封类型文件是较新版本的程序导出的，请先升级本程序。");
         return r;
     }
@@ -205,7 +227,7 @@ Read read(const QByteArray& bytes)
     }
     for (const QJsonValue& value : items.toArray()) {
         LayoutItem item;
-        if (!readItem(value, &item, &r.error))
+        if (!readItem(value, version, &item, &r.error))
             return r;
         for (const LayoutItem& earlier : std::as_const(c.items))
             if (earlier.fieldName == item.fieldName) {

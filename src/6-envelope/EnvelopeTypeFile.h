@@ -16,7 +16,10 @@
 namespace EnvelopeTypeFile {
 
 inline const QString kFormat = QStringLiteral("qel-envelope-type");
-constexpr int kVersion = 1;
+// Version 2 adds "bold" to every item, fixed texts and the date of printing;
+// a type with none of them is written as version 1, which earlier programs
+// read. Both are read (a version 1 item is not bold).
+constexpr int kVersion = 2;
 constexpr qint64 kMaxFileBytes = 48LL << 20; // a 32 MB picture in base64, and the layout
 constexpr int kMaxItems = 64;
 constexpr int kMaxTextLength = 200;

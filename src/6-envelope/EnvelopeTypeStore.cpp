@@ -20,7 +20,7 @@ const char* const kPageCopyColumns = "FBackPic, FBillWidth, FBillHeight, FBillLe
 const char* const kItemCopyColumns =
     "FFieldName, FFieldCaption, FNotVisible, FNotPrint, FFieldLenSize, FFieldOfX, FFieldOFY, "
     "FFieldOFW, FFieldOFH, FFieldForeColor, FFieldBackColor, FFieldStyleColor, FFieldFontName, "
-    "FFieldFontSize, FPrintOfX, FPrintOfY, FPrintOfJJ, FPrintOfSize";
+    "FFieldFontSize, FPrintOfX, FPrintOfY, FPrintOfJJ, FPrintOfSize, FFieldFontBold";
 
 Result typeRefused(const QString& message)
 {
@@ -419,6 +419,7 @@ Result import(const EnvelopeTypeFile::Content& content, const QString& typedName
                 row.printY = item.printY;
                 row.pitch = item.printPitch;
                 row.wrap = item.printWrap;
+                row.bold = item.bold;
                 if (!Seed::insertLayoutItem(q, postId, row, failure))
                     return false;
             }

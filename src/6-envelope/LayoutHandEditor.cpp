@@ -1,9 +1,12 @@
 #include "6-envelope/LayoutHandEditor.h"
 
+#include "1-platform/Clock.h"
 #include "2-db/StandardEnvelopes.h"
 #include "6-envelope/EnvelopeControls.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 
+#include <QSet>
 #include <QUndoCommand>
 #include <cmath>
 
@@ -60,6 +63,34 @@ private:
     int m_row;
     bool m_merge;
     QList<Value> m_values;
+};
+// An item row added (or, undone, taken away again), or taken away.
+class RowChange : public QUndoCommand
+{
+public:
+    RowChange(LayoutHandEditor& editor, int row, const QVariantList& values, bool adding,
+              const QString& text)
+        : QUndoCommand(text), m_editor(editor), m_row(row), m_values(values), m_adding(adding)
+    {
+    }
+
+    void redo() override { apply(m_adding); }
+    void undo() override { apply(!m_adding); }
+
+private:
+    void apply(bool add)
+    {
+        if (add)
+            m_editor.layout().insertItemRow(m_row, m_values);
+        else
+            m_editor.layout().removeItemRow(m_row);
+        Q_EMIT m_editor.itemsChanged(m_row);
+    }
+
+    LayoutHandEditor& m_editor;
+    int m_row;
+    QVariantList m_values;
+    bool m_adding;
 };
 } // namespace
 
@@ -152,12 +183,108 @@ void LayoutHandEditor::setPitch(int row, double mm)
         change(row, {{ItemColumn::FPrintOfJJ, hundredths(mm)}}, QStringLiteral("邮编间距"), false);
 }
 
+void LayoutHandEditor::setBold(int row, bool bold)
+{
+    change(row, {{ItemColumn::FFieldFontBold, bold ? 1 : 0}},
+           bold ? QStringLiteral("粗体") : QStringLiteral("不用粗体"), false);
+}
+
+int LayoutHandEditor::addItem(const QString& prefix, const QString& caption, double wrap,
+                              const QString& what, QString* refusal)
+{
+    if (!m_layout.hasPage())
+        return -1;
+    if (m_layout.itemCount() >= kMaxItems) {
+        if (refusal)
+            *refusal = QStringLiteral("一个信封类型最多有%1个项目，请先删除不用的文字或日期。")
+                           .arg(kMaxItems);
+        return -1;
+    }
+    QSet<QString> taken;
+    for (int row = 0; row < m_layout.itemCount(); ++row)
+        taken.insert(m_layout.item(row).fieldName);
+    int n = 1;
+    while (taken.contains(prefix + QString::number(n)))
+        ++n;
+    QVariantList values(LayoutWorkingCopy::ItemColumnCount);
+    values[ItemColumn::FPostItemID] = m_layout.page().postItemId;
+    values[ItemColumn::FFieldName] = QString(prefix + QString::number(n));
+    values[ItemColumn::FFieldCaption] = caption;
+    values[ItemColumn::FNotVisible] = 0;
+    values[ItemColumn::FNotPrint] = QStringLiteral("打印");
+    values[ItemColumn::FFieldLenSize] = 0;
+    for (ItemColumn c : {ItemColumn::FFieldOfX, ItemColumn::FFieldOFY, ItemColumn::FFieldOFW,
+                         ItemColumn::FFieldOFH})
+        values[c] = 0.0;
+    values[ItemColumn::FFieldForeColor] = 0;
+    values[ItemColumn::FFieldBackColor] = 0xFFFFFF;
+    values[ItemColumn::FFieldStyleColor] = 0;
+    values[ItemColumn::FFieldFontName] = QStringLiteral("宋体");
+    values[ItemColumn::FFieldFontSize] = 12.0;
+    values[ItemColumn::FPrintOfX] = 10.0;
+    values[ItemColumn::FPrintOfY] = 10.0;
+    values[ItemColumn::FPrintOfJJ] = 0.0;
+    values[ItemColumn::FPrintOfSize] = wrap;
+    values[ItemColumn::FFieldFontBold] = 0;
+    const int row = m_layout.itemCount();
+    m_undo.push(new RowChange(*this, row, values, true, what));
+    return row;
+}
+
+int LayoutHandEditor::addFixedText(const QString& text, QString* refusal)
+{
+    const QString words = text.trimmed().isEmpty() ? QStringLiteral("文字") : text.trimmed();
+    return addItem(EnvelopeControls::kFixedTextPrefix, words.left(200), 40,
+                   QStringLiteral("添加文字"), refusal);
+}
+
+int LayoutHandEditor::addPrintDate(QString* refusal)
+{
+    return addItem(EnvelopeControls::kPrintDatePrefix, EnvelopeControls::printDateFormats().first(),
+                   20, QStringLiteral("添加日期"), refusal);
+}
+
+bool LayoutHandEditor::removeItem(int row)
+{
+    if (row < 0 || row >= m_layout.itemCount() ||
+        !EnvelopeControls::isPrintOnly(m_layout.item(row).fieldName))
+        return false;
+    m_undo.push(new RowChange(*this, row, m_layout.itemRow(row), false,
+                              QStringLiteral("删除%1").arg(itemName(m_layout.item(row)))));
+    return true;
+}
+
+void LayoutHandEditor::setText(int row, const QString& text)
+{
+    const QString words = text.trimmed();
+    if (row >= 0 && row < m_layout.itemCount() &&
+        EnvelopeControls::isFixedText(m_layout.item(row).fieldName) && !words.isEmpty() &&
+        words.size() <= 200)
+        change(row, {{ItemColumn::FFieldCaption, words}}, QStringLiteral("文字"), false);
+}
+
+void LayoutHandEditor::setDateFormat(int row, const QString& format)
+{
+    if (row >= 0 && row < m_layout.itemCount() &&
+        EnvelopeControls::isPrintDate(m_layout.item(row).fieldName) &&
+        EnvelopeControls::printDateFormats().contains(format))
+        change(row, {{ItemColumn::FFieldCaption, format}}, QStringLiteral("日期格式"), false);
+}
+
+QString LayoutHandEditor::itemName(const LayoutItem& item)
+{
+    if (EnvelopeControls::isPrintDate(item.fieldName))
+        return QStringLiteral("日期（%1）")
+            .arg(EnvelopePrintout::printOnlyText(item, Clock::today()).value_or(QString()));
+    return item.caption;
+}
+
 QString LayoutHandEditor::positionText(int row) const
 {
     if (row < 0 || row >= m_layout.itemCount())
         return {};
     const LayoutItem item = m_layout.item(row);
     return QStringLiteral("%1  X %2 毫米  Y %3 毫米")
-        .arg(item.caption, QString::number(item.printX, 'f', 1),
+        .arg(itemName(item), QString::number(item.printX, 'f', 1),
              QString::number(item.printY, 'f', 1));
 }

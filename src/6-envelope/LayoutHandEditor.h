@@ -37,16 +37,35 @@ public:
     void setWrap(int row, double characters);
     // Millimetres between a postal code's boxes.
     void setPitch(int row, double mm);
+    void setBold(int row, bool bold);
+
+    // Fixed texts and the date of printing: added at the envelope's top-left
+    // (10 mm in), taken away again; the row added, or -1 with *refusal set
+    // (a type holds at most kMaxItems items).
+    static constexpr int kMaxItems = 64;
+    int addFixedText(const QString& text, QString* refusal = nullptr);
+    int addPrintDate(QString* refusal = nullptr);
+    // Only a fixed text or a date is taken away; the form's items are hidden instead.
+    bool removeItem(int row);
+    // A fixed text's words (1–200 characters), a date's format (printDateFormats).
+    void setText(int row, const QString& text);
+    void setDateFormat(int row, const QString& format);
+    // How an item is named in lists: its caption, "日期（2026年12月18日）" for a date.
+    static QString itemName(const LayoutItem& item);
 
     // "收信人姓名  X 73.6 毫米  Y 76.0 毫米": shown while an item moves.
     QString positionText(int row) const;
 
 Q_SIGNALS:
     void itemChanged(int row);
+    // Rows were added or taken away: every row after `row` has moved.
+    void itemsChanged(int row);
 
 private:
     void change(int row, const QList<std::pair<int, QVariant>>& values, const QString& text,
                 bool merge);
+    int addItem(const QString& prefix, const QString& caption, double wrap, const QString& what,
+                QString* refusal);
 
     LayoutWorkingCopy& m_layout;
     QUndoStack m_undo;

@@ -24,6 +24,7 @@ struct LayoutItem
     double printY = 0;
     double printPitch = 0; // FPrintOfJJ: mm between postal-code boxes; <= 0 one run
     double printWrap = 0;  // FPrintOfSize: characters per line
+    bool bold = false;     // FFieldFontBold
 
     bool isPrinted() const { return notPrint == QStringLiteral("打印"); }
     bool isPostalCode() const

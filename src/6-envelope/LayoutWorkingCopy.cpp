@@ -4,6 +4,8 @@
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -29,7 +31,8 @@ const char* const kItemColumns[] = {"FID",
                                     "FPrintOfX",
                                     "FPrintOfY",
                                     "FPrintOfJJ",
-                                    "FPrintOfSize"};
+                                    "FPrintOfSize",
+                                    "FFieldFontBold"};
 const char* const kPageColumns[] = {"FPostID",    "FPostItemID",    "FBackPic",
                                     "FBillWidth", "FBillHeight",    "FBillLeft",
                                     "FBillTop",   "FBillFangXiang", "FSetting1"};
@@ -240,6 +243,7 @@ LayoutItem LayoutWorkingCopy::item(int row) const
     i.printY = r[FPrintOfY].toDouble();
     i.printPitch = r[FPrintOfJJ].toDouble();
     i.printWrap = r[FPrintOfSize].toDouble();
+    i.bold = r[FFieldFontBold].toBool();
     return i;
 }
 
@@ -276,23 +280,121 @@ bool LayoutWorkingCopy::commitItems(QString* error)
 {
     if (!areItemsPending())
         return true;
+    QHash<qint64, QVariantList> saved;
+    for (const QVariantList& row : std::as_const(m_itemsSaved))
+        saved.insert(row[FID].toLongLong(), row);
+    bool added = false;
     const bool ok = Transaction::run(
-        [this](QString* e) {
+        [&](QString* e) {
             QSqlQuery q(Database::SharedConnection());
-            for (int row = 0; row < m_items.size(); ++row) {
-                if (!numbersValid(m_items[row], m_itemsSaved[row], kItemNumbers, kItemColumns, e))
+            QSet<qint64> kept;
+            for (const QVariantList& row : std::as_const(m_items)) {
+                const qint64 fid = row[FID].toLongLong();
+                const QVariantList before =
+                    saved.value(fid, QVariantList(ItemColumnCount, QVariant()));
+                if (!numbersValid(row, before, kItemNumbers, kItemColumns, e))
                     return false;
-                if (!updateChanged(q, QStringLiteral("Qel_ZuziZozoTypeListEntry"), kItemColumns,
-                                   m_items[row], m_itemsSaved[row], QStringLiteral("FID = ?"),
-                                   {m_itemsSaved[row][FID]}, e))
+                if (fid > 0 && saved.contains(fid)) {
+                    kept.insert(fid);
+                    if (!updateChanged(q, QStringLiteral("Qel_ZuziZozoTypeListEntry"), kItemColumns,
+                                       row, before, QStringLiteral("FID = ?"), {fid}, e))
+                        return false;
+                    continue;
+                }
+                // A row added by hand: every column but its FID.
+                QStringList names, marks;
+                QVariantList values;
+                for (int c = FPostItemID; c < ItemColumnCount; ++c) {
+                    names << QString::fromLatin1(kItemColumns[c]);
+                    marks << QStringLiteral("?");
+                    values << row[c];
+                }
+                if (!Sql::exec(q,
+                               QStringLiteral("INSERT INTO Qel_ZuziZozoTypeListEntry (%1) "
+                                              "VALUES (%2)")
+                                   .arg(names.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", "))),
+                               values, e))
                     return false;
+                added = true;
             }
+            for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+                if (!kept.contains(it.key()) &&
+                    !Sql::exec(q, "DELETE FROM Qel_ZuziZozoTypeListEntry WHERE FID = ?", {it.key()},
+                               e))
+                    return false;
             return true;
         },
         error);
-    if (ok)
-        m_itemsSaved = m_items;
-    return ok;
+    if (!ok)
+        return false;
+    m_itemsSaved = m_items;
+    // The added rows' FIDs come from the database, after every row kept (the
+    // order the rows are read in).
+    if (added && !m_page.isEmpty())
+        return loadItems(m_page[PageFPostItemID].toInt(), error);
+    return true;
+}
+
+namespace {
+// A stored value and the one read before it, alike whatever type the driver
+// gave each (a REAL read as 12 or 12.0).
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    bool na = false, nb = false;
+    const double da = a.toDouble(&na), db = b.toDouble(&nb);
+    if (na && nb)
+        return da == db;
+    return a.toString() == b.toString();
+}
+
+bool sameRows(const QVariantList& a, const QVariantList& b, int skip = -1)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int c = 0; c < a.size(); ++c)
+        if (c != skip && !sameStored(a[c], b[c]))
+            return false;
+    return true;
+}
+} // namespace
+
+bool LayoutWorkingCopy::changedElsewhere(QString* error) const
+{
+    if (m_pageSaved.isEmpty())
+        return false;
+    LayoutWorkingCopy now;
+    if (!now.loadPage(m_pageSaved[PageFPostID].toInt(), error) ||
+        !now.loadItems(m_pageSaved[PageFPostItemID].toInt(), error))
+        return false;
+    // FSetting1 (the first-use tips choice) is written at once, not through this copy.
+    if (!sameRows(now.m_pageSaved, m_pageSaved, FSetting1) ||
+        now.m_itemsSaved.size() != m_itemsSaved.size())
+        return true;
+    for (int row = 0; row < m_itemsSaved.size(); ++row)
+        if (!sameRows(now.m_itemsSaved[row], m_itemsSaved[row]))
+            return true;
+    return false;
+}
+
+void LayoutWorkingCopy::insertItemRow(int row, const QVariantList& values)
+{
+    if (row < 0 || row > m_items.size() || values.size() != ItemColumnCount)
+        return;
+    beginInsertRows({}, row, row);
+    m_items.insert(row, values);
+    endInsertRows();
+}
+
+void LayoutWorkingCopy::removeItemRow(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_items.removeAt(row);
+    endRemoveRows();
 }
 
 bool LayoutWorkingCopy::commit(QString* error)
@@ -312,6 +414,12 @@ void LayoutWorkingCopy::discardItems()
 {
     if (!areItemsPending())
         return;
+    if (m_items.size() != m_itemsSaved.size()) {
+        beginResetModel();
+        m_items = m_itemsSaved;
+        endResetModel();
+        return;
+    }
     m_items = m_itemsSaved;
     if (!m_items.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ItemColumnCount - 1));

@@ -40,6 +40,7 @@ public:
         FPrintOfY,
         FPrintOfJJ,
         FPrintOfSize,
+        FFieldFontBold,
         ItemColumnCount
     };
     enum PageColumn
@@ -74,6 +75,12 @@ public:
     void setPageValue(PageColumn column, const QVariant& value);
     QVariant itemValue(int row, ItemColumn column) const;
     bool setItemValue(int row, ItemColumn column, const QVariant& value);
+    // Every column of an item row, and item rows added or taken away (the
+    // layout by hand's fixed texts and dates). A row added has no FID until
+    // committed; a row put back keeps the FID it had.
+    QVariantList itemRow(int row) const { return m_items.value(row); }
+    void insertItemRow(int row, const QVariantList& values);
+    void removeItemRow(int row);
 
     // Typed views of the rows as they stand, pending edits included.
     PrintLayout page() const;
@@ -89,6 +96,10 @@ public:
     bool commitPage(QString* error = nullptr);
     bool commitItems(QString* error = nullptr);
     bool commit(QString* error = nullptr);
+    // True when the type's rows in the database are no longer those this
+    // copy was read from (another window or desk saved the type meanwhile):
+    // committing then would write its stale values over theirs.
+    bool changedElsewhere(QString* error = nullptr) const;
     void discardPage();
     void discardItems();
     void discard();

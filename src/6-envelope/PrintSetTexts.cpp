@@ -48,3 +48,11 @@ QString PrintSetTexts::offsetSharedWith(const QString& printer, const QStringLis
     return QStringLiteral("整体偏移已同时用于打印机（%1）的其他信封类型：%2。")
         .arg(printer, types.join(QStringLiteral("、")));
 }
+
+QString PrintSetTexts::changedElsewhere(const QString& typeName)
+{
+    return QStringLiteral("信封类型“%1”在您打开打印定位设置之后已在别处（信封类型管理或其他电脑）"
+                          "修改并保存。为了不覆盖那些修改，这里的修改没有保存。\n\n"
+                          "已重新读出这个类型现在的设置，请再修改一次后点击“保存设置”。")
+        .arg(typeName);
+}

@@ -77,6 +77,8 @@ inline const QString kAdvicePortrait =
                    "整体偏移不需要改动。建议您用白纸打印一张校准页对照信封检查，如有偏差，点击"
                    "“输入校准读数”按读出的毫米数调整。");
 inline const QString kSaveFailed = QStringLiteral("请检查是否存在空项！");
+// 保存设置 when the type was saved meanwhile (信封类型管理, or another desk).
+QString changedElsewhere(const QString& typeName);
 QString saveDone();
 QString printerWarning();
 inline const QString kFreeCaption = QStringLiteral("鹭岚精简免费版提示");

@@ -22,6 +22,8 @@ public:
     virtual void setFontName(const QString& name) = 0;
     virtual double fontSize() const = 0; // points
     virtual void setFontSize(double points) = 0;
+    virtual bool fontBold() const = 0;
+    virtual void setFontBold(bool bold) = 0;
 
     virtual double currentX() const = 0;
     virtual void setCurrentX(double twips) = 0;

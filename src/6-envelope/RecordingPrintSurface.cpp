@@ -44,6 +44,13 @@ void RecordingPrintSurface::setFontSize(double points)
     m_fontSize = points;
 }
 
+void RecordingPrintSurface::setFontBold(bool bold)
+{
+    if (bold != m_bold)
+        record(bold ? QStringLiteral("setFontBold 1") : QStringLiteral("setFontBold 0"));
+    m_bold = bold;
+}
+
 void RecordingPrintSurface::setCurrentX(double twips)
 {
     m_x = twips;
@@ -57,7 +64,7 @@ void RecordingPrintSurface::setCurrentY(double twips)
 void RecordingPrintSurface::printLine(const QString& text)
 {
     record(QStringLiteral("printLine ") + text);
-    lines.append({text, m_x, m_y, m_fontName, m_fontSize, pagesEnded});
+    lines.append({text, m_x, m_y, m_fontName, m_fontSize, m_bold, pagesEnded});
     m_x = 0;
     m_y += lineHeight();
 }

@@ -16,6 +16,7 @@ public:
         double x, y; // twips, as set when printed
         QString fontName;
         double fontSize;
+        bool bold;
         int page; // 0-based
     };
     struct Segment
@@ -35,6 +36,10 @@ public:
     void setFontName(const QString& name) override;
     double fontSize() const override { return m_fontSize; }
     void setFontSize(double points) override;
+    bool fontBold() const override { return m_bold; }
+    // Recorded only when the weight changes, so a layout without bold
+    // items records the calls it always did.
+    void setFontBold(bool bold) override;
     double currentX() const override { return m_x; }
     void setCurrentX(double twips) override;
     double currentY() const override { return m_y; }
@@ -65,6 +70,7 @@ private:
     int m_orientation = 1;
     QString m_fontName = QStringLiteral("Arial");
     double m_fontSize = 10;
+    bool m_bold = false;
     double m_x = 0, m_y = 0;
     QString m_error;
 };

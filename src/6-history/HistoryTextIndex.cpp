@@ -3,6 +3,7 @@
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "3-components/KeyedRowReads.h"
+#include "3-components/SearchMemory.h"
 #include "3-components/SqliteHandle.h"
 #include "3-components/TextColumnIndex.h"
 
@@ -27,6 +28,89 @@ namespace {
 constexpr qint32 kNoDate = INT_MIN;       // Null, or no such envelope: never in a range
 constexpr qint32 kTextDate = INT_MIN + 1; // not an ISO date: compared as its text
 
+// Room kept for envelopes saved while the list is open, so that the
+// everyday save grows no vector of a million entries (a new block of
+// megabytes, every page of it touched again).
+constexpr qint64 kMostAddedInPlace = 10000;
+
+// The full list's order: the keys as read, which the grid showing the full
+// list shares (a save does not copy them), and the envelopes saved since,
+// each with the place among the read keys it goes before, in list order.
+struct ListOrder
+{
+    QList<int> read;
+    std::vector<std::pair<qsizetype, int>> added; // (before read[pos], FID)
+
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        size_t a = 0;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            for (; a < added.size() && added[a].first == i; ++a)
+                visit(added[a].second);
+            visit(read[i]);
+        }
+        for (; a < added.size(); ++a)
+            visit(added[a].second);
+    }
+
+    // Lists fid right before the listed key `before` (0: at the end); false
+    // when `before` is not listed.
+    bool put(int fid, int before)
+    {
+        if (before == 0) {
+            added.emplace_back(read.size(), fid);
+            return true;
+        }
+        for (auto it = added.begin(); it != added.end(); ++it)
+            if (it->second == before) {
+                const std::pair<qsizetype, int> entry{it->first, fid};
+                added.insert(it, entry);
+                return true;
+            }
+        const qsizetype i = read.indexOf(before);
+        if (i < 0)
+            return false;
+        // After the envelopes put before the same key earlier: their types
+        // are not later than this one's (the later type's first row is
+        // `before`), and their FIDs are lower.
+        const auto at =
+            std::upper_bound(added.begin(), added.end(), i,
+                             [](qsizetype pos, const auto& e) { return pos < e.first; });
+        added.insert(at, {i, fid});
+        return true;
+    }
+
+    void remove(int fid)
+    {
+        for (auto it = added.begin(); it != added.end(); ++it)
+            if (it->second == fid) {
+                added.erase(it);
+                return;
+            }
+        const qsizetype i = read.indexOf(fid);
+        if (i < 0)
+            return;
+        read.remove(i);
+        for (auto& e : added)
+            if (e.first > i)
+                --e.first;
+    }
+
+    // Every key in order: the saved ones folded in when the whole list is
+    // asked for.
+    const QList<int>& whole()
+    {
+        if (!added.empty()) {
+            QList<int> all;
+            all.reserve(read.size() + qsizetype(added.size()) + kMostAddedInPlace);
+            forEach([&all](int k) { all.append(k); });
+            read = std::move(all);
+            added.clear();
+        }
+        return read;
+    }
+};
+
 // A filter column, its texts in the order of the column's own index (read
 // straight through, no sorting): the text index's keys are those row numbers.
 struct Column
@@ -41,16 +125,28 @@ struct Column
     }
 };
 
-struct State
+// The history's part of the search memory (reset there when the database
+// is opened anew, released when no history list is open).
+struct State : SearchMemory::Part
 {
-    int opening = -1;
     qint64 lastFid = -1;
     bool haveOrder = false;
-    QList<int> listOrder; // every FID in the full list's order
+    ListOrder order; // every FID in the full list's order
     bool haveDates = false;
     std::vector<qint32> dates;        // by FID
     QHash<int, QByteArray> textDates; // the few kTextDate ones, as stored (UTF-8)
     QHash<QString, std::shared_ptr<Column>> columns;
+
+    size_t bytes() const override
+    {
+        size_t held = size_t(order.read.capacity()) * sizeof(int) +
+                      order.added.capacity() * sizeof(std::pair<qsizetype, int>) +
+                      dates.capacity() * sizeof(qint32);
+        for (const auto& c : columns)
+            held +=
+                c->texts.bytes() + (c->fidOfRow.capacity() + c->rowOfFid.capacity()) * sizeof(int);
+        return held;
+    }
 };
 
 qint64 storedLastFid()
@@ -63,12 +159,7 @@ qint64 storedLastFid()
 
 State& state()
 {
-    static State s;
-    if (s.opening != Database::openingCount()) {
-        s = State();
-        s.opening = Database::openingCount();
-    }
-    return s;
+    return SearchMemory::current().part<State>();
 }
 
 bool knownColumn(const QString& column)
@@ -83,39 +174,6 @@ sqlite3* nativeHandle()
 {
     return sqliteHandle(Database::SharedConnection());
 }
-
-// While alive, the database file is read through the system's cache rather
-// than mapped into the program: an index read whole once would otherwise stay
-// in the program's memory (up to the mapping's size) after it is done.
-class FileUnmapped
-{
-public:
-    FileUnmapped()
-    {
-        if (!nativeHandle())
-            return;
-        QSqlQuery q(Database::SharedConnection());
-        if (Sql::exec(q, "PRAGMA mmap_size") && q.next())
-            m_mapped = q.value(0).toLongLong();
-        if (m_mapped > 0)
-            setMapped(0);
-    }
-    ~FileUnmapped()
-    {
-        if (m_mapped > 0)
-            setMapped(m_mapped);
-    }
-    FileUnmapped(const FileUnmapped&) = delete;
-    FileUnmapped& operator=(const FileUnmapped&) = delete;
-
-private:
-    static void setMapped(qint64 bytes)
-    {
-        QSqlQuery q(Database::SharedConnection());
-        Sql::exec(q, QStringLiteral("PRAGMA mmap_size=%1").arg(bytes));
-    }
-    qint64 m_mapped = 0;
-};
 
 // Steps through a statement of two columns, FID and a text, handing each
 // row's FID and text (UTF-8; null for a Null) to `row`. Natively on SQLite,
@@ -193,11 +251,10 @@ bool ensureOrder(State& s, QString* error)
     if (s.haveOrder)
         return true;
     // The type index holds this order and the FIDs: the table is not read.
-    const FileUnmapped unmapped;
-    s.listOrder.reserve(qsizetype(std::max<qint64>(s.lastFid, 0)));
+    s.order.read.reserve(qsizetype(std::max<qint64>(s.lastFid, 0) + kMostAddedInPlace));
     if (!KeyedRowReads::readKeys(
             QStringLiteral("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"), {},
-            &s.listOrder, error))
+            &s.order.read, error))
         return false;
     s.haveOrder = true;
     return true;
@@ -207,9 +264,9 @@ bool ensureDates(State& s, QString* error)
 {
     if (s.haveDates)
         return true;
+    s.dates.reserve(size_t(std::max<qint64>(s.lastFid, 0) + 1 + kMostAddedInPlace));
     s.dates.assign(size_t(std::max<qint64>(s.lastFid, 0)) + 1, kNoDate);
     s.textDates.clear();
-    const FileUnmapped unmapped;
     // Without an order the date index (date, FID) answers: a tenth of the table.
     if (!readPairs(
             QStringLiteral("SELECT FID, FPostPrintDate FROM Qel_ZuziZozoSave"),
@@ -230,11 +287,11 @@ bool ensureColumn(State& s, const QString& column, std::shared_ptr<Column>* foun
     // kept in its order.
     auto c = std::make_shared<Column>();
     const size_t fidCount = size_t(std::max<qint64>(s.lastFid, 0)) + 1;
+    c->rowOfFid.reserve(fidCount + size_t(kMostAddedInPlace));
     c->rowOfFid.assign(fidCount, -1);
-    c->fidOfRow.reserve(fidCount);
+    c->fidOfRow.reserve(fidCount + size_t(kMostAddedInPlace));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     std::vector<QChar> wide;
-    const FileUnmapped unmapped;
     if (!readPairs(
             QStringLiteral("SELECT FID, %1 FROM Qel_ZuziZozoSave").arg(column),
             [&](int fid, const char* text, int bytes) {
@@ -256,8 +313,9 @@ bool ensureColumn(State& s, const QString& column, std::shared_ptr<Column>* foun
 }
 
 // Where an envelope saved after every row of the list goes in the list's
-// order (by type, then FID): before the first listed row of a later type.
-int orderPosition(const State& s, const QVariant& type, int fid)
+// order (by type, then FID): before the first listed row of a later type,
+// whose FID this gives (0: at the end; nothing when it cannot be read).
+std::optional<int> listedBefore(const QVariant& type, int fid)
 {
     QSqlQuery q(Database::SharedConnection());
     q.setForwardOnly(true);
@@ -274,11 +332,8 @@ int orderPosition(const State& s, const QVariant& type, int fid)
                         "ORDER BY FPostType, FID LIMIT 1",
                         {type, fid});
     if (!found)
-        return -2;
-    if (!q.next())
-        return int(s.listOrder.size());
-    const qsizetype at = s.listOrder.indexOf(q.value(0).toInt());
-    return at < 0 ? -2 : int(at);
+        return std::nullopt;
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 // The envelopes saved since the state was read (FIDs above s.lastFid, up to
@@ -287,7 +342,6 @@ int orderPosition(const State& s, const QVariant& type, int fid)
 // be added (the caller starts afresh).
 bool addSavedSince(State& s, qint64 last)
 {
-    constexpr qint64 kMostAddedInPlace = 10000;
     if (s.lastFid < 0 || last - s.lastFid > kMostAddedInPlace)
         return false;
     const QStringList names = s.columns.keys();
@@ -309,10 +363,9 @@ bool addSavedSince(State& s, qint64 last)
     while (q.next()) {
         const int fid = q.value(0).toInt();
         if (s.haveOrder) {
-            const int at = orderPosition(s, q.value(1), fid);
-            if (at < 0)
+            const std::optional<int> before = listedBefore(q.value(1), fid);
+            if (!before || !s.order.put(fid, *before))
                 return false;
-            s.listOrder.insert(at, fid);
         }
         if (s.haveDates) {
             const QVariant date = q.value(2);
@@ -343,9 +396,7 @@ State& current()
         s.lastFid = last;
         return s;
     }
-    const int opening = s.opening;
     s = State();
-    s.opening = opening;
     s.lastFid = last;
     return s;
 }
@@ -395,7 +446,7 @@ bool listOrder(QList<int>* fids, QString* error)
     State& s = current();
     if (!ensureOrder(s, error))
         return false;
-    *fids = s.listOrder;
+    *fids = s.order.whole();
     return true;
 }
 
@@ -427,13 +478,13 @@ bool find(const QString& column, const QString& text, const Dates* dates, QList<
         dates ? std::optional<DateTest>(DateTest(s, *dates)) : std::nullopt;
     // The matches in the list's order: one walk over the keys in that order.
     fids->clear();
-    for (int k : std::as_const(s.listOrder)) {
+    s.order.forEach([&](int k) {
         if (index && (k <= 0 || size_t(k) >= isMatch.size() || !isMatch[size_t(k)]))
-            continue;
+            return;
         if (inRange && !inRange->holds(k))
-            continue;
+            return;
         fids->append(k);
-    }
+    });
     return true;
 }
 
@@ -496,33 +547,19 @@ void envelopeRemoved(int fid)
         s.dates[size_t(fid)] = kNoDate;
         s.textDates.remove(fid);
     }
-    s.listOrder.removeOne(fid);
+    s.order.remove(fid);
     // The newest envelope removed: the ones saved later still come after it.
     if (fid == s.lastFid)
         s.lastFid = std::min(s.lastFid, storedLastFid());
 }
 
-namespace {
-int windowsInUse = 0;
-}
+InUse::InUse() : m_hold(typeid(State)) {}
 
-InUse::InUse()
-{
-    ++windowsInUse;
-}
-
-InUse::~InUse()
-{
-    if (--windowsInUse == 0)
-        allRemoved(); // no list is open: the memory goes back
-}
+InUse::~InUse() = default;
 
 void allRemoved()
 {
-    State& s = state();
-    const int opening = s.opening;
-    s = State();
-    s.opening = opening;
+    SearchMemory::current().release(typeid(State));
 }
 
 } // namespace HistoryTextIndex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "3-components/SearchMemory.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,7 +16,8 @@
 // '%text%' ESCAPE '\'", ASCII letters without case; "FPostPrintDate >= first
 // AND FPostPrintDate <= last"), in the list's order: by type, then FID. Every
 // write to the history from the list tells the index; an envelope saved since
-// it was read (a higher FID), or a database opened anew, starts it afresh.
+// it was read (a higher FID) is put in place, a database opened anew starts
+// it afresh (SearchMemory).
 // For the desk's own SQLite file: on a shared database the server answers.
 namespace HistoryTextIndex {
 
@@ -39,7 +42,7 @@ bool readColumn(const QString& column, QString* error);
 bool readDates(QString* error);
 
 // Held by each history list window: when the last one closes, what is held
-// in memory is released.
+// in memory (the history's part of SearchMemory) is released.
 class InUse
 {
 public:
@@ -47,6 +50,9 @@ public:
     ~InUse();
     InUse(const InUse&) = delete;
     InUse& operator=(const InUse&) = delete;
+
+private:
+    SearchMemory::Hold m_hold;
 };
 
 void envelopeChanged(int fid);

@@ -25,7 +25,11 @@ class TestRecipientSearch : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        RecipientTextIndex::setScanBudget(20);
+        m_app.reset();
+    }
     void databaseAndMemoryGiveTheSameFirstMatches_data();
     void databaseAndMemoryGiveTheSameFirstMatches();
     void rowsWrittenWhileReadingAreFoundAsTheyAreNow();
@@ -33,6 +37,10 @@ private Q_SLOTS:
     void olderFileGetsTheContainsIndex();
     void filterShowsEveryMatchOnceTheColumnIsRead();
     void lastWindowClosedReleasesTheColumns();
+    void firstMatchesInMemoryAreTheFirstOfEveryMatch_data();
+    void firstMatchesInMemoryAreTheFirstOfEveryMatch();
+    void shortTextOnFirstTouchAnswersWithTheFirstRows();
+    void filterFindingNoneInTheFirstRowsWaitsForTheColumn();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -210,6 +218,121 @@ void TestRecipientSearch::lastWindowClosedReleasesTheColumns()
     }
     QVERIFY(!RecipientTextIndex::inMemory(name));
     QCOMPARE(RecipientTextIndex::bytesHeld(), size_t(0));
+}
+
+namespace {
+// Recipients far beyond the first 700, FIDs apart: a search in memory reads
+// them in several blocks of FIDs.
+bool addFarRecipients()
+{
+    if (!Database::SharedConnection().transaction())
+        return false;
+    for (int i = 0; i < 400; ++i) {
+        const QString name =
+            i % 3 ? QStringLiteral("张远%1").arg(i) : QStringLiteral("鑫%1").arg(i);
+        if (!execSql("INSERT INTO Qel_ZuziZozoClientList (FID, FClientName, FClientNameZJF) "
+                     "VALUES (?, ?, ?)",
+                     {20000 + i * 197, name, GetPYCode(name)}))
+            return false;
+    }
+    return Database::SharedConnection().commit();
+}
+} // namespace
+
+void TestRecipientSearch::firstMatchesInMemoryAreTheFirstOfEveryMatch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("the limit in the first block") << "张" << 500;
+    QTest::newRow("the limit in a later block") << "张" << 700;
+    QTest::newRow("fewer than the limit") << "z" << 5000;
+    QTest::newRow("only in later blocks") << "鑫" << 100;
+    QTest::newRow("a code in several columns") << "ZY" << 600;
+    QTest::newRow("one") << "x" << 1;
+    QTest::newRow("none") << "无" << 500;
+}
+
+void TestRecipientSearch::firstMatchesInMemoryAreTheFirstOfEveryMatch()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, limit);
+    QVERIFY(addFarRecipients());
+    const QStringList columns{"FClientName", "FClientCorpName", "FClientNameZJF", "FClientCorpZJF"};
+    QString error;
+    QVERIFY2(RecipientTextIndex::prepare(columns, &error), qPrintable(error));
+    // Rows changed after reading, early and late, are found in order.
+    Recipient changed;
+    bool found = false;
+    QVERIFY(RecipientStore::read("20197", &changed, &found, &error) && found);
+    changed.name = QStringLiteral("王张鑫");
+    changed.nameCode = GetPYCode(changed.name);
+    QVERIFY2(RecipientStore::update(changed, &error), qPrintable(error));
+    QVERIFY(RecipientStore::read("4", &changed, &found, &error) && found);
+    changed.name = QStringLiteral("鑫x");
+    changed.nameCode = GetPYCode(changed.name);
+    QVERIFY2(RecipientStore::update(changed, &error), qPrintable(error));
+    QList<int> every, first;
+    QVERIFY(RecipientTextIndex::findAny(columns, typed, &every, &error));
+    QVERIFY(RecipientTextIndex::findFirst(columns, typed, limit, &first, &error));
+    QCOMPARE(first, every.mid(0, limit));
+}
+
+// Before the columns are in memory a text of one or two characters is
+// looked for along the table for a short while only: the first matches,
+// exactly, and whether that was every one.
+void TestRecipientSearch::shortTextOnFirstTouchAnswersWithTheFirstRows()
+{
+    QVERIFY(addFarRecipients());
+    RecipientTextIndex::setScanBudget(0); // one slice of FIDs a search
+    const QStringList name{"FClientName"};
+    const struct
+    {
+        QString typed;
+        int limit;
+        qsizetype atFirst;
+        bool complete;
+    } cases[] = {
+        {"张", 500, 500, true},    // the limit within the first rows
+        {"李四", 500, 140, false}, // the first rows' matches, more may come
+        {"鑫", 500, 0, false},     // none in the first rows
+        {"张三1", 500, 89, true},  // three characters: the contains-index
+    };
+    for (const auto& c : cases) {
+        RecipientTextIndex::recipientsReplaced();
+        QList<int> atFirst, every;
+        bool complete = !c.complete;
+        QString error;
+        QVERIFY2(RecipientTextIndex::findFirst(name, c.typed, c.limit, &atFirst, &complete, &error),
+                 qPrintable(error));
+        QCOMPARE(complete, c.complete);
+        QCOMPARE(atFirst.size(), c.atFirst);
+        // Asked without a time limit the database gives every match.
+        QVERIFY(RecipientTextIndex::findFirst(name, c.typed, c.limit, &every, &error));
+        RecipientTextIndex::waitForBackgroundRead();
+        QList<int> fromMemory;
+        QVERIFY(
+            RecipientTextIndex::findFirst(name, c.typed, c.limit, &fromMemory, &complete, &error));
+        QVERIFY(complete);
+        QCOMPARE(fromMemory, every);
+        QCOMPARE(atFirst, every.mid(0, atFirst.size()));
+    }
+}
+
+void TestRecipientSearch::filterFindingNoneInTheFirstRowsWaitsForTheColumn()
+{
+    QVERIFY(addFarRecipients());
+    RecipientTextIndex::setScanBudget(0);
+    RecordingMessageBoxes boxes;
+    FrmCorp w(FrmCorp::Mode::Maintain);
+    auto* conditions = w.findChild<QComboBox*>("CmbConditions");
+    conditions->setCurrentIndex(conditions->findText("按收信人姓名过滤"));
+    RecipientTextIndex::recipientsReplaced(); // as after an import
+    auto* text = w.findChild<QLineEdit*>("TxtConditions");
+    text->setText("鑫");
+    QCOMPARE(w.grid()->rows(), 0);
+    QCOMPARE(text->text(), QString("鑫")); // not taken for "none"
+    QTRY_COMPARE(w.grid()->rows(), 134);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 QTEST_MAIN(TestRecipientSearch)

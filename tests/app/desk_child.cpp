@@ -14,6 +14,7 @@
 #include "2-db/ConnectionKeeper.h"
 #include "2-db/Database.h"
 #include "2-db/DeskExclusiveWork.h"
+#include "3-components/SearchMemory.h"
 #include "5-settings/CommonVar.h"
 #include "6-accounts/LoginCheck.h"
 #include "6-accounts/OperatorAccounts.h"
@@ -73,6 +74,7 @@ int serve(QTextStream& out)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    SearchMemory searchMemory;
     const QStringList args = app.arguments();
     QTextStream out(stdout);
     if (args.size() < 3)

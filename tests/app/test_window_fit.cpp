@@ -1,9 +1,11 @@
 #include "1-platform/NetworkState.h"
+#include "4-widgets/ScreenFit.h"
 #include "5-settings/CommonVar.h"
 #include "6-addressbook/BatchQueue.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "6-envelope/ui/PrinterAccess.h"
 #include "6-help/HelpTopics.h"
+#include "6-help/ui/HelpWindow.h"
 #include "6-maintenance/ui/FrmBackUp.h"
 #include "6-maintenance/ui/FrmBeiFen.h"
 #include "6-maintenance/ui/FrmFindBackFile.h"
@@ -22,14 +24,18 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
 
 // Every window on a 1366x768 screen, at 100 % and (run again with
-// QT_SCALE_FACTOR=1.5) at 150 %, where the screen is 910x512 logical pixels:
-// the window fits the room a caption bar and a task bar leave, and each of its
-// buttons, boxes and lists lies whole inside it.
+// QT_SCALE_FACTOR=1.5 and 2) at 150 %, where the screen is 910x512 logical
+// pixels, and 200 %, where it is 683x384: the window opens within the room a
+// caption bar and a task bar leave, and each of its buttons, boxes and lists
+// lies whole inside it, or, at 200 % only, inside a part that scrolls and can
+// show it whole.
 class TestWindowFit : public QObject
 {
     Q_OBJECT
@@ -41,6 +47,8 @@ private Q_SLOTS:
     void formWindowsFit_data();
     void formWindowsFit();
     void maintenanceWindowsFit();
+    void helpWindowFits();
+    void focusScrollsAControlIntoSight();
     void mainWindowKeepsEveryCommandInSight();
 
 private:
@@ -84,20 +92,53 @@ QStringList hiddenCommands(QWidget* window)
     return hidden;
 }
 
+// The part of window that scrolls w into sight: null when w lies in the
+// window itself, or in a list or a page of text (inList).
+QScrollArea* scrolledIn(QWidget* w, QWidget* window, bool* inList)
+{
+    *inList = false;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            return area;
+        if (qobject_cast<QAbstractScrollArea*>(p)) {
+            *inList = true;
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+QString placed(QWidget* w, const QRect& r)
+{
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
 // What does not fit: the window itself, or the controls and commands it
-// cuts; empty when everything does. The window is first placed as the window
-// manager would: a maximised one fills the room (the offscreen platform
-// would give it the whole screen), any other is made as small as the room.
+// cuts; empty when everything does. A window is checked at the size it opened
+// (a maximised one as the window manager would place it: filling the room, as
+// the offscreen platform would give it the whole screen) and once more made as
+// small as the room.
 QStringList cut(QWidget* window)
 {
+    QStringList problems;
     if (window->isMaximized()) {
         window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
         window->resize(room());
-    } else {
+    } else if (window->width() > room().width() || window->height() > room().height()) {
+        problems << QStringLiteral("%1 opens at %2x%3 in %4x%5")
+                        .arg(window->objectName())
+                        .arg(window->width())
+                        .arg(window->height())
+                        .arg(room().width())
+                        .arg(room().height());
         window->resize(window->size().boundedTo(room()));
     }
     QCoreApplication::processEvents();
-    QStringList problems;
     for (const QString& command : hiddenCommands(window))
         problems << QStringLiteral("command %1 out of sight").arg(command);
     if (window->width() > room().width() || window->height() > room().height())
@@ -107,6 +148,19 @@ QStringList cut(QWidget* window)
                         .arg(window->height())
                         .arg(room().width())
                         .arg(room().height());
+    // Where the window fits, a part that scrolls only for a small screen does not.
+    if (scale() < 2) {
+        for (FitScrollArea* area : window->findChildren<FitScrollArea*>()) {
+            if (area->isVisible() && (area->verticalScrollBar()->isVisible() ||
+                                      area->horizontalScrollBar()->isVisible()))
+                problems << QStringLiteral("%1 scrolls: %2x%3 in %4x%5")
+                                .arg(area->objectName())
+                                .arg(area->widget()->width())
+                                .arg(area->widget()->height())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height());
+        }
+    }
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     for (QWidget* w : controls) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
@@ -115,21 +169,31 @@ QStringList cut(QWidget* window)
             w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         // Only what the window itself lays out (not a control scrolled inside a list).
-        bool inScroller = false;
-        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            if (qobject_cast<QAbstractItemView*>(p) ||
-                p->objectName() == QLatin1String("qt_scrollarea_viewport"))
-                inScroller = true;
-        if (inScroller)
+        bool inList = false;
+        QScrollArea* area = scrolledIn(w, window, &inList);
+        if (inList)
             continue;
+        if (area) {
+            // Reached by scrolling: the part lies in the window and its
+            // viewport can show the control whole (a list, which scrolls its
+            // rows itself, at least at the size it needs for that).
+            const QRect a(area->mapTo(window, QPoint(0, 0)), area->size());
+            const QSize view = area->viewport()->size();
+            const QSize shown = qobject_cast<QAbstractItemView*>(w)
+                                    ? w->size().boundedTo(w->minimumSizeHint())
+                                    : w->size();
+            if (!window->rect().contains(a))
+                problems << placed(area, a);
+            else if (shown.width() > view.width() || shown.height() > view.height())
+                problems << placed(w, QRect(QPoint(), w->size())) +
+                                QStringLiteral(" in a view of %1x%2")
+                                    .arg(view.width())
+                                    .arg(view.height());
+            continue;
+        }
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!window->rect().contains(r))
-            problems << QStringLiteral("%1 at %2,%3 %4x%5")
-                            .arg(w->objectName())
-                            .arg(r.x())
-                            .arg(r.y())
-                            .arg(r.width())
-                            .arg(r.height());
+            problems << placed(w, r);
     }
     return problems;
 }
@@ -244,6 +308,46 @@ void TestWindowFit::maintenanceWindowsFit()
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
         window->close();
     }
+}
+
+// The help pages' own window (F1), which is not modal.
+void TestWindowFit::helpWindowFits()
+{
+    HelpWindow* help = HelpWindow::showPage(&m_owner, HelpTopics::pages().value(0));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    const QStringList problems = cut(help);
+    help->close();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+}
+
+// Where the envelope scrolls (at 200 %), the box the form or the operator
+// moves to comes into sight.
+void TestWindowFit::focusScrollsAControlIntoSight()
+{
+    FrmPost form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* area = form.findChild<QScrollArea*>("ScrollPicture");
+    QVERIFY(area);
+    if (area->verticalScrollBar()->maximum() == 0)
+        QSKIP("the envelope fits this screen whole");
+    QWidget* lowest = nullptr;
+    for (QLineEdit* box : form.pictureBox()->findChildren<QLineEdit*>())
+        if (box->isVisible() && !box->objectName().isEmpty() &&
+            (!lowest || box->mapTo(form.pictureBox(), QPoint()).y() >
+                            lowest->mapTo(form.pictureBox(), QPoint()).y()))
+            lowest = box;
+    QVERIFY(lowest);
+    const auto inSight = [&](QWidget* w) {
+        return area->viewport()->rect().contains(
+            QRect(w->mapTo(area->viewport(), QPoint()), w->size()));
+    };
+    QVERIFY2(!inSight(lowest), qPrintable(lowest->objectName()));
+    lowest->setFocus();
+    QTRY_VERIFY2(inSight(lowest), qPrintable(lowest->objectName()));
+    QWidget* organisation = form.findChild<QWidget*>("CmbClientName");
+    organisation->setFocus();
+    QTRY_VERIFY(inSight(organisation));
 }
 
 void TestWindowFit::mainWindowKeepsEveryCommandInSight()

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void findsAsLike_data();
     void findsAsLike();
     void followsChanges();
+    void aRangeOfKeysFindsTheWholeFindsThere_data();
+    void aRangeOfKeysFindsTheWholeFindsThere();
     void findsAsPlainSearchOverManyRows_data();
     void findsAsPlainSearchOverManyRows();
     void everyScanFindsEveryOccurrence_data();
@@ -67,6 +69,46 @@ void TestTextColumnIndex::followsChanges()
     QCOMPARE(index.find(u"张"), (QList<int>{2, 3}));
     QCOMPARE(index.find(u"李"), QList<int>{});
     QCOMPARE(index.rowCount(), 2);
+}
+
+void TestTextColumnIndex::aRangeOfKeysFindsTheWholeFindsThere_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("narrow") << false;
+    QTest::newRow("wide") << true;
+}
+
+// A search that wants the first matches reads a range of keys at a time: a
+// range finds exactly the matches of the whole search within it, rows
+// changed, added and removed since reading included.
+void TestTextColumnIndex::aRangeOfKeysFindsTheWholeFindsThere()
+{
+    QFETCH(bool, wide);
+    TextColumnIndex index;
+    for (int key = 10; key <= 400; key += 3) // keys with gaps
+        index.append(key, key % 7 == 0 ? (wide ? u"张ab" : u"xab") : (wide ? u"李" : u"yy"));
+    index.set(31, u"ab");  // edited into a match
+    index.set(28, u"zz");  // edited out of one
+    index.set(500, u"ab"); // added after the last
+    index.set(5, u"ab");   // added before the first
+    index.remove(70);
+    const QList<int> whole = index.find(u"AB");
+    QVERIFY(whole.contains(31) && !whole.contains(28) && !whole.contains(70));
+    QCOMPARE(index.firstKey(), 5);
+    QCOMPARE(index.lastKey(), 500);
+    const QList<std::pair<int, int>> ranges{{5, 5},     {6, 30},     {31, 31},   {0, 9},
+                                            {11, 12},   {28, 100},   {101, 399}, {400, 499},
+                                            {500, 900}, {901, 2000}, {-50, 4000}};
+    for (const auto& [from, to] : ranges) {
+        std::vector<int> found;
+        index.findInto(u"AB", from, to, &found);
+        std::sort(found.begin(), found.end());
+        QList<int> expected;
+        for (int key : whole)
+            if (key >= from && key <= to)
+                expected << key;
+        QCOMPARE(QList<int>(found.begin(), found.end()), expected);
+    }
 }
 
 void TestTextColumnIndex::findsAsPlainSearchOverManyRows_data()

@@ -6,6 +6,7 @@
 //   crash_writer <program folder> save|add|batchcopy|compact|backup|restore
 #include "1-platform/AppPaths.h"
 #include "2-db/Database.h"
+#include "3-components/SearchMemory.h"
 #include "5-settings/CommonVar.h"
 #include "6-addressbook/Recipient.h"
 #include "6-addressbook/RecipientListQuery.h"
@@ -79,6 +80,7 @@ bool compactOnce(const QString& tag)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    SearchMemory searchMemory;
     if (argc < 3)
         return 2;
     AppPaths::setAppFolder(QString::fromLocal8Bit(argv[1]));

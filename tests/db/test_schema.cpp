@@ -85,7 +85,8 @@ const QMap<QString, QStringList>& expectedTables()
           "FPrintOfX:REAL",
           "FPrintOfY:REAL",
           "FPrintOfJJ:REAL",
-          "FPrintOfSize:REAL"}},
+          "FPrintOfSize:REAL",
+          "FFieldFontBold:INTEGER"}},
         {"Qel_MorvastelAll",
          {"FClientID:TEXT", "FClientName:TEXT", "FClientChengHu:TEXT", "FClientCorpName:TEXT",
           "FClientAdd:TEXT", "FClientPhone:TEXT", "FClientYouBian:TEXT"}},
@@ -378,12 +379,20 @@ void TestSchema::olderTablesGainTheirAddedColumns_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("keptColumn");
+    QTest::addColumn<QString>("olderRowReads");
     QTest::newRow("history phone") << "Qel_ZuziZozoSave"
                                    << "FClientPhone"
-                                   << "FClientName";
+                                   << "FClientName"
+                                   << "null";
     QTest::newRow("own type picture") << "Qel_ZuziZozoTypeList"
                                       << "FBackPicData"
-                                      << "FBackPic";
+                                      << "FBackPic"
+                                      << "null";
+    // An older item is not bold.
+    QTest::newRow("bold item") << "Qel_ZuziZozoTypeListEntry"
+                               << "FFieldFontBold"
+                               << "FFieldName"
+                               << "0";
 }
 
 void TestSchema::olderTablesGainTheirAddedColumns()
@@ -391,6 +400,7 @@ void TestSchema::olderTablesGainTheirAddedColumns()
     QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QString, keptColumn);
+    QFETCH(QString, olderRowReads);
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     QVERIFY(execSql(QString("ALTER TABLE %1 DROP COLUMN %2").arg(table, column)));
@@ -401,7 +411,7 @@ void TestSchema::olderTablesGainTheirAddedColumns()
         queryValue(QString("SELECT %1 || '|' || COALESCE(%2, 'null') FROM %3 WHERE %1 = '张三'")
                        .arg(keptColumn, column, table))
             .toString(),
-        QString("张三|null"));
+        "张三|" + olderRowReads);
     // Last in the table, as in a new database; opening again adds nothing.
     Database::close();
     QVERIFY(app.openDatabase());

@@ -4,6 +4,7 @@
 //
 //   batch_pdf_child <program folder> <type id> <pdf file> <step>
 //   step: started, pages-written, recorded, committed, published, none
+#include "3-components/SearchMemory.h"
 #include "6-envelope/PdfFileCommit.h"
 #include "6-envelope/ui/QtEnvelopeOutput.h"
 #include "support/BatchChild.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SearchMemory searchMemory;
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;

@@ -4,6 +4,7 @@
 // is killed. After each envelope has left the queue it prints "P <name>".
 //
 //   batch_print_child <program folder> <type id> <outdir>
+#include "3-components/SearchMemory.h"
 #include "6-envelope/ui/QtEnvelopeOutput.h"
 #include "support/BatchChild.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SearchMemory searchMemory;
     const QStringList args = app.arguments();
     if (args.size() != 4)
         return 2;

@@ -11,6 +11,7 @@ class TestEnvelopeTypeFile : public QObject
 
 private Q_SLOTS:
     void writesAndReadsBack();
+    void plainTypeStaysVersion1();
     void refusesWhatIsNotAGoodTypeFile_data();
     void refusesWhatIsNotAGoodTypeFile();
 };
@@ -49,7 +50,27 @@ EnvelopeTypeFile::Content sample()
     name.lenSize = 0;
     name.printPitch = 0;
     name.printWrap = 3;
-    c.items = {code, name};
+    name.bold = true;
+    LayoutItem fixed = code;
+    fixed.fieldName = QStringLiteral("LblFixedText1");
+    fixed.caption = QStringLiteral("内部资料 请勿折叠");
+    fixed.lenSize = 0;
+    fixed.printPitch = 0;
+    fixed.printWrap = 40;
+    LayoutItem date = fixed;
+    date.fieldName = QStringLiteral("LblPrintDate1");
+    date.caption = QStringLiteral("yyyy-MM-dd");
+    date.bold = true;
+    c.items = {code, name, fixed, date};
+    return c;
+}
+
+// The sample without what only version 2 carries.
+EnvelopeTypeFile::Content plainSample()
+{
+    EnvelopeTypeFile::Content c = sample();
+    c.items = c.items.mid(0, 2);
+    c.items[1].bold = false;
     return c;
 }
 
@@ -86,14 +107,16 @@ void TestEnvelopeTypeFile::writesAndReadsBack()
     QCOMPARE(c.name, sample().name);
     QCOMPARE(c.feed, 2);
     QCOMPARE(c.picture, sample().picture);
-    QCOMPARE(c.items.size(), 2);
-    for (int i = 0; i < 2; ++i) {
+    QVERIFY(bytes.contains("\"version\": 2"));
+    QCOMPARE(c.items.size(), sample().items.size());
+    for (int i = 0; i < c.items.size(); ++i) {
         const LayoutItem &a = c.items[i], &b = sample().items[i];
         QCOMPARE(a.fieldName, b.fieldName);
         QCOMPARE(a.caption, b.caption);
         QCOMPARE(a.notPrint, b.notPrint);
         QCOMPARE(a.notVisible, b.notVisible);
         QCOMPARE(a.lenSize, b.lenSize);
+        QCOMPARE(a.bold, b.bold);
         QCOMPARE(QList<double>({a.fieldX, a.fieldY, a.fieldW, a.fieldH, a.fontSize, a.printX,
                                 a.printY, a.printPitch, a.printWrap}),
                  QList<double>({b.fieldX, b.fieldY, b.fieldW, b.fieldH, b.fontSize, b.printX,
@@ -107,6 +130,19 @@ void TestEnvelopeTypeFile::writesAndReadsBack()
     QVERIFY(EnvelopeTypeFile::read(EnvelopeTypeFile::write(bare)).content.picture.isEmpty());
 }
 
+// A type without bold, fixed texts or a date is written as version 1, which
+// earlier programs read; a version 1 file (no "bold") reads as not bold.
+void TestEnvelopeTypeFile::plainTypeStaysVersion1()
+{
+    const QByteArray bytes = EnvelopeTypeFile::write(plainSample());
+    QVERIFY(bytes.contains("\"version\": 1"));
+    QVERIFY(!bytes.contains("\"bold\""));
+    const EnvelopeTypeFile::Read read = EnvelopeTypeFile::read(bytes);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.content.items.size(), 2);
+    QVERIFY(!read.content.items[0].bold && !read.content.items[1].bold);
+}
+
 void TestEnvelopeTypeFile::refusesWhatIsNotAGoodTypeFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -118,7 +154,7 @@ void TestEnvelopeTypeFile::refusesWhatIsNotAGoodTypeFile_data()
                                 << "这不是信封类型文件（可能是别的程序的文件）。";
     QTest::newRow("cut off") << good.left(good.size() / 2)
                              << "信封类型文件已损坏：不是完整的JSON。";
-    QTest::newRow("newer") << changed([](QJsonObject& r) { r.insert("version", 2); })
+    QTest::newRow("newer") << changed([](QJsonObject& r) { r.insert("version", 3); })
                            << "这个信封类型文件是较新版本的程序导出的，请先升级本程序。";
     QTest::newRow("too wide") << changed([](QJsonObject& r) { r.insert("widthMm", 501); })
                               << "信封类型文件已损坏：“widthMm”不是50到500之间的数。";
@@ -151,6 +187,20 @@ void TestEnvelopeTypeFile::refusesWhatIsNotAGoodTypeFile_data()
     QTest::newRow("no printed flag")
         << changed([](QJsonObject& r) { setFirstItem(r, "printed", QJsonValue::Undefined); })
         << "信封类型文件已损坏：“printed”不是是或否。";
+    QTest::newRow("version 2 item without bold")
+        << changed([](QJsonObject& r) { setFirstItem(r, "bold", QJsonValue::Undefined); })
+        << "信封类型文件已损坏：“bold”不是是或否。";
+    QTest::newRow("empty fixed text") << changed([](QJsonObject& r) {
+        setFirstItem(r, "field", "LblFixedText2");
+        setFirstItem(r, "caption", " ");
+    }) << "信封类型文件已损坏：固定文字是空的。";
+    QTest::newRow("date in a format of its own") << changed([](QJsonObject& r) {
+        setFirstItem(r, "field", "LblPrintDate2");
+        setFirstItem(r, "caption", "dddd MMMM");
+    }) << "信封类型文件已损坏：日期格式“dddd MMMM”不对。";
+    QTest::newRow("a fixed text numbered 0")
+        << changed([](QJsonObject& r) { setFirstItem(r, "field", "LblFixedText0"); })
+        << "信封类型文件已损坏：信封上没有“LblFixedText0”这个项目。";
     QTest::newRow("colour out of range") << changed([](QJsonObject& r) {
         setFirstItem(r, "colours", QJsonArray{0, -1, 0});
     }) << "信封类型文件已损坏：项目的颜色不对。";

@@ -1,11 +1,17 @@
+#include "1-platform/Clock.h"
 #include "2-db/Database.h"
 #include "6-envelope/EnvelopeControls.h"
 #include "6-envelope/EnvelopePrintout.h"
+#include "6-envelope/EnvelopeTypeFile.h"
 #include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/LayoutWorkingCopy.h"
+#include "6-envelope/PrintSetTexts.h"
+#include "6-envelope/ui/EnvelopePrintJob.h"
 #include "6-envelope/ui/FrmEnvelopeTypes.h"
 #include "6-envelope/ui/FrmPost.h"
+#include "6-envelope/ui/FrmPrintPreview.h"
+#include "6-envelope/ui/FrmPrintSet.h"
 #include "6-envelope/ui/LayoutCanvas.h"
 #include "support/EnvelopeData.h"
 #include "support/PrintedEnvelope.h"
@@ -13,9 +19,15 @@
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -114,15 +126,13 @@ QList<Mark> printThroughForm(int postId, const QString& pdf, QList<PrintedEnvelo
 }
 
 // Every mark where its item is: its left edge on the item's x, its top as far
-// below the item's y as it was in the print before the items moved (less a
-// shift common to the whole page).
-QStringList misplaced(const QList<Mark>& marks, const QHash<QString, double>& dropBefore,
-                      double pageShift = 0)
+// below the item's y as it was in the print before the items moved.
+QStringList misplaced(const QList<Mark>& marks, const QHash<QString, double>& dropBefore)
 {
     QStringList faults;
     for (const Mark& m : marks) {
         const double dx = m.found.x() - m.expected.x();
-        const double dy = m.found.y() - m.expected.y() - dropBefore.value(m.key) - pageShift;
+        const double dy = m.found.y() - m.expected.y() - dropBefore.value(m.key);
         if (!m.present || std::abs(dx) > 0.05 || std::abs(dy) > 0.05)
             faults << QStringLiteral("%1: %2 (%3, %4)")
                           .arg(m.key,
@@ -145,6 +155,10 @@ private Q_SLOTS:
     void deletingATypeInUseAsksFirst();
     void standardTypesAreShownNotChanged();
     void damagedTypeFileIsRefused();
+    void fixedTextAndDateMadeInTheWindowPrint();
+    void pictureUnderThePreviewAtTrueSize_data();
+    void pictureUnderThePreviewAtTrueSize();
+    void printSettingsDoNotOverwriteTheTypesWindow();
 
 private:
     std::unique_ptr<TestAppFolder> m_app;
@@ -164,6 +178,7 @@ void TestFrmEnvelopeTypes::init()
 
 void TestFrmEnvelopeTypes::cleanup()
 {
+    Clock::useSystem();
     m_files.reset();
     m_boxes.reset();
     m_app.reset();
@@ -272,18 +287,7 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         QList<PrintedEnvelope::Word> words;
         const QList<Mark> marks = printThroughForm(postId, pdf, &words);
         QCOMPARE(marks.size(), dropBefore.size() - 1); // without the phone
-        // Turned, the whole page reads 0.17 mm nearer the envelope's top edge
-        // (the sheet's turned side is whole points): the items keep their
-        // places to each other within 0.05 mm, the page within the house's 0.3 mm.
-        double pageShift = 0;
-        if (feed == 2 && !marks.isEmpty()) {
-            for (const Mark& m : marks)
-                pageShift += m.found.y() - m.expected.y() - dropBefore.value(m.key);
-            pageShift /= marks.size();
-            QVERIFY2(std::abs(pageShift) < kPrintToleranceMm,
-                     qPrintable(QString::number(pageShift)));
-        }
-        const QStringList faults = misplaced(marks, dropBefore, pageShift);
+        const QStringList faults = misplaced(marks, dropBefore);
         QVERIFY2(faults.isEmpty(), qPrintable(QString("feed %1:\n").arg(feed) + faults.join('\n')));
         QVERIFY(std::none_of(words.cbegin(), words.cend(),
                              [](const PrintedEnvelope::Word& w) { return w.text == kPhone; }));
@@ -396,6 +400,299 @@ void TestFrmEnvelopeTypes::damagedTypeFileIsRefused()
     QTest::mouseClick(child<QPushButton>(&window, "CmdImport"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList{"信封类型文件已损坏：“caption”不是文字或太长。"});
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoList").toInt(), 6);
+}
+
+// 添加文字 and 添加日期 in the window: placed, bold, edited, taken away and
+// put back with undo, saved, and printed by 打印信封 where they were put, the
+// date being the day of printing.
+void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+    const EnvelopeTypeStore::Result made = EnvelopeTypeStore::create("公司信封", 230, 160);
+    QVERIFY(made.ok);
+    QVERIFY(addSenderProfile(made.postId, "北京大学出版社", "北京市海淀区成府路205号", "100871"));
+    int fixedRow = 0;
+    {
+        FrmEnvelopeTypes window(made.postId);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LayoutCanvas* canvas = window.canvas();
+        const LayoutWorkingCopy& layout = window.editor().layout();
+        const double ppm = canvas->pixelsPerMm();
+        const int before = layout.itemCount();
+        auto* list = child<QListWidget>(&window, "LstItems");
+        auto* remove = child<QPushButton>(&window, "CmdRemoveItem");
+        const int listed = list->count();
+        QVERIFY(!remove->isEnabled()); // the form's items are hidden, not taken away
+        const auto drag = [&](int row, QPoint by) {
+            const QPoint grab = canvas->itemRect(row).center().toPoint();
+            QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+            QTest::mouseMove(canvas, grab + by / 2);
+            QTest::mouseMove(canvas, grab + by);
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + by);
+        };
+
+        // A fixed text: added at 10 mm in and chosen, its words typed, bold,
+        // dragged to the middle and nudged 2 mm right.
+        QTest::mouseClick(child<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
+        fixedRow = before;
+        QCOMPARE(layout.itemCount(), before + 1);
+        QCOMPARE(canvas->selectedRow(), fixedRow);
+        QCOMPARE(list->count(), listed + 1);
+        QVERIFY(remove->isEnabled());
+        auto* words = child<QLineEdit>(&window, "TxtItemText");
+        words->setText("内部资料");
+        QTest::keyClick(words, Qt::Key_Return);
+        child<QCheckBox>(&window, "ChkBold")->click();
+        drag(fixedRow, QPoint(qRound(80 * ppm), qRound(40 * ppm)));
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
+        const LayoutItem fixed = layout.item(fixedRow);
+        QCOMPARE(fixed.fieldName, QString("LblFixedText1"));
+        QCOMPARE(fixed.caption, QString("内部资料"));
+        QVERIFY(fixed.bold);
+        QVERIFY(std::abs(fixed.printX - (10 + 80 + 2)) < 0.2);
+        QVERIFY(std::abs(fixed.printY - (10 + 40)) < 0.2);
+        QCOMPARE(list->item(list->count() - 1)->text(), QString("内部资料"));
+
+        // The date, shown as it prints today, in the second format, dragged
+        // below the text.
+        QTest::mouseClick(child<QPushButton>(&window, "CmdAddDate"), Qt::LeftButton);
+        const int date = before + 1;
+        QCOMPARE(canvas->selectedRow(), date);
+        auto* format = child<QComboBox>(&window, "CboDateFormat");
+        QVERIFY(format->isEnabled());
+        QCOMPARE(format->currentText(), QString("2026年12月18日"));
+        QCOMPARE(format->itemText(1), QString("2026-12-18"));
+        format->setCurrentIndex(1);
+        Q_EMIT format->activated(1);
+        QCOMPARE(layout.item(date).caption, QString("yyyy-MM-dd"));
+        QCOMPARE(list->currentItem()->text(), QString("日期（2026-12-18）"));
+        drag(date, QPoint(qRound(80 * ppm), qRound(55 * ppm)));
+
+        // Taken away and put back with undo; a third item added, undone and redone.
+        const LayoutItem dated = layout.item(date);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(layout.itemCount(), before + 1);
+        QCOMPARE(list->count(), listed + 1);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QCOMPARE(layout.itemCount(), before + 2);
+        QCOMPARE(layout.item(date).caption, dated.caption);
+        QCOMPARE(layout.item(date).printY, dated.printY);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
+        QCOMPARE(layout.item(before + 2).fieldName, QString("LblFixedText2"));
+        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QCOMPARE(layout.itemCount(), before + 2);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdRedo"), Qt::LeftButton);
+        QCOMPARE(layout.itemCount(), before + 3);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QCOMPARE(layout.itemCount(), before + 2);
+
+        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+        QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
+    }
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FFieldName = "
+                        "'LblFixedText1' AND FFieldCaption = '内部资料' AND FFieldFontBold = 1")
+                 .toInt(),
+             1);
+    QCOMPARE(queryValue("SELECT FFieldCaption FROM Qel_ZuziZozoTypeListEntry "
+                        "WHERE FFieldName = 'LblPrintDate1'")
+                 .toString(),
+             QString("yyyy-MM-dd"));
+    QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry "
+                        "WHERE FFieldName = 'LblFixedText2'")
+                 .toInt(),
+             0);
+
+    // Printed where they were put: x within 0.05 mm, the ink from the item's
+    // y down; the date is the day it prints.
+    const auto printedOn = [&](const QString& pdf, PrintedEnvelope* read,
+                               QList<PrintedEnvelope::Word>* words = nullptr) {
+        const QList<Mark> marks = printThroughForm(made.postId, pdf, words);
+        QHash<QString, Mark> byKey;
+        for (const Mark& m : marks)
+            byKey.insert(m.key, m);
+        QString error;
+        if (!read->read(pdf, {230, 160}, 1, &error))
+            qWarning() << error;
+        return byKey;
+    };
+    PrintedEnvelope boldPrint;
+    QHash<QString, Mark> marks = printedOn(m_dir.filePath("fixed.pdf"), &boldPrint);
+    for (const char* key : {"LblFixedText1#0", "LblPrintDate1#0"}) {
+        QVERIFY2(marks.value(key).present, key);
+        const Mark m = marks.value(key);
+        const QString at = QString("%1: off by %2, %3")
+                               .arg(key)
+                               .arg(m.found.x() - m.expected.x())
+                               .arg(m.found.y() - m.expected.y());
+        QVERIFY2(std::abs(m.found.x() - m.expected.x()) <= 0.05, qPrintable(at));
+        // The word's box starts the font's ascent above the line; its ink
+        // starts at the line's top or just below it.
+        const QRectF ink = boldPrint.inkIn(QRectF(m.expected - QPointF(0.5, 2), QSizeF(25, 6)));
+        QVERIFY2(ink.top() >= m.expected.y() - 0.05 && ink.top() < m.expected.y() + 1,
+                 qPrintable(at + QString(", ink from %1").arg(ink.top())));
+    }
+    // 导出类型 then 导入类型 carry them, bold and all.
+    QString error;
+    const EnvelopeTypeFile::Read file = EnvelopeTypeFile::read(
+        EnvelopeTypeFile::write(EnvelopeTypeStore::exported(made.postId, &error)));
+    QVERIFY2(file.ok() && error.isEmpty(), qPrintable(file.error + error));
+    const EnvelopeTypeStore::Result imported =
+        EnvelopeTypeStore::import(file.content, "导入的信封");
+    QVERIFY2(imported.ok, qPrintable(imported.message));
+    LayoutWorkingCopy saved, copy;
+    QVERIFY(LayoutLoader::load(made.postId, saved, nullptr).ok());
+    QVERIFY(LayoutLoader::load(imported.postId, copy, nullptr).ok());
+    QCOMPARE(copy.itemCount(), saved.itemCount());
+    for (int row = 0; row < saved.itemCount(); ++row) {
+        const LayoutItem a = saved.item(row), b = copy.item(row);
+        QCOMPARE(b.fieldName, a.fieldName);
+        QCOMPARE(b.caption, a.caption);
+        QCOMPARE(b.bold, a.bold);
+        QCOMPARE(QPointF(b.printX, b.printY), QPointF(a.printX, a.printY));
+    }
+
+    Clock::setFixed(QDateTime(QDate(2027, 1, 5), QTime(8, 0)));
+    PrintedEnvelope plainPrint;
+    {
+        // Bold off again, through the window.
+        FrmEnvelopeTypes window(made.postId);
+        auto* list = child<QListWidget>(&window, "LstItems");
+        list->setCurrentRow(window.editor().placeableRows().indexOf(fixedRow));
+        child<QCheckBox>(&window, "ChkBold")->click();
+        QVERIFY(!window.editor().layout().item(fixedRow).bold);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+    }
+    QList<PrintedEnvelope::Word> later;
+    marks = printedOn(m_dir.filePath("plain.pdf"), &plainPrint, &later);
+    QVERIFY(std::any_of(later.cbegin(), later.cend(),
+                        [](const PrintedEnvelope::Word& w) { return w.text == "2027-01-05"; }));
+    // The same words in bold carry clearly more ink.
+    const QRectF words(marks.value("LblFixedText1#0").expected, QSizeF(30, 6));
+    const int bold = boldPrint.darkPixels(words), plain = plainPrint.darkPixels(words);
+    QVERIFY2(plain > 0 && bold > plain * 1.15,
+             qPrintable(QString("bold %1, plain %2").arg(bold).arg(plain)));
+}
+
+// The type's picture under the preview at the type's own size, in both feeds,
+// and never on paper.
+void TestFrmEnvelopeTypes::pictureUnderThePreviewAtTrueSize_data()
+{
+    QTest::addColumn<int>("feed");
+    QTest::newRow("横向") << 1;
+    QTest::newRow("纵向") << 2;
+}
+
+void TestFrmEnvelopeTypes::pictureUnderThePreviewAtTrueSize()
+{
+    QFETCH(int, feed);
+    const EnvelopeTypeStore::Result made = EnvelopeTypeStore::create("带图片的信封", 230, 160);
+    QVERIFY(made.ok);
+    // White at 4 pixels a millimetre, with a black square 20 mm wide 150 mm
+    // from the left edge and 20 mm from the top.
+    QImage picture(920, 640, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.fillRect(600, 80, 80, 80, Qt::black);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    QVERIFY(EnvelopeTypeStore::setPictureBytes(made.postId, png).ok);
+    QVERIFY(EnvelopeTypeStore::setFeed(made.postId, feed).ok);
+    // Only the recipient's name prints, so the square's place holds no text.
+    {
+        LayoutWorkingCopy layout;
+        QVERIFY(LayoutLoader::load(made.postId, layout, nullptr).ok());
+        for (int row = 0; row < layout.itemCount(); ++row)
+            if (layout.item(row).fieldName != EnvelopeControls::kRecipientName)
+                layout.setItemValue(row, LayoutWorkingCopy::FNotPrint, QString("不打印"));
+        QVERIFY(layout.commit());
+    }
+    QVERIFY(addSenderProfile(made.postId, "北京大学出版社", "北京市海淀区成府路205号", "100871"));
+    FrmPost form;
+    QCOMPARE(form.layout().page().postId, made.postId);
+    form.pickRecipient(kName, kOrganisation, kAddress, kCode, kPhone);
+
+    const QRectF square(150, 20, 20, 20), around = square.adjusted(-5, -5, 5, 5);
+    FrmPrintPreview preview(form.layout(), form.envelope(), form.envelopePicture());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QString shownPdf = m_dir.filePath(QString("preview%1.pdf").arg(feed));
+    preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+    preview.printer()->setOutputFileName(shownPdf);
+    preview.view()->print();
+    PrintedEnvelope shown;
+    QString error;
+    QVERIFY2(shown.read(shownPdf, {230, 160}, feed, &error), qPrintable(error));
+    const QRectF ink = shown.inkIn(around);
+    for (const double off : {ink.left() - square.left(), ink.top() - square.top(),
+                             ink.right() - square.right(), ink.bottom() - square.bottom()})
+        QVERIFY2(std::abs(off) < 0.3, qPrintable(QString("square at %1, %2 %3 x %4")
+                                                     .arg(ink.left())
+                                                     .arg(ink.top())
+                                                     .arg(ink.width())
+                                                     .arg(ink.height())));
+
+    const QString paperPdf = m_dir.filePath(QString("paper%1.pdf").arg(feed));
+    QList<PrintedEnvelope::Word> words;
+    printThroughForm(made.postId, paperPdf, &words);
+    QVERIFY(std::any_of(words.cbegin(), words.cend(),
+                        [](const PrintedEnvelope::Word& w) { return w.text == kName; }));
+    PrintedEnvelope paper;
+    QVERIFY2(paper.read(paperPdf, {230, 160}, feed, &error), qPrintable(error));
+    QVERIFY(paper.inkIn(around).isNull());
+}
+
+// 保存设置 in 打印定位设置 after the same type was saved in 信封类型管理:
+// nothing of the types window is overwritten; the settings read the type
+// again and say so, and a second save writes.
+void TestFrmEnvelopeTypes::printSettingsDoNotOverwriteTheTypesWindow()
+{
+    const EnvelopeTypeStore::Result made = EnvelopeTypeStore::create("公司信封", 230, 160);
+    QVERIFY(made.ok);
+    QVERIFY(addSenderProfile(made.postId, "北京大学出版社", "北京市海淀区成府路205号", "100871"));
+    FrmPost form;
+    QCOMPARE(form.layout().page().postId, made.postId);
+    const int name = rowOf(form.layout(), EnvelopeControls::kRecipientName);
+    const auto stored = [&](const char* column) {
+        return queryValue(
+                   QString("SELECT %1 FROM Qel_ZuziZozoTypeListEntry WHERE FID = ?").arg(column),
+                   {form.layout().item(name).id})
+            .toDouble();
+    };
+    const double y = stored("FPrintOfY");
+    FrmPrintSet settings(&form);
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    child<QListWidget>(&settings, "ListField")->setCurrentRow(name);
+    child<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
+
+    {
+        FrmEnvelopeTypes window(made.postId);
+        window.editor().nudge(name, 2, 0, true);
+        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+    }
+    const double x = stored("FPrintOfX");
+    m_boxes->clear();
+    QTest::mouseClick(child<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::changedElsewhere("公司信封")});
+    QCOMPARE(stored("FPrintOfX"), x);
+    QCOMPARE(stored("FPrintOfY"), y);
+    // The settings and the form now hold the type as saved.
+    QCOMPARE(form.layout().item(name).printX, x);
+    QCOMPARE(child<QLineEdit>(&settings, "TxtPrintOfY")->text().toDouble(), y);
+    QVERIFY(!form.layout().areItemsPending());
+
+    m_boxes->clear();
+    child<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
+    QTest::mouseClick(child<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::saveDone()});
+    QCOMPARE(stored("FPrintOfY"), y + 5);
+    QCOMPARE(stored("FPrintOfX"), x);
 }
 
 QTEST_MAIN(TestFrmEnvelopeTypes)

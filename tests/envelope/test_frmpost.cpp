@@ -1,6 +1,7 @@
 #include "1-platform/AppPaths.h"
 #include "1-platform/ui/QtBackends.h"
 #include "2-db/StandardEnvelopes.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
 #include "5-settings/CommonVar.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -339,9 +341,17 @@ void TestFrmPost::controlsFollowTheLayout()
     constexpr int kCaptionBar = 32;
     QVERIFY2(form.width() <= 1366, qPrintable(QString::number(form.width())));
     QVERIFY2(form.height() + kCaptionBar <= 768, qPrintable(QString::number(form.height())));
-    // The picture and the row of buttons below it are inside the window.
+    // The picture and the row of buttons below it are inside the window; only
+    // on a screen smaller than the envelope (the offscreen one here is 800x600,
+    // smaller than C4) the window takes the screen's room and the picture
+    // scrolls inside it.
+    const QRect picture(form.pictureBox()->mapTo(&form, QPoint(0, 0)), form.pictureBox()->size());
+    auto* pictureScroll = child<QScrollArea>(&form, "ScrollPicture");
     QVERIFY(form.rect().contains(
-        QRect(form.pictureBox()->mapTo(&form, QPoint(0, 0)), form.pictureBox()->size())));
+        QRect(pictureScroll->mapTo(&form, QPoint(0, 0)), pictureScroll->size())));
+    const QSize room = WindowRoom(&form);
+    QVERIFY(picture.right() < form.width() || form.width() == room.width());
+    QVERIFY(picture.bottom() < form.height() - 80 || form.height() == room.height());
     // Every toolbar command shows, none folded away behind the toolbar's extension.
     auto* toolBar = child<QToolBar>(&form, "ToolBarFrm");
     for (QAction* a : toolBar->actions())

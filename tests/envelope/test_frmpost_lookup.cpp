@@ -2,6 +2,7 @@
 #include "4-widgets/ZuziZozoInput.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientLookup.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-envelope/ui/FrmPost.h"
 #include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
@@ -12,6 +13,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeView>
 #include <QtTest>
 
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void enterFindsAnAddress();
     void enterFindsNoAddress();
     void pickedRecipientFillsTheFields();
+    void firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead();
 
 private:
     void addRecipient(const QVariant& name, const QVariant& organisation, const QVariant& address,
@@ -641,6 +644,59 @@ void TestFrmPostLookup::pickedRecipientFillsTheFields()
     QCOMPARE(m_add->currentText(), QString("厦门市思明区湖滨南路1号"));
     QCOMPARE(code(), QString("361000"));
     QCOMPARE(items(m_org), before);
+}
+
+// The first Enter after the columns were dropped (an import replaced rows)
+// looks along the table for a short while only: its first matches come at
+// once, the rest, or the answer "none", once the columns are read.
+void TestFrmPostLookup::firstEnterAnswersWithTheFirstRowsAndTheRestOnceRead()
+{
+    // Far apart: the first rows looked at hold only the first of them.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FID, FClientName, FClientNameZJF, "
+                    "FClientCorpName, FClientAdd) VALUES "
+                    "(1, '张三', 'ZS', '鹭岛科技', '厦门市1号'), "
+                    "(90000, '张四', 'ZS', '鹭岛文具', '厦门市2号')"));
+    RecipientTextIndex::setScanBudget(0); // one slice of rows at a time
+    const auto restoreBudget = qScopeGuard([] { RecipientTextIndex::setScanBudget(20); });
+    openForm();
+    struct Case
+    {
+        QString typed;
+        bool chooser; // else the one match fills the fields
+        int matches;  // in the chooser once the columns are read
+        int pick;
+        QString name;
+    };
+    // "张" finds the first at once and the second once read. "三" has one
+    // match, but found in the first rows only it is not known to be the
+    // only one: the chooser opens for it. "四" finds nothing in the first
+    // rows and is answered once the columns are in; three characters are
+    // answered whole by the contains-index.
+    const Case cases[] = {
+        {"张", true, 2, 1, "张四"},
+        {"三", true, 1, 0, "张三"},
+        {"四", false, 1, 0, "张四"},
+        {"鹭岛文", false, 1, 0, "张四"},
+    };
+    for (const Case& c : cases) {
+        RecipientTextIndex::recipientsReplaced();
+        bool opened = false;
+        IfModalOpens chooser("RecipientChooser", [&](QDialog* d) {
+            opened = true;
+            auto* list = d->findChild<QTreeView*>("LstMatches");
+            QTRY_COMPARE(list->model()->rowCount(), c.matches); // every match once read
+            list->setCurrentIndex(list->model()->index(c.pick, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        m_form->pickRecipient("", "", "", "");
+        pressEnter(m_org, c.typed);
+        QTRY_COMPARE(name(), c.name);
+        QCOMPARE(opened, c.chooser);
+    }
+    RecipientTextIndex::recipientsReplaced();
+    pressEnter(m_org, "鑫");
+    QVERIFY(m_boxes->texts().isEmpty()); // not yet known
+    QTRY_COMPARE(m_boxes->texts(), QStringList{"没有找到与“鑫”相符的收信人。"});
 }
 
 QTEST_MAIN(TestFrmPostLookup)

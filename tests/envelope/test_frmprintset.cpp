@@ -321,13 +321,15 @@ void TestFrmPrintSet::enterFoldsTheNudge()
 
 void TestFrmPrintSet::fitsA1366x768Screen()
 {
-    // At 150 % a 1366x768 screen is 910x512 logical pixels; a caption bar and a
-    // task bar take some 70 of them.
+    // At 150 % a 1366x768 screen is 910x512 logical pixels, at 200 % 683x384; a
+    // caption bar and a task bar take some 70 of them.
     const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                              ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                              : 1.0;
     const QSize room(int(1366 / scale), int(768 / scale) - 70);
     openDialog();
+    QVERIFY2(m_dialog->width() <= room.width() && m_dialog->height() <= room.height(),
+             qPrintable(QString("opens at %1x%2").arg(m_dialog->width()).arg(m_dialog->height())));
     m_dialog->resize(room);
     QCoreApplication::processEvents();
     QVERIFY2(m_dialog->width() <= room.width() && m_dialog->height() <= room.height(),
@@ -336,10 +338,12 @@ void TestFrmPrintSet::fitsA1366x768Screen()
                             .arg(m_dialog->height())
                             .arg(room.width())
                             .arg(room.height())));
-    // The function note, its caption and the buttons stay in sight, and the note
-    // has the height its text needs at that width.
+    // The function note, its caption and every button stay in sight, and the
+    // note has the height its text needs at that width.
     const QRect window = m_dialog->rect();
-    for (const char* name : {"LblMemoCaption", "LblMemo", "Command2", "CmdOk", "CmdClose"}) {
+    for (const char* name :
+         {"LblMemoCaption", "LblMemo", "CmdPrintSel", "CmdEnvelopeTypes", "CmdCalibrate",
+          "CmdCalibratePreview", "CmdCalibrateReadings", "Command2", "CmdOk", "CmdClose"}) {
         auto* w = find<QWidget>(name);
         QVERIFY2(w->isVisible(), name);
         QVERIFY2(window.contains(QRect(w->mapTo(m_dialog, QPoint(0, 0)), w->size())), name);
@@ -350,7 +354,10 @@ void TestFrmPrintSet::fitsA1366x768Screen()
         QCoreApplication::processEvents();
         QVERIFY2(memo->height() >= memo->heightForWidth(memo->width()), qPrintable(text));
     }
-    // Each page of the settings lies whole in sight, nothing to scroll.
+    // Each page of the settings lies whole in sight, nothing to scroll (at
+    // 200 %, 683x384, the settings scroll; the buttons above stay in sight).
+    if (scale >= 2)
+        return;
     auto* scroll = find<QScrollArea>("ScrollSettings");
     auto* tabs = find<QTabWidget>("TabSettings");
     QCOMPARE(tabs->count(), 2);

@@ -1,4 +1,6 @@
+#include "1-platform/Clock.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/PaperSpooler.h"
 #include "6-envelope/RecordingPrintSurface.h"
 #include "support/TestServices.h"
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void orientationCodes_data();
     void orientationCodes();
     void longAddressWithWrapOne();
+    void fixedTextsDatesAndBold_data();
+    void fixedTextsDatesAndBold();
 };
 
 void TestPrintEngine::wrapping_data()
@@ -447,6 +451,58 @@ void TestPrintEngine::longAddressWithWrapOne()
     QCOMPARE(surface.lines.size(), 10000);
     QCOMPARE(surface.lines.last().x, double(twips(20)));
     QCOMPARE(surface.lines.last().y, double(twips(32)) + 9999 * 12 * 20.0);
+}
+
+void TestPrintEngine::fixedTextsDatesAndBold_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("汉字") << "yyyy年M月d日"
+                          << "2026年3月8日";
+    QTest::newRow("dashes") << "yyyy-MM-dd"
+                            << "2026-03-08";
+    QTest::newRow("汉字 two digits") << "yyyy年MM月dd日"
+                                     << "2026年03月08日";
+    QTest::newRow("dots") << "yyyy.MM.dd"
+                          << "2026.03.08";
+    QTest::newRow("slashes") << "yyyy/MM/dd"
+                             << "2026/03/08";
+    QTest::newRow("unknown: the first") << "dddd"
+                                        << "2026年3月8日";
+}
+
+// A fixed text prints its words, a date the day of printing in its format;
+// a bold item prints bold and the next plain, and the printer's weight is
+// given back after the job.
+void TestPrintEngine::fixedTextsDatesAndBold()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    Clock::setFixed(QDateTime(QDate(2026, 3, 8), QTime(23, 59)));
+    LayoutItem fixed = textItem(1, "LblFixedText1", 10, 10);
+    fixed.caption = QStringLiteral("内部资料");
+    fixed.bold = true;
+    LayoutItem date = textItem(2, "LblPrintDate1", 10, 20);
+    date.caption = format;
+    LayoutItem name = textItem(3, "TxtClientName", 10, 30);
+    name.bold = true;
+    const QList<LayoutItem> items{fixed, date, name};
+    Envelope envelope;
+    envelope.recipient.name = QStringLiteral("张三");
+    const EnvelopeContents contents = EnvelopePrintout::contentsOf(envelope, items);
+    Clock::useSystem();
+    RecordingPrintSurface surface;
+    EnvelopePrintEngine engine(surface, nullptr, "win2000");
+    QVERIFY(engine.PrintEnvelope(envelopePage(), items, contents));
+    QCOMPARE(surface.lines.size(), 3);
+    QCOMPARE(surface.lines[0].text, QStringLiteral("内部资料"));
+    QVERIFY(surface.lines[0].bold);
+    QCOMPARE(surface.lines[1].text, printed);
+    QVERIFY(!surface.lines[1].bold);
+    QCOMPARE(surface.lines[2].text, QStringLiteral("张三"));
+    QVERIFY(surface.lines[2].bold);
+    QVERIFY(!surface.fontBold());
+    QCOMPARE(surface.lines[1].y, double(twips(20)));
 }
 
 QTEST_MAIN(TestPrintEngine)

@@ -195,7 +195,17 @@ def type_file_seeds():
     write("type_file", "no-picture", json.dumps(dict(good, picture=None), ensure_ascii=False))
     write("type_file", "cut-off", text[: len(text) // 2])
     write("type_file", "foreign", json.dumps({"format": "other", "items": []}))
-    write("type_file", "newer-version", json.dumps(dict(good, version=2), ensure_ascii=False))
+    write("type_file", "newer-version", json.dumps(dict(good, version=3), ensure_ascii=False))
+    # Version 2: bold on every item, a fixed text and the date of printing.
+    v2_items = [dict(code, bold=False), dict(item, bold=True),
+                dict(item, field="LblFixedText1", caption="内部资料", wrap=40, bold=False),
+                dict(item, field="LblPrintDate1", caption="yyyy年M月d日", wrap=20, bold=True)]
+    good2 = dict(good, version=2, items=v2_items)
+    write("type_file", "good-v2", json.dumps(good2, ensure_ascii=False, indent=4))
+    write("type_file", "v2-without-bold",
+          json.dumps(dict(good2, items=[code, item]), ensure_ascii=False))
+    write("type_file", "v2-bad-date-format",
+          json.dumps(dict(good2, items=[dict(v2_items[3], caption="dddd")]), ensure_ascii=False))
     write("type_file", "unknown-field",
           json.dumps(dict(good, items=[dict(item, field="TxtEvil")]), ensure_ascii=False))
     write("type_file", "twice", json.dumps(dict(good, items=[item, item]), ensure_ascii=False))

@@ -1,6 +1,7 @@
 #include "1-platform/Clock.h"
 #include "2-db/Database.h"
 #include "3-components/GridModel.h"
+#include "3-components/SearchMemory.h"
 #include "4-widgets/DataGrid.h"
 #include "6-history/ui/FrmListPost.h"
 #include "support/TestAppFolder.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void deleteAllUnderAFilterDeletesEverything();
     void emptyGridCommands();
     void aLongHistoryShowsItsFirstScreenThenEveryRow();
+    void closingTheLastListReleasesWhatItRead();
 
 private:
     void addEnvelope(const QString& name, const QString& date, const QString& posted = {});
@@ -319,6 +321,25 @@ void TestFrmListPost::aLongHistoryShowsItsFirstScreenThenEveryRow()
     QTest::qWait(50);
     QCOMPARE(w.grid()->rows(), 2);
     QVERIFY(m_boxes->shown.isEmpty());
+}
+
+void TestFrmListPost::closingTheLastListReleasesWhatItRead()
+{
+    addEnvelope("张三", "2026-03-01");
+    addEnvelope("李四", "2026-03-01");
+    const SearchMemory& memory = SearchMemory::current();
+    {
+        FrmListPost first;
+        {
+            FrmListPost second;
+            second.findChild<QComboBox*>("CmbConditions")->setCurrentText("按收信人姓名过滤");
+            second.findChild<QLineEdit*>("TxtConditions")->setText("张");
+            second.findChild<QCheckBox*>("Check1")->setChecked(true);
+            QCOMPARE(second.grid()->rows(), 1);
+        }
+        QVERIFY(memory.bytesHeld() > 0); // the other list still uses it
+    }
+    QCOMPARE(memory.bytesHeld(), size_t(0));
 }
 
 QTEST_MAIN(TestFrmListPost)

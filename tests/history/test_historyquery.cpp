@@ -247,12 +247,14 @@ void TestHistoryQuery::envelopesSavedLaterJoinTheListsInOrder()
                        "VALUES (?, ?, ?)",
                        {type, date, posted});
     };
+    // The filtered lists first: they walk the order with the saved envelopes
+    // still beside the keys read; the full list then folds them in.
     auto sameAsTheDatabase = [&]() {
-        QCOMPARE(listedFids(), fidsOf("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"));
         QCOMPARE(listedFids(day), fidsOf("SELECT FID FROM Qel_ZuziZozoSave WHERE FPostPrintDate "
                                          "= '2025-12-31' ORDER BY FPostType, FID"));
         QCOMPARE(postedFids("未"), fidsOf("SELECT FID FROM Qel_ZuziZozoSave WHERE FQianShou LIKE "
                                           "'%未%' ORDER BY FPostType, FID"));
+        QCOMPARE(listedFids(), fidsOf("SELECT FID FROM Qel_ZuziZozoSave ORDER BY FPostType, FID"));
     };
     QVERIFY(save("C5号信封", "2025-12-31", "信件未寄出"));
     sameAsTheDatabase();
@@ -261,6 +263,7 @@ void TestHistoryQuery::envelopesSavedLaterJoinTheListsInOrder()
     QVERIFY(save("B6号信封", QVariant(), "信件未寄出"));
     QVERIFY(save("C4号信封", "2025-12-31", "信件未寄出")); // between B6 and C5
     QVERIFY(save("ZL号信封", "2025-12-31", "信件未寄出")); // after the new ZL one
+    QVERIFY(save("Y号信封", "2025-12-31", "信件未寄出"));  // before the new ZL ones
     QVERIFY(save("c4号信封", "2025-12-31", "信件已寄出")); // the C4 group, other case
     sameAsTheDatabase();
     QString error;

@@ -152,6 +152,22 @@ QRectF PrintedEnvelope::toSheet(const QRectF& r) const
     return QRectF(QPointF(h - r.bottom(), r.left()), QPointF(h - r.top(), r.right()));
 }
 
+int PrintedEnvelope::darkPixels(const QRectF& area) const
+{
+    const QRectF sheet = toSheet(area);
+    const int x0 = std::max(0, int(std::floor(sheet.left() * m_pixelsPerMm)));
+    const int y0 = std::max(0, int(std::floor(sheet.top() * m_pixelsPerMm)));
+    const int x1 = std::min(m_raster.width() - 1, int(std::ceil(sheet.right() * m_pixelsPerMm)));
+    const int y1 = std::min(m_raster.height() - 1, int(std::ceil(sheet.bottom() * m_pixelsPerMm)));
+    int dark = 0;
+    for (int y = y0; y <= y1; ++y) {
+        const uchar* line = m_raster.constScanLine(y);
+        for (int x = x0; x <= x1; ++x)
+            dark += line[x] < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
 QRectF PrintedEnvelope::inkIn(const QRectF& area) const
 {
     const QRectF sheet = toSheet(area);

@@ -34,6 +34,8 @@ public:
     // The bounding box of the dark pixels inside an area of the envelope; null
     // when there are none.
     QRectF inkIn(const QRectF& area) const;
+    // How many dark pixels the area holds (a bold text has more than a plain one).
+    int darkPixels(const QRectF& area) const;
 
     // How a text's lines are found: by the words pdftotext reads (a PDF
     // written by Qt), or by their ink (a PDF that another program rewrote, as

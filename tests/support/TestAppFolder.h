@@ -1,10 +1,13 @@
 #pragma once
 
+#include "3-components/SearchMemory.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 // A fresh program folder for one test: the built pictures copied in, no
-// database yet. openDatabase() creates and opens a new one with its seed.
+// database yet, and nothing in the search memory (a fresh SearchMemory
+// while it lives). openDatabase() creates and opens a new one with its seed.
 class TestAppFolder
 {
 public:
@@ -17,6 +20,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    SearchMemory m_searchMemory;
 };
 
 // Reads one value with a bound statement on the shared connection.

@@ -3,15 +3,20 @@
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
+#include "1-platform/WorkProgress.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -137,8 +142,42 @@ public:
 };
 
 QtMessageBoxes messageBoxes;
+// A window with the text and a bar, shown at once and painted at every
+// step: the work runs on this thread, so nothing else would paint it.
+class QtWorkProgress : public WorkProgressBackend
+{
+public:
+    void begin(const QString& text, qint64 total) override
+    {
+        m_total = std::max<qint64>(total, 1);
+        m_dialog = std::make_unique<QProgressDialog>(text, QString(), 0, 1000);
+        m_dialog->setWindowTitle(kProgramCaption);
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setCancelButton(nullptr); // the work is all or nothing, and needed
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setValue(0);
+        m_dialog->show();
+        QApplication::processEvents();
+    }
+    void step(qint64 done) override
+    {
+        if (!m_dialog)
+            return;
+        m_dialog->setValue(int(std::clamp<qint64>(done * 1000 / m_total, 0, 1000)));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void end() override { m_dialog.reset(); }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    qint64 m_total = 1;
+};
+
 QtFileDialogs fileDialogs;
 QtPrinterChooser printerChooser;
+QtWorkProgress workProgress;
 } // namespace
 
 void QtBackends::install()
@@ -146,4 +185,5 @@ void QtBackends::install()
     MessageBox::setBackend(&messageBoxes);
     FileDialog::setBackend(&fileDialogs);
     PrinterChooser::setBackend(&printerChooser);
+    WorkProgress::setBackend(&workProgress);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Installs the real message boxes, file dialogs and printer-choice dialog.
+// Installs the real message boxes, file dialogs, printer-choice dialog and
+// progress window.
 namespace QtBackends {
 void install();
 }

@@ -2,6 +2,7 @@
 
 #include "1-platform/MessageBox.h"
 #include "4-widgets/GridLook.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "6-accounts/GetAsc.h"
 #include "6-accounts/OperatorAccounts.h"
@@ -93,8 +94,12 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
     auto* listLayout = new QVBoxLayout(m_listFrame);
     listLayout->addWidget(m_grid);
 
+    // The entry scrolls only on a screen too small for the window (a 1366x768
+    // screen at 200 %); the buttons beside it and the list stay in sight.
+    auto* entryScroll = new FitScrollArea(m_entry, this);
+    entryScroll->setObjectName(QStringLiteral("ScrollEntry"));
     auto* top = new QHBoxLayout;
-    top->addWidget(m_entry, 1);
+    top->addWidget(entryScroll, 1);
     top->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -118,6 +123,7 @@ FrmUserManager::FrmUserManager(QWidget* parent) : QDialog(parent), m_skin(new Ca
                        static_cast<QWidget*>(m_delete), static_cast<QWidget*>(m_close),
                        static_cast<QWidget*>(m_entry), static_cast<QWidget*>(m_listFrame)})
         PaintStandardGrey(w);
+    FitWindowToScreen(this, entryScroll);
     ResizeWithinScreen(this, {620, 480});
 }
 

@@ -7,6 +7,7 @@
 #include "3-components/SheetExport.h"
 #include "4-widgets/DataGrid.h"
 #include "4-widgets/LinkLabel.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "6-addressbook/SenderProfiles.h"
 
@@ -100,7 +101,11 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     entry->addWidget(m_name, 4, 3);
     entry->addWidget(caption(QStringLiteral("联系电话：")), 4, 4, Qt::AlignRight);
     entry->addWidget(m_tel, 4, 5);
-    outer->addWidget(m_entry);
+    // The entry scrolls only on a screen too small for the window (a 1366x768
+    // screen at 200 %); the buttons and the list stay in sight.
+    m_entryScroll = new FitScrollArea(m_entry, this);
+    m_entryScroll->setObjectName(QStringLiteral("ScrollEntry"));
+    outer->addWidget(m_entryScroll);
 
     auto* buttons = new QHBoxLayout;
     auto button = [this, buttons](const char* name, const QString& text) {
@@ -153,6 +158,7 @@ FrmBankIDManager::FrmBankIDManager(QWidget* parent) : QDialog(parent)
     reloadGrid();
     setMode(Mode::Idle);
     pointerOver(PointerZone::Background);
+    FitWindowToScreen(this, m_entryScroll);
 }
 
 void FrmBankIDManager::fillTypes()

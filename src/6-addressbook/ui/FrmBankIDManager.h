@@ -6,6 +6,7 @@
 #include <optional>
 
 class DataGrid;
+class FitScrollArea;
 class LinkLabel;
 class QComboBox;
 class QGroupBox;
@@ -55,6 +56,7 @@ private:
 
     std::optional<AddEditButtons> m_steps;
     QGroupBox* m_entry;
+    FitScrollArea* m_entryScroll;
     QComboBox* m_types;
     QLineEdit* m_corp;
     QLineEdit* m_address;

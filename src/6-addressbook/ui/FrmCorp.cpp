@@ -203,7 +203,8 @@ void FrmCorp::filterTextChanged()
             if (m_text->text().trimmed() == text && m_column == column)
                 filterTextChanged();
         });
-    if (m_grid->rows() == 0) {
+    // None in the first rows looked at is not yet none at all.
+    if (complete && m_grid->rows() == 0) {
         MessageBox::information(this, QStringLiteral("没有符合条件的信息，请重新输入过滤条件！"),
                                 kProgramCaption);
         m_text->clear(); // filters again, which shows the full list

@@ -132,6 +132,8 @@ public:
     void setFontName(const QString& n) override { m_inner.setFontName(n); }
     double fontSize() const override { return m_inner.fontSize(); }
     void setFontSize(double p) override { m_inner.setFontSize(p); }
+    bool fontBold() const override { return m_inner.fontBold(); }
+    void setFontBold(bool b) override { m_inner.setFontBold(b); }
     double currentX() const override { return m_inner.currentX(); }
     void setCurrentX(double t) override { m_inner.setCurrentX(t); }
     double currentY() const override { return m_inner.currentY(); }

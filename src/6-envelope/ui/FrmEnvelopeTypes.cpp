@@ -1,15 +1,19 @@
 #include "6-envelope/ui/FrmEnvelopeTypes.h"
 
+#include "1-platform/Clock.h"
 #include "1-platform/FileDialog.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/StandardEnvelopes.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
+#include "6-envelope/EnvelopeControls.h"
 #include "6-envelope/EnvelopeType.h"
 #include "6-envelope/EnvelopeTypeStore.h"
 #include "6-envelope/LayoutLoader.h"
 #include "6-envelope/PrintFontList.h"
 #include "6-envelope/ui/LayoutCanvas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
@@ -34,6 +38,8 @@ QPushButton* typesButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
+    // Enter in a box ends the typing there; it never presses 新建 or another button.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -56,12 +62,42 @@ FrmEnvelopeTypes::FrmEnvelopeTypes(int postId, QWidget* parent)
         if (QListWidgetItem* entry = m_items->item(m_editor.placeableRows().indexOf(row))) {
             m_filling = true;
             entry->setCheckState(m_layout.item(row).isPrinted() ? Qt::Checked : Qt::Unchecked);
+            entry->setText(LayoutHandEditor::itemName(m_layout.item(row)));
             m_filling = false;
         }
+    });
+    // An item added or taken away (or that undone): the list anew, the item
+    // added chosen, else the one now in its place.
+    connect(&m_editor, &LayoutHandEditor::itemsChanged, this, [this](int row) {
+        fillItems();
+        const QList<int> rows = m_editor.placeableRows();
+        if (!rows.isEmpty())
+            m_canvas->setSelectedRow(rows.contains(row) ? row : rows.last());
     });
     fillTypes();
     chooseType(postId > 0 ? postId : StandardEnvelopes::all().first().postId);
     ApplyWindowLook(this, new CaptionSkin(this));
+    scrollWhereTooSmall();
+}
+
+void FrmEnvelopeTypes::scrollWhereTooSmall()
+{
+    // On a screen too small for the window (a 1366x768 screen at 200 %) the
+    // settings scroll and the buttons stay in sight below them; elsewhere
+    // nothing changes.
+    const QSize room = WindowRoom(this);
+    const QSize need = minimumSizeHint();
+    if (need.width() <= room.width() && need.height() <= room.height())
+        return;
+    auto* window = qobject_cast<QBoxLayout*>(layout());
+    auto* scroll = new FitScrollArea(m_settings, this); // takes it out of the window's layout
+    scroll->setObjectName(QStringLiteral("ScrollTypeWindow"));
+    window->insertWidget(0, scroll, 1);
+    if (auto* right = qobject_cast<QBoxLayout*>(m_buttonRow->parent()))
+        right->removeItem(m_buttonRow);
+    m_buttonRow->setParent(nullptr);
+    window->addLayout(m_buttonRow);
+    FitWindowToScreen(this, scroll);
 }
 
 void FrmEnvelopeTypes::buildControls()
@@ -144,11 +180,41 @@ void FrmEnvelopeTypes::buildControls()
     itemLayout->addWidget(new QLabel(QStringLiteral("字体"), items), 1, 0);
     itemLayout->addWidget(m_font, 1, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("字号"), items), 2, 0);
-    itemLayout->addWidget(m_fontSize, 2, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("每行字数"), items), 3, 0);
     itemLayout->addWidget(m_wrap, 3, 1);
     itemLayout->addWidget(new QLabel(QStringLiteral("邮编间距（毫米）"), items), 4, 0);
     itemLayout->addWidget(m_pitch, 4, 1);
+    m_bold = new QCheckBox(QStringLiteral("粗体"), items);
+    m_bold->setObjectName(QStringLiteral("ChkBold"));
+    m_text = new QLineEdit(items);
+    m_text->setObjectName(QStringLiteral("TxtItemText"));
+    m_text->setMaxLength(200);
+    m_dateFormat = new QComboBox(items);
+    m_dateFormat->setObjectName(QStringLiteral("CboDateFormat"));
+    // Each format shown as today's date would print in it.
+    for (const QString& format : EnvelopeControls::printDateFormats())
+        m_dateFormat->addItem(Clock::today().toString(format), format);
+    QPushButton* addText = typesButton(items, "CmdAddText", QStringLiteral("添加文字"));
+    QPushButton* addDate = typesButton(items, "CmdAddDate", QStringLiteral("添加日期"));
+    m_removeItem = typesButton(items, "CmdRemoveItem", QStringLiteral("删除项目"));
+    // Rows shared, so the window keeps a laptop's height at 150 %: bold beside
+    // the size; a date's format where a fixed text's words are.
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_fontSize, 1);
+    sizeRow->addWidget(m_bold);
+    itemLayout->addLayout(sizeRow, 2, 1);
+    m_textLabel = new QLabel(QStringLiteral("文字"), items);
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(m_text, 1);
+    textRow->addWidget(m_dateFormat, 1);
+    m_dateFormat->hide();
+    itemLayout->addWidget(m_textLabel, 5, 0);
+    itemLayout->addLayout(textRow, 5, 1);
+    auto* itemButtons = new QHBoxLayout;
+    itemButtons->addWidget(addText);
+    itemButtons->addWidget(addDate);
+    itemButtons->addWidget(m_removeItem);
+    itemLayout->addLayout(itemButtons, 6, 0, 1, 2);
 
     m_canvas = new LayoutCanvas;
     auto* scroll = new QScrollArea(this);
@@ -181,16 +247,22 @@ void FrmEnvelopeTypes::buildControls()
     right->addWidget(m_position);
     right->addWidget(scroll, 1);
     right->addLayout(bottom);
+    m_buttonRow = bottom;
     auto* lower = new QHBoxLayout;
     lower->addWidget(types);
     lower->addWidget(items);
     lower->addLayout(right, 1);
-    auto* all = new QVBoxLayout(this);
+    m_settings = new QWidget(this);
+    auto* all = new QVBoxLayout(m_settings);
+    all->setContentsMargins(0, 0, 0, 0);
     all->addWidget(page);
     all->addLayout(lower, 1);
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(m_settings, 1);
 
-    m_ownOnly = {rename,    m_name, m_width, m_height,   size,   m_feed1, m_feed2, picture,
-                 noPicture, remove, m_font,  m_fontSize, m_wrap, m_pitch, save};
+    m_ownOnly = {rename,  m_name,  m_width,   m_height, size,    m_feed1,
+                 m_feed2, picture, noPicture, remove,   m_font,  m_fontSize,
+                 m_wrap,  m_pitch, m_bold,    addText,  addDate, save};
 
     connect(m_types, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_filling || row < 0)
@@ -246,6 +318,16 @@ void FrmEnvelopeTypes::buildControls()
             [this, selected](int characters) { m_editor.setWrap(selected(), characters); });
     connect(m_pitch, &QDoubleSpinBox::valueChanged, this,
             [this, selected](double mm) { m_editor.setPitch(selected(), mm); });
+    connect(m_bold, &QCheckBox::toggled, this,
+            [this, selected](bool bold) { m_editor.setBold(selected(), bold); });
+    connect(m_text, &QLineEdit::editingFinished, this,
+            [this, selected] { m_editor.setText(selected(), m_text->text()); });
+    connect(m_dateFormat, &QComboBox::activated, this, [this, selected](int index) {
+        m_editor.setDateFormat(selected(), m_dateFormat->itemData(index).toString());
+    });
+    connect(addText, &QPushButton::clicked, this, &FrmEnvelopeTypes::addFixedText);
+    connect(addDate, &QPushButton::clicked, this, &FrmEnvelopeTypes::addPrintDate);
+    connect(m_removeItem, &QPushButton::clicked, this, &FrmEnvelopeTypes::removeItem);
 }
 
 QString FrmEnvelopeTypes::currentName() const
@@ -323,7 +405,7 @@ void FrmEnvelopeTypes::fillItems()
     m_items->clear();
     for (int row : m_editor.placeableRows()) {
         const LayoutItem item = m_layout.item(row);
-        auto* entry = new QListWidgetItem(item.caption, m_items);
+        auto* entry = new QListWidgetItem(LayoutHandEditor::itemName(item), m_items);
         // A standard type's items show whether they print, unchangeable.
         Qt::ItemFlags flags = entry->flags();
         entry->setFlags(flags.setFlag(Qt::ItemIsUserCheckable, isOwn()));
@@ -348,9 +430,57 @@ void FrmEnvelopeTypes::showItem(int row)
         m_pitch->setValue(item.printPitch);
         m_pitch->setEnabled(isOwn() && item.isPostalCode() && item.printPitch > 0);
         m_wrap->setEnabled(isOwn() && !item.isPostalCode());
+        m_bold->setChecked(item.bold);
+        const bool fixedText = EnvelopeControls::isFixedText(item.fieldName);
+        const bool date = EnvelopeControls::isPrintDate(item.fieldName);
+        m_text->setText(fixedText ? item.caption : QString());
+        m_text->setEnabled(isOwn() && fixedText);
+        const int format = m_dateFormat->findData(item.caption);
+        m_dateFormat->setCurrentIndex(date ? std::max(0, format) : -1);
+        m_dateFormat->setEnabled(isOwn() && date);
+        m_dateFormat->setVisible(date);
+        m_text->setVisible(!date);
+        m_textLabel->setText(date ? QStringLiteral("日期格式") : QStringLiteral("文字"));
+        m_removeItem->setEnabled(isOwn() && (fixedText || date));
         m_position->setText(m_editor.positionText(row));
+    } else {
+        m_text->clear();
+        m_text->setEnabled(false);
+        m_dateFormat->setCurrentIndex(-1);
+        m_dateFormat->setEnabled(false);
+        m_dateFormat->hide();
+        m_text->show();
+        m_removeItem->setEnabled(false);
     }
     m_filling = false;
+}
+
+void FrmEnvelopeTypes::addFixedText()
+{
+    if (!isOwn())
+        return;
+    QString refusal;
+    if (m_editor.addFixedText(QStringLiteral("文字"), &refusal) < 0 && !refusal.isEmpty()) {
+        MessageBox::information(this, refusal);
+        return;
+    }
+    m_text->setFocus();
+    m_text->selectAll();
+}
+
+void FrmEnvelopeTypes::addPrintDate()
+{
+    if (!isOwn())
+        return;
+    QString refusal;
+    if (m_editor.addPrintDate(&refusal) < 0 && !refusal.isEmpty())
+        MessageBox::information(this, refusal);
+}
+
+void FrmEnvelopeTypes::removeItem()
+{
+    if (isOwn())
+        m_editor.removeItem(m_canvas->selectedRow());
 }
 
 QString FrmEnvelopeTypes::freeName(const QString& wanted) const

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 class LayoutCanvas;
+class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -42,6 +44,10 @@ public:
     void choosePicture();
     void removePicture();
     bool saveLayout();
+    // 添加文字, 添加日期, 删除项目: fixed texts and the date of printing.
+    void addFixedText();
+    void addPrintDate();
+    void removeItem();
     void exportType(); // 导出类型
     void importType(); // 导入类型
 
@@ -50,6 +56,7 @@ public:
 
 private:
     void buildControls();
+    void scrollWhereTooSmall();
     void fillTypes();
     void showType(int postId);
     void showItem(int row);
@@ -77,8 +84,15 @@ private:
     QDoubleSpinBox* m_fontSize = nullptr;
     QSpinBox* m_wrap = nullptr;
     QDoubleSpinBox* m_pitch = nullptr;
+    QCheckBox* m_bold = nullptr;
+    QLabel* m_textLabel = nullptr;
+    QLineEdit* m_text = nullptr;
+    QComboBox* m_dateFormat = nullptr;
+    QPushButton* m_removeItem = nullptr;
     QLabel* m_position = nullptr;
     QLabel* m_standardNote = nullptr;
+    QWidget* m_settings = nullptr;     // all but the buttons, which scrolls on a small screen
+    QBoxLayout* m_buttonRow = nullptr; // below the settings where they scroll
     LayoutCanvas* m_canvas = nullptr;
     QList<QWidget*> m_ownOnly;
 };

@@ -6,6 +6,7 @@
 #include "2-db/Sql.h"
 #include "4-widgets/DropDownList.h"
 #include "4-widgets/PostalCodeWarning.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/ToolBarActions.h"
 #include "4-widgets/WindowLook.h"
 #include "4-widgets/ZuziZozoInput.h"
@@ -38,6 +39,7 @@
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -213,9 +215,14 @@ void FrmPost::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setMenuBar(m_toolBar);
+    // The envelope scrolls only on a screen smaller than it (a 1366x768 screen
+    // at 200 %); the toolbar and the buttons below stay in sight.
+    m_picScroll = new FitScrollArea(m_picBox, this);
+    m_picScroll->setObjectName(QStringLiteral("ScrollPicture"));
+    m_picScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* pictureRow = new QHBoxLayout;
     pictureRow->setContentsMargins(10, 6, 10, 0);
-    pictureRow->addWidget(m_picBox);
+    pictureRow->addWidget(m_picScroll);
     layout->addLayout(pictureRow);
     layout->addWidget(m_bottom);
 
@@ -341,7 +348,10 @@ void FrmPost::fitWindowToPicture()
     // would otherwise fold away behind the extension button.
     const int width = qMax(pic.width() + 20, m_toolBar->sizeHint().width());
     const int height = m_toolBar->sizeHint().height() + 6 + pic.height() + m_bottom->height();
-    setFixedSize(width, height);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FitWindowToScreen(this, m_picScroll, QSize(width, height));
+    setFixedSize(size());
     placeButtons();
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
@@ -357,7 +367,7 @@ void FrmPost::placeButtons()
     const int x2 = qMax(10, picWidth / 4);
     m_command2->move(x2, 8);
     m_command3->move(qMin(x2 + 2 * kButtonWidth, qMax(0, width() - kButtonWidth - 10)), 8);
-    m_picAd->setGeometry(10, 44, picWidth, m_bottom->height() - 48);
+    m_picAd->setGeometry(10, 44, qMin(picWidth, width() - 20), m_bottom->height() - 48);
 }
 
 void FrmPost::focusOrganisation()
@@ -545,10 +555,15 @@ void FrmPost::organisationEnter(bool* consumed)
     }
     if (!m_clientName->entryChosen()) {
         QList<int> found;
+        bool complete = true;
         QString error;
-        if (!RecipientLookup::findRecipients(typed, &found, &error)) {
+        if (!RecipientLookup::findRecipients(typed, &found, &complete, &error)) {
             MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
                               QStringLiteral("错误提示"));
+            return;
+        }
+        if (!complete && found.isEmpty()) {
+            enterWhenRead(m_clientName, typed, &FrmPost::organisationEnter);
             return;
         }
         if (found.isEmpty()) {
@@ -557,7 +572,10 @@ void FrmPost::organisationEnter(bool* consumed)
             MessageBox::information(this, noMatchText(typed));
             return; // the operator corrects the text where it stands
         }
-        if (!showFound(found)) {
+        const auto rest = [typed](QList<int>* all) {
+            return RecipientLookup::findRecipients(typed, all, nullptr);
+        };
+        if (!showFound(found, complete ? nullptr : std::function<bool(QList<int>*)>(rest))) {
             m_clientName->setFocus(); // back where the operator was typing
             return;
         }
@@ -575,9 +593,14 @@ void FrmPost::addressEnter(bool* consumed)
     }
     if (!m_clientAdd->entryChosen()) {
         QList<int> found;
+        bool complete = true;
         QString error;
-        if (!RecipientLookup::findByAddress(typed, &found, &error)) {
+        if (!RecipientLookup::findByAddress(typed, &found, &complete, &error)) {
             MessageBox::error(this, QStringLiteral("搜索客户信息表时出错!"));
+            return;
+        }
+        if (!complete && found.isEmpty()) {
+            enterWhenRead(m_clientAdd, typed, &FrmPost::addressEnter);
             return;
         }
         if (found.isEmpty()) {
@@ -585,7 +608,10 @@ void FrmPost::addressEnter(bool* consumed)
                 this, QStringLiteral("没有搜索到地址信息，请您添加地址信息后再进行此操作！"));
             return;
         }
-        if (!showFound(found)) {
+        const auto rest = [typed](QList<int>* all) {
+            return RecipientLookup::findByAddress(typed, all, nullptr);
+        };
+        if (!showFound(found, complete ? nullptr : std::function<bool(QList<int>*)>(rest))) {
             m_clientAdd->setFocus();
             return;
         }
@@ -623,17 +649,37 @@ bool FrmPost::showMatch(const QList<RecipientLookup::Match>& found)
     return true;
 }
 
-bool FrmPost::showFound(const QList<int>& fids)
+void FrmPost::enterWhenRead(DropDownList* list, const QString& typed, void (FrmPost::*enter)(bool*))
 {
-    int index = 0;
-    if (fids.size() > 1) {
-        index = RecipientChooser::choose(fids, this);
-        if (index < 0)
+    RecipientLookup::whenSearchesRead(this, [this, list, typed, enter] {
+        // Out of the reader's report, as a key press would come.
+        QTimer::singleShot(0, this, [this, list, typed, enter] {
+            if (list->currentText() != typed || list->entryChosen())
+                return; // the operator went on
+            bool consumed = true;
+            (this->*enter)(&consumed);
+        });
+    });
+}
+
+bool FrmPost::showFound(const QList<int>& fids, const std::function<bool(QList<int>*)>& rest)
+{
+    int fid = fids.value(0);
+    if (fids.size() > 1 || rest) {
+        RecipientChooser chooser(fids, this);
+        if (rest)
+            RecipientLookup::whenSearchesRead(&chooser, [&chooser, rest] {
+                QList<int> all;
+                if (rest(&all))
+                    chooser.showAll(all);
+            });
+        if (chooser.exec() != QDialog::Accepted || chooser.chosenFid() < 0)
             return false;
+        fid = chooser.chosenFid();
     }
     QList<RecipientLookup::Match> chosen;
     QString error;
-    if (!RecipientLookup::readMatches({fids.at(index)}, &chosen, &error)) {
+    if (!RecipientLookup::readMatches({fid}, &chosen, &error)) {
         MessageBox::error(this, QStringLiteral("搜索收信人单位信息表时出错!"),
                           QStringLiteral("错误提示"));
         return false;

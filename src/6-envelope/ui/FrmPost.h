@@ -13,6 +13,7 @@
 #include <QImage>
 
 class DropDownList;
+class FitScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -102,7 +103,12 @@ private:
     // operator chooses among several; false when the operator cancelled.
     bool showMatch(const QList<RecipientLookup::Match>& found);
     // The same for the FIDs a search found: only the rows shown are read.
-    bool showFound(const QList<int>& fids);
+    // With `rest` (a first touch that answered with the first matches) the
+    // chooser opens even for one and gets every match once rest can tell.
+    bool showFound(const QList<int>& fids, const std::function<bool(QList<int>*)>& rest = nullptr);
+    // A first touch that found nothing yet: Enter is answered again once
+    // the columns are read, if the operator left the text as it was.
+    void enterWhenRead(DropDownList* list, const QString& typed, void (FrmPost::*enter)(bool*));
     void fitWindowToPicture();
     void keepTextBoxesApart();
     void placeButtons();
@@ -118,6 +124,7 @@ private:
     QList<SenderProfiles::FormType> m_types; // the type list's entries
     QToolBar* m_toolBar;
     QLabel* m_picBox;
+    FitScrollArea* m_picScroll;
     QWidget* m_bottom;
     QPushButton* m_command2;
     QPushButton* m_command3;

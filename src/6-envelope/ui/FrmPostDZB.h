@@ -14,7 +14,4 @@ public:
 
     // The frame: an outer rectangle and six rules, in twips.
     static QList<QLineF> frameLinesTwips();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,5 +1,7 @@
 #include "6-envelope/ui/FrmPrintPreview.h"
 
+#include "4-widgets/ElidedLabel.h"
+#include "4-widgets/WindowLook.h"
 #include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/ItemFit.h"
 #include "6-envelope/LayoutWorkingCopy.h"
@@ -60,7 +62,10 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     QPushButton* actual = previewButton(this, "CmdActualSize", QStringLiteral("实际大小"));
     QPushButton* fit = previewButton(this, "CmdFit", QStringLiteral("整页"));
     QPushButton* close = previewButton(this, "CmdClose", QStringLiteral("关  闭"));
-    m_pageInfo = new QLabel(this);
+    // Cut short at its end on a narrow screen (the size first), whole in its tooltip.
+    auto* pageInfo = new ElidedLabel(this);
+    pageInfo->setElideMode(Qt::ElideRight);
+    m_pageInfo = pageInfo;
     m_pageInfo->setObjectName(QStringLiteral("LblPageInfo"));
     for (QWidget* w : std::initializer_list<QWidget*>{print, zoomIn, zoomOut, actual, fit})
         bar->addWidget(w);
@@ -96,7 +101,7 @@ FrmPrintPreview::FrmPrintPreview(const LayoutWorkingCopy& layout, const Envelope
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_view->updatePreview();
     m_view->fitInView();
-    resize(900, 560);
+    ResizeWithinScreen(this, {900, 560});
 }
 
 FrmPrintPreview::~FrmPrintPreview() = default;

@@ -3,6 +3,7 @@
 #include "1-platform/MessageBox.h"
 #include "1-platform/PrinterChooser.h"
 #include "4-widgets/LinkLabel.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "6-envelope/CalibrationUpdate.h"
 #include "6-envelope/EnvelopeType.h"
@@ -200,23 +201,23 @@ FrmPrintSet::FrmPrintSet(FrmPost* form, QWidget* parent)
 
 void FrmPrintSet::fitToScreen()
 {
-    // Everything in sight where the screen allows it, else as much as fits: the
-    // settings scroll, the buttons and the function note keep their room.
-    const QSize content = m_fraMain->sizeHint();
+    // On a screen too narrow for one row of buttons (a 1366x768 screen at
+    // 200 %), the three that end the work take a row of their own below.
+    const int room = WindowRoom(this).width() - layout()->contentsMargins().left() -
+                     layout()->contentsMargins().right();
+    if (m_buttonRow->minimumSize().width() > room) {
+        m_buttonRowEnd->addStretch();
+        for (QPushButton* b : {m_command2, m_cmdOk, m_cmdClose}) {
+            m_buttonRow->removeWidget(b);
+            m_buttonRowEnd->addWidget(b);
+        }
+    }
+    // Everything in sight where the screen allows it, else the settings
+    // scroll: the buttons and the function note keep their room.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QMargins margins = layout()->contentsMargins();
-    const int below = sizeHint().height() - m_scroll->sizeHint().height();
-    QSize wanted(content.width() + scrollBar + margins.left() + margins.right(),
-                 content.height() + below);
-    wanted = wanted.expandedTo(QSize(sizeHint().width(), 0));
-    m_scroll->setMinimumHeight(qMin(content.height(), 120));
-    setMinimumSize(qMin(wanted.width(), 600), below + m_scroll->minimumHeight());
-    if (const QScreen* s = screen()) {
-        // Room for the window's caption bar and frame, which the window does not count.
-        const QSize room = s->availableGeometry().size() - QSize(16, 40);
-        wanted = wanted.boundedTo(room);
-    }
-    resize(wanted.expandedTo(minimumSize()));
+    const int wide = m_fraMain->sizeHint().width() + scrollBar + margins.left() + margins.right();
+    FitWindowToScreen(this, m_scroll, QSize(qMax(wide, sizeHint().width()), sizeHint().height()));
 }
 
 void FrmPrintSet::buildControls()
@@ -225,11 +226,8 @@ void FrmPrintSet::buildControls()
     m_fraMain = group(this, "Frame1", QStringLiteral("票据打印定位设置"));
     // The settings scroll only on a screen smaller than 1366x768 at 150 %;
     // the buttons and the function note below them stay in sight.
-    m_scroll = new QScrollArea(this);
+    m_scroll = new FitScrollArea(m_fraMain, this);
     m_scroll->setObjectName(QStringLiteral("ScrollSettings"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(m_fraMain);
     outer->addWidget(m_scroll, 1);
     // Two pages: the items with their positions, and the whole envelope
     // (offset, size, feed), so that each fits a 1366x768 screen at 150 %.
@@ -383,7 +381,8 @@ void FrmPrintSet::buildControls()
     whole->setColumnStretch(2, 1);
 
     // Buttons and the function note.
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonRow = new QHBoxLayout;
+    m_buttonRowEnd = new QHBoxLayout;
     m_cmdPrintSel = printSetButton(this, "CmdPrintSel", QStringLiteral("打印机设置…"));
     m_command2 = printSetButton(this, "Command2", QStringLiteral("调整说明"));
     QPalette reddish = m_command2->palette();
@@ -409,6 +408,7 @@ void FrmPrintSet::buildControls()
     buttons->addWidget(m_cmdOk);
     buttons->addWidget(m_cmdClose);
     outer->addLayout(buttons);
+    outer->addLayout(m_buttonRowEnd);
     auto* memoCaption = printSetLabel(this, QStringLiteral("功能说明："), "LblMemoCaption");
     QPalette red = memoCaption->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -592,7 +592,14 @@ bool FrmPrintSet::save()
 {
     submitAll();
     QString error;
-    if (!m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
+    // This copy was read when the window opened; a type saved since (its
+    // layout by hand in 信封类型管理) is not overwritten with it.
+    if (m_layout->changedElsewhere(&error)) {
+        MessageBox::information(this, changedElsewhere(typeName()));
+        reloadLayout();
+        return false;
+    }
+    if (!error.isEmpty() || !m_layout->commitPage(&error) || !m_layout->commitItems(&error)) {
         MessageBox::information(this, kSaveFailed);
         return false;
     }
@@ -688,6 +695,29 @@ bool FrmPrintSet::applyReadings(const CalibrationReadings::Entered& entered, boo
     else if (!shared.message.isEmpty())
         MessageBox::information(this, shared.message);
     return true;
+}
+
+void FrmPrintSet::reloadLayout()
+{
+    const PrintLayout page = m_layout->page();
+    const int row = m_listField->currentRow();
+    QString error;
+    if (!m_layout->loadPage(page.postId, &error) || !m_layout->loadItems(page.postItemId, &error))
+        MessageBox::error(this, error);
+    m_pageMapper->toFirst();
+    const QVariant direction = m_layout->pageValue(Col::FBillFangXiang);
+    setDirection(direction.toInt() == 2 ? 2 : 1, false);
+    m_listField->blockSignals(true);
+    m_listField->clear();
+    for (int r = 0; r < m_layout->itemCount(); ++r)
+        m_listField->addItem(m_layout->itemValue(r, Col::FFieldCaption).toString());
+    m_listField->setCurrentRow(std::clamp(row, 0, std::max(0, m_layout->itemCount() - 1)));
+    m_listField->blockSignals(false);
+    // The boxes show the rows read now before anything is taken from them.
+    m_itemMapper->setCurrentIndex(m_listField->currentRow());
+    selectItem(m_listField->currentRow(), true);
+    if (m_form)
+        m_form->SetControlInfo(QStringLiteral("Edit"));
 }
 
 void FrmPrintSet::discardAndReplace()

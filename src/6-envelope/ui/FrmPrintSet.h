@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPointer>
 
+class FitScrollArea;
 class FrmPost;
 class LayoutWorkingCopy;
 class LinkLabel;
@@ -16,12 +17,12 @@ class QCheckBox;
 class QComboBox;
 class QDataWidgetMapper;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 
 // "打印定位设置": tunes the paper placement of the envelope form's working
 // layout. Every edit stays pending in that working copy until "保存设置"
@@ -84,6 +85,8 @@ private:
     void setDirection(int code, bool writeChange);
     void directionFocused(QRadioButton* option);
     bool save();
+    // The type's rows as they are saved now, in place of this window's copy.
+    void reloadLayout();
     void exitDiscarding();
     void discardAndReplace();
     void choosePrinter();
@@ -99,7 +102,9 @@ private:
     bool m_discarded = false;
     bool m_listFocusedOnce = false;
 
-    QScrollArea* m_scroll;
+    FitScrollArea* m_scroll;
+    QHBoxLayout* m_buttonRow;
+    QHBoxLayout* m_buttonRowEnd; // the buttons that end the work, on a narrow screen
     QGroupBox* m_fraMain;
     QGroupBox* m_fraList;
     QGroupBox* m_fraItem;

@@ -1,5 +1,7 @@
 #include "6-envelope/ui/LayoutCanvas.h"
 
+#include "1-platform/Clock.h"
+#include "6-envelope/EnvelopePrintout.h"
 #include "6-envelope/LayoutHandEditor.h"
 #include "6-envelope/LayoutWorkingCopy.h"
 
@@ -9,7 +11,16 @@
 
 namespace {
 constexpr double kMmPerPoint = 25.4 / 72.0;
+
+// What the canvas writes at an item: its caption, a fixed text's words, the
+// date as it would print today.
+QString shownText(const LayoutItem& item)
+{
+    if (item.isPostalCode())
+        return QStringLiteral("邮编");
+    return EnvelopePrintout::printOnlyText(item, Clock::today()).value_or(item.caption);
 }
+} // namespace
 
 LayoutCanvas::LayoutCanvas(QWidget* parent) : QWidget(parent)
 {
@@ -32,6 +43,11 @@ void LayoutCanvas::setEditor(LayoutHandEditor* editor, const QImage& picture, bo
             update();
             if (row == m_selected)
                 Q_EMIT positionShown(m_editor->positionText(row));
+        });
+    if (m_editor)
+        connect(m_editor, &LayoutHandEditor::itemsChanged, this, [this] {
+            m_dragging = false; // the window chooses the item shown next
+            update();
         });
     resizeToEnvelope();
     update();
@@ -74,7 +90,7 @@ QRectF LayoutCanvas::itemRect(int row) const
     if (item.isPostalCode())
         widthMm = std::max(0, item.lenSize - 1) * std::max(item.printPitch, 0.0) + em;
     else
-        widthMm = std::max(1.0, std::min<double>(item.printWrap, item.caption.size() + 2)) * em;
+        widthMm = std::max(1.0, std::min<double>(item.printWrap, shownText(item).size() + 2)) * em;
     return QRectF(itemOrigin(row), QSizeF(widthMm, em * 1.2) * pixelsPerMm());
 }
 
@@ -115,10 +131,10 @@ void LayoutCanvas::paintEvent(QPaintEvent*)
         const QRectF box = itemRect(row);
         QFont font(item.fontName);
         font.setPixelSize(qMax(1, qRound(item.fontSize * kMmPerPoint * scale)));
+        font.setBold(item.bold);
         p.setFont(font);
         p.setPen(item.isPrinted() ? QColor(Qt::black) : QColor(0xa0, 0xa0, 0xa0));
-        const QString shown = item.isPostalCode() ? QStringLiteral("邮编") : item.caption;
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shown);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, shownText(item));
         QPen frame(row == m_selected ? QColor(Qt::blue) : QColor(0x80, 0x80, 0xff));
         frame.setStyle(item.isPrinted() ? Qt::SolidLine : Qt::DashLine);
         frame.setWidth(row == m_selected ? 2 : 1);

@@ -165,8 +165,8 @@ bool QtPrintSurface::applySheet()
     const QPageLayout now = m_printer->pageLayout();
     const bool same = now.orientation() == QPageLayout::Portrait &&
                       now.pageSize().isEquivalentTo(sheet) && m_painter.isActive();
-    if (!same && (!m_printer->setPageOrientation(QPageLayout::Portrait) ||
-                  !m_printer->setPageSize(sheet))) {
+    if (!same &&
+        (!m_printer->setPageOrientation(QPageLayout::Portrait) || !m_printer->setPageSize(sheet))) {
         fail(QStringLiteral("the printer refused the paper size"));
         return false;
     }
@@ -228,25 +228,32 @@ bool QtPrintSurface::ensurePage()
     return true;
 }
 
-void QtPrintSurface::turnToEnvelope(const QRectF& sheet)
+void QtPrintSurface::turnToEnvelope()
 {
     m_painter.resetTransform();
     if (m_sheetTurned) {
         // Fed left edge first: the envelope's left edge is the sheet's top
-        // edge, face up, so its content turns a quarter clockwise.
-        m_painter.translate(sheet.width(), 0);
+        // edge, face up, so its content turns a quarter clockwise. The sheet
+        // is whole points (its MediaBox), up to half a point wider than the
+        // envelope: the envelope's bottom edge lies on the sheet's left edge,
+        // as its top edge lies on the sheet's top edge unturned, so its top
+        // edge is the envelope's own height across, not the sheet's width.
+        m_painter.translate(envelopeDots().height(), 0);
         m_painter.rotate(90);
     }
+}
+
+QSizeF QtPrintSurface::envelopeDots() const
+{
+    return envelopeMm() / Distance::kMmPerInch * m_printer->resolution();
 }
 
 void QtPrintSurface::drawBackdrop()
 {
     if (m_backdrop.isNull())
         return;
-    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(m_printer->resolution()));
-    turnToEnvelope(sheet);
-    const QSizeF envelope = m_sheetTurned ? sheet.size().transposed() : sheet.size();
-    m_painter.drawImage(QRectF(QPointF(0, 0), envelope), m_backdrop);
+    turnToEnvelope();
+    m_painter.drawImage(QRectF(QPointF(0, 0), envelopeDots()), m_backdrop);
     m_painter.resetTransform();
 }
 
@@ -256,16 +263,14 @@ void QtPrintSurface::printLine(const QString& text)
         return;
     QFont font(m_fontName);
     font.setPointSizeF(m_fontSize);
+    font.setBold(m_bold);
     m_painter.setFont(font);
     const double dpi = m_printer->resolution();
     const double em = Distance::pointsToDots(m_fontSize, dpi);
     const double top = Distance::twipsToDots(m_y, dpi);
     const double left = Distance::twipsToDots(m_x, dpi);
-    const QRectF sheet = m_printer->pageLayout().fullRectPixels(int(dpi));
-    // The envelope's height runs across the sheet when it is turned.
-    const double envelopeHeight = m_sheetTurned ? sheet.width() : sheet.height();
-    turnToEnvelope(sheet);
-    if (!text.isEmpty() && top < envelopeHeight)
+    turnToEnvelope();
+    if (!text.isEmpty() && top < envelopeDots().height())
         m_painter.drawText(QPointF(left, top + kBaselineEm * em), text);
     m_x = 0;
     m_y += Distance::pointsToTwips(m_fontSize);
@@ -276,7 +281,7 @@ void QtPrintSurface::drawLine(double x1, double y1, double x2, double y2, double
     if (!ensurePage())
         return;
     const double perTwip = Distance::twipsToDots(1, m_printer->resolution());
-    turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(m_printer->resolution())));
+    turnToEnvelope();
     const int g = qBound(0, grey, 255);
     QPen pen(QColor(g, g, g), std::max(penTwips * perTwip, 1.0));
     pen.setCapStyle(Qt::FlatCap);
@@ -292,7 +297,7 @@ void QtPrintSurface::drawMarked()
         return;
     const double dpi = m_printer->resolution();
     const double perMm = dpi / Distance::kMmPerInch;
-    turnToEnvelope(m_printer->pageLayout().fullRectPixels(int(dpi)));
+    turnToEnvelope();
     const QColor red(220, 0, 0);
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(6);

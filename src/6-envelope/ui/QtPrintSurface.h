@@ -50,6 +50,8 @@ public:
     void setFontName(const QString& name) override;
     double fontSize() const override { return m_fontSize; }
     void setFontSize(double points) override;
+    bool fontBold() const override { return m_bold; }
+    void setFontBold(bool bold) override { m_bold = bold; }
     double currentX() const override { return m_x; }
     void setCurrentX(double twips) override { m_x = twips; }
     double currentY() const override { return m_y; }
@@ -68,7 +70,8 @@ private:
     bool applySheet();
     void endJob();
     QSizeF envelopeMm() const;
-    void turnToEnvelope(const QRectF& sheet);
+    void turnToEnvelope();
+    QSizeF envelopeDots() const; // the envelope's true size at the printer's resolution
     void drawBackdrop();
     void drawMarked();
     void setPaperSize(double widthMm, double heightMm);
@@ -84,6 +87,7 @@ private:
     bool m_pageEnded = false;
     QString m_fontName;
     double m_fontSize = 10;
+    bool m_bold = false;
     double m_x = 0, m_y = 0;
     QString m_error;
     QImage m_backdrop;

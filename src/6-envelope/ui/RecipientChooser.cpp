@@ -49,6 +49,16 @@ public:
             return m.address;
         }
     }
+    void append(const QList<int>& all)
+    {
+        if (all.size() <= m_fids.size())
+            return;
+        beginInsertRows({}, int(m_fids.size()), int(all.size()) - 1);
+        m_fids.append(all.mid(m_fids.size()));
+        endInsertRows();
+    }
+    int fidAt(int row) const { return row >= 0 && row < m_fids.size() ? m_fids.at(row) : -1; }
+
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         static const QStringList captions{QStringLiteral("收信人姓名"),
@@ -131,6 +141,18 @@ int RecipientChooser::chosen() const
 {
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+void RecipientChooser::showAll(const QList<int>& all)
+{
+    if (auto* rows = dynamic_cast<MatchRows*>(m_list->model()))
+        rows->append(all);
+}
+
+int RecipientChooser::chosenFid() const
+{
+    const auto* rows = dynamic_cast<const MatchRows*>(m_list->model());
+    return rows ? rows->fidAt(chosen()) : -1;
 }
 
 int RecipientChooser::choose(const QList<int>& fids, QWidget* parent)

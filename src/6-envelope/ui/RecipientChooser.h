@@ -25,6 +25,11 @@ public:
     static int choose(const QList<int>& fids, QWidget* parent);
     static int choose(const QList<RecipientLookup::Match>& matches, QWidget* parent);
     int chosen() const;
+    // Every match, once a search that answered with the first ones has the
+    // rest: `all` begins with the rows shown (FIDs choosers only).
+    void showAll(const QList<int>& all);
+    // The FID of the chosen row, or -1 (FIDs choosers only).
+    int chosenFid() const;
 
 private:
     RecipientChooser(QAbstractItemModel* rows, QWidget* parent);

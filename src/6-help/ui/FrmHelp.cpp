@@ -3,6 +3,7 @@
 #include "1-platform/MessageBox.h"
 #include "4-widgets/LinkLabel.h"
 #include "4-widgets/ProgramPictures.h"
+#include "4-widgets/ScreenFit.h"
 #include "4-widgets/WindowLook.h"
 #include "5-settings/CommonVar.h"
 #include "6-help/HelpTopics.h"
@@ -47,14 +48,19 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     QPalette red = heading->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     heading->setPalette(red);
+    heading->setWordWrap(true); // on a narrow screen
 
-    auto* topics = new QVBoxLayout;
+    // The topics scroll only on a screen too small for the window (a 1366x768
+    // screen at 200 %); the button that ends the help stays in sight below.
+    auto* topicList = new QWidget;
+    auto* topics = new QVBoxLayout(topicList);
+    topics->setContentsMargins(0, 0, 0, 0);
     topics->addWidget(heading);
     topics->addSpacing(12);
     const QList<HelpTopics::Topic> list = HelpTopics::all();
     for (int i = 0; i < list.size(); ++i) {
         const HelpTopics::Topic topic = list[i];
-        auto* label = new LinkLabel(topic.caption, this);
+        auto* label = new LinkLabel(topic.caption, topicList);
         label->setObjectName(topic.label);
         label->setFont(QFont(QStringLiteral("宋体"), i == 5 ? 14.25 : 15, QFont::Bold));
         label->setRestColour(topicColour(i));
@@ -65,6 +71,13 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
         topics->addSpacing(6);
     }
     topics->addStretch();
+    auto* topicScroll = new FitScrollArea(topicList, this);
+    topicScroll->setObjectName(QStringLiteral("ScrollTopics"));
+    // The faded badge the window paints shows through.
+    topicScroll->viewport()->setAutoFillBackground(false);
+    topicList->setAutoFillBackground(false);
+    auto* left = new QVBoxLayout;
+    left->addWidget(topicScroll, 1);
 
     // The picture link opens the maker's site.
     auto* siteLink = new LinkLabel(QString(), this);
@@ -82,7 +95,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     bottom->addWidget(siteLink);
     bottom->addStretch();
     bottom->addWidget(exit);
-    topics->addLayout(bottom);
+    left->addLayout(bottom);
 
     auto* web = new QTextBrowser(this);
     web->setObjectName(QStringLiteral("WebBrowser1"));
@@ -96,7 +109,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(24, 20, 12, 16);
-    layout->addLayout(topics, 1);
+    layout->addLayout(left, 1);
     layout->addWidget(web);
 
     ApplyWindowLook(this, m_skin);
@@ -105,6 +118,7 @@ FrmHelp::FrmHelp(QWidget* parent) : QDialog(parent), m_skin(new CaptionSkin(this
     setPalette(white);
     PaintStandardGrey(exit);
 
+    FitWindowToScreen(this, topicScroll);
     ResizeWithinScreen(this, {860, 520});
 }
 

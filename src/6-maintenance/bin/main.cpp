@@ -14,6 +14,7 @@
 #include "1-platform/CommandLine.h"
 #include "2-db/DatabaseChoice.h"
 #include "2-db/DatabaseLocks.h"
+#include "3-components/SearchMemory.h"
 #include "6-maintenance/DatabaseCopy.h"
 #include "6-maintenance/MaintenanceCommandLine.h"
 #include "6-maintenance/app/MaintenanceNavigator.h"
@@ -109,6 +110,7 @@ int main(int argc, char* argv[])
     if (command)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SearchMemory searchMemory; // what the searches hold (an import tells them)
     QApplication::setApplicationName(QStringLiteral("envelope-maintenance"));
     // No display name: Qt would append it to every caption ("提示 — 数据维护").
     QGuiApplication::setDesktopFileName(QStringLiteral("envelope-maintenance"));

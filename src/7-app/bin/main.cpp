@@ -3,6 +3,7 @@
 #include "1-platform/FontSubstitutes.h"
 #include "1-platform/ui/QtBackends.h"
 #include "1-platform/ui/QtTranslations.h"
+#include "3-components/SearchMemory.h"
 #include "4-widgets/ProgramPictures.h"
 #include "6-envelope/ui/PrintChoiceQuestion.h"
 #include "6-help/ui/FrmTips.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     HelpKey::install();
     QtBackends::install();
     PrintChoiceQuestion::setBackend(PrintChoiceQuestion::dialog());
+    SearchMemory searchMemory; // what the searches hold, for every window
     Navigator navigator;
 
     AppPaths::locateData(QCoreApplication::applicationDirPath());
