@@ -96,6 +96,13 @@ if [ -x "$bench/history_bench" ]; then
     [ -s "$kept" ] || "$bench/make_history_db" "$kept" "$rows" >&2
     run "history list at $rows" "$bench/history_bench" "$kept"
   done
+  # The condition as a clerk meets it: first, warm and right after a save.
+  run "history condition at 1M" "$bench/history_first" "$data/history-1000000.mdb"
+  # Every searching window in one process: the address book and the history.
+  session="$data/session-1000000.mdb"
+  [ -s "$session" ] || "$bench/whole_session" --make "$session" "$(recipients_db 1000000)" \
+    "$data/history-1000000.mdb" >&2
+  run "whole session at 1M" "$bench/whole_session" "$session"
 fi
 run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/import.csv" \
   --make 100000
