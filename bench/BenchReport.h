@@ -4,7 +4,9 @@
 // results table:
 //   RESULT|figure|target|measured|ratio to its baseline (or -)|PASS or FALL SHORT
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace BenchReport {
 
@@ -30,6 +32,28 @@ inline void memoryAtMost(const QString& figure, double mb, double limitMb)
     line(figure, QStringLiteral("≤ %1 MB").arg(limitMb), QStringLiteral("%1 MB").arg(mb, 0, 'f', 1),
          QString(), mb <= limitMb);
 }
+
+// The times of several runs, reported as their median with min and max.
+struct Spread
+{
+    std::vector<double> values;
+    double median() const
+    {
+        auto v = values;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1 : v[v.size() / 2];
+    }
+    QString text() const
+    {
+        if (values.empty())
+            return QStringLiteral("no figure");
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        return QStringLiteral("median %1 ms (min %2, max %3)")
+            .arg(median(), 0, 'f', 1)
+            .arg(*low, 0, 'f', 1)
+            .arg(*high, 0, 'f', 1);
+    }
+};
 
 // Peak resident memory of this process in megabytes (VmHWM).
 inline double peakMemoryMb()

@@ -56,26 +56,7 @@ int child(const QString& database, const QString& what, const QString& text)
     return 0;
 }
 
-struct Spread
-{
-    std::vector<double> values;
-    double median() const
-    {
-        auto v = values;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? -1 : v[v.size() / 2];
-    }
-    QString text() const
-    {
-        if (values.empty())
-            return QStringLiteral("no figure");
-        const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        return QStringLiteral("median %1 ms (min %2, max %3)")
-            .arg(median(), 0, 'f', 1)
-            .arg(*low, 0, 'f', 1)
-            .arg(*high, 0, 'f', 1);
-    }
-};
+using BenchReport::Spread;
 
 double sqliteMs(const QString& database, const QString& sql)
 {

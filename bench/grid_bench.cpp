@@ -4,6 +4,7 @@
 #include "3-components/GridModel.h"
 #include "4-widgets/DataGrid.h"
 #include "BenchReport.h"
+#include "PaintWatcher.h"
 #include "SampleRows.h"
 
 #include <QApplication>
@@ -17,26 +18,6 @@
 #include <cstdio>
 
 namespace {
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void waitForPaint(PaintWatcher& watcher, QWidget* viewport)
-{
-    watcher.painted = false;
-    viewport->update();
-    while (!watcher.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 qint64 clickCaption(DataGrid& grid, PaintWatcher& watcher, int column)
 {
     QHeaderView* header = grid.view()->horizontalHeader();

@@ -13,6 +13,7 @@
 #include "6-history/HistoryTextIndex.h"
 #include "6-history/ui/FrmListPost.h"
 #include "BenchReport.h"
+#include "PaintWatcher.h"
 #include "SampleRows.h"
 
 #include <QApplication>
@@ -34,26 +35,6 @@
 #include <sys/resource.h>
 
 namespace {
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-void waitForPaint(PaintWatcher& watcher, QWidget* viewport)
-{
-    watcher.painted = false;
-    viewport->update();
-    while (!watcher.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // A message box would stop the figures: count them and go on.
 class CountingMessageBoxes : public MessageBoxBackend
 {

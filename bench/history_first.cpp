@@ -15,6 +15,7 @@
 #include "4-widgets/DataGrid.h"
 #include "6-history/ui/FrmListPost.h"
 #include "BenchReport.h"
+#include "PaintWatcher.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,18 +34,6 @@
 #include <vector>
 
 namespace {
-class PaintWatcher : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 class QuietMessageBoxes : public MessageBoxBackend
 {
 public:
@@ -54,14 +43,6 @@ public:
         return MsgAnswer::Ok;
     }
 };
-
-void waitForPaint(PaintWatcher& watcher, QWidget* viewport)
-{
-    watcher.painted = false;
-    viewport->update();
-    while (!watcher.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // Processor time of this process: on a busy machine it says more about the
 // work done than the wall clock.
@@ -136,26 +117,7 @@ int child(const QString& folder)
     return 0;
 }
 
-struct Spread
-{
-    std::vector<double> values;
-    double median() const
-    {
-        auto v = values;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? -1 : v[v.size() / 2];
-    }
-    QString text() const
-    {
-        if (values.empty())
-            return QStringLiteral("no figure");
-        const auto [low, high] = std::minmax_element(values.begin(), values.end());
-        return QStringLiteral("median %1 ms (min %2, max %3)")
-            .arg(median(), 0, 'f', 1)
-            .arg(*low, 0, 'f', 1)
-            .arg(*high, 0, 'f', 1);
-    }
-};
+using BenchReport::Spread;
 } // namespace
 
 int main(int argc, char** argv)

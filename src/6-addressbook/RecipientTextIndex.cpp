@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace RecipientTextIndex {
@@ -409,6 +410,21 @@ void waitForBackgroundRead()
 }
 
 namespace {
+// A block of this many FIDs or more is searched by two threads, each over
+// half of its rows: a rare code reads every column to the end, and a desk has
+// two cores.
+constexpr qint64 kTwoThreadWidth = 65536;
+
+// The keys of one block's matches in every column, ascending, each once.
+void findInBlock(const QList<std::shared_ptr<TextColumnIndex>>& columns, const QString& text,
+                 qint64 from, qint64 to, std::vector<int>* block)
+{
+    for (const auto& index : columns)
+        index->findInto(text, int(from), int(to), block);
+    std::sort(block->begin(), block->end());
+    block->erase(std::unique(block->begin(), block->end()), block->end());
+}
+
 // The first `limit` matches in the columns in memory: a block of FIDs at a
 // time across every column, so that a text found often (a short code) stops
 // early instead of finding every match of the longest column first.
@@ -428,17 +444,24 @@ bool findFirstInMemory(const QStringList& columns, const QString& text, int limi
         }
     }
     fids->clear();
-    std::vector<int> block;
+    std::vector<int> block, upper;
     // Small blocks first (a common text fills the limit in the first
     // rows), larger ones later (fewer steps through a rare one).
     qint64 width = 16384;
     for (qint64 from = first; from <= last && fids->size() < limit; from += width, width *= 2) {
         const qint64 to = std::min(last, from + width - 1);
         block.clear();
-        for (const auto& index : std::as_const(held))
-            index->findInto(text, int(from), int(to), &block);
-        std::sort(block.begin(), block.end());
-        block.erase(std::unique(block.begin(), block.end()), block.end());
+        if (to - from + 1 < kTwoThreadWidth) {
+            findInBlock(held, text, from, to, &block);
+        } else {
+            // The upper half's FIDs all follow the lower half's.
+            const qint64 middle = from + (to - from) / 2;
+            upper.clear();
+            std::thread other([&] { findInBlock(held, text, middle + 1, to, &upper); });
+            findInBlock(held, text, from, middle, &block);
+            other.join();
+            block.insert(block.end(), upper.begin(), upper.end());
+        }
         fids->append(QList<int>(block.begin(), block.end()));
     }
     fids->resize(std::min(fids->size(), qsizetype(limit)));

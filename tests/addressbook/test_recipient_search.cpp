@@ -11,6 +11,7 @@
 #include "6-addressbook/RecipientStore.h"
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
+#include "support/ContainsIndexRows.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -130,22 +131,6 @@ void TestRecipientSearch::rowsWrittenWhileReadingAreFoundAsTheyAreNow()
     QVERIFY(!fids.isEmpty() && !fids.contains(3)); // its old name no longer finds it
 }
 
-namespace {
-// What the contains-index alone names for a text (no LIKE after it).
-QList<int> indexed(const QString& text)
-{
-    QSqlQuery q(Database::SharedConnection());
-    const QString t = ContainsIndex::table();
-    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid").arg(t));
-    q.addBindValue(ContainsIndex::matchExpression(ContainsIndex::columns(), text));
-    QList<int> fids;
-    if (q.exec())
-        while (q.next())
-            fids << q.value(0).toInt();
-    return fids;
-}
-} // namespace
-
 void TestRecipientSearch::containsIndexFollowsEveryWrite()
 {
     QVERIFY(ContainsIndex::present());
@@ -156,19 +141,19 @@ void TestRecipientSearch::containsIndexFollowsEveryWrite()
     r.name = QStringLiteral("欧阳明月");
     r.nameCode = GetPYCode(r.name);
     QVERIFY2(RecipientStore::update(r, &error), qPrintable(error));
-    QCOMPARE(indexed(QStringLiteral("欧阳明")), QList<int>{3});
-    QVERIFY(!indexed(m_names.at(2)).contains(3)); // the old name is gone
+    QCOMPARE(containsIndexRows(QStringLiteral("欧阳明")), QList<int>{3});
+    QVERIFY(!containsIndexRows(m_names.at(2)).contains(3)); // the old name is gone
     Recipient added;
     added.name = QStringLiteral("司马相如");
     added.address = QStringLiteral("成都市锦江区");
     Recipient stored;
     QVERIFY(RecipientStore::insert(added, &stored, &error));
-    QCOMPARE(indexed(QStringLiteral("锦江区")), QList<int>{stored.fid.toInt()});
+    QCOMPARE(containsIndexRows(QStringLiteral("锦江区")), QList<int>{stored.fid.toInt()});
     QVERIFY(RecipientListQuery::deleteRecipient(3, &error));
-    QVERIFY(indexed(QStringLiteral("欧阳明")).isEmpty());
+    QVERIFY(containsIndexRows(QStringLiteral("欧阳明")).isEmpty());
     // The codes by readings, written at the first look-up, are indexed too.
     QVERIFY(execSql("UPDATE Qel_ZuziZozoClientList SET FClientNameAltZJF = 'QQQX' WHERE FID = 5"));
-    QCOMPARE(indexed(QStringLiteral("qqx")), QList<int>{5});
+    QCOMPARE(containsIndexRows(QStringLiteral("qqx")), QList<int>{5});
     QList<int> fids;
     QVERIFY(RecipientLookup::findRecipients(QStringLiteral("QQX"), &fids, &error));
     QCOMPARE(fids, QList<int>{5});
@@ -184,7 +169,7 @@ void TestRecipientSearch::olderFileGetsTheContainsIndex()
     QString error;
     QVERIFY2(Database::open(m_app->databaseFile(), &error), qPrintable(error));
     QVERIFY(ContainsIndex::present());
-    QCOMPARE(indexed(m_names.at(699)), (QList<int>{700}));
+    QCOMPARE(containsIndexRows(m_names.at(699)), (QList<int>{700}));
     QList<int> fids;
     QVERIFY(RecipientTextIndex::findFirst({"FClientName"}, m_names.at(699), 500, &fids, &error));
     QCOMPARE(fids, (QList<int>{700}));

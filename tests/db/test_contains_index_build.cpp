@@ -3,6 +3,7 @@
 #include "1-platform/WorkProgress.h"
 #include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
+#include "support/ContainsIndexRows.h"
 #include "support/TestAppFolder.h"
 
 #include <QSqlQuery>
@@ -34,19 +35,6 @@ public:
     void step(qint64 done) override { steps << done; }
     void end() override { ++ended; }
 };
-
-QList<int> indexed(const QString& text)
-{
-    QSqlQuery q(Database::SharedConnection());
-    const QString t = ContainsIndex::table();
-    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid").arg(t));
-    q.addBindValue(ContainsIndex::matchExpression(ContainsIndex::columns(), text));
-    QList<int> fids;
-    if (q.exec())
-        while (q.next())
-            fids << q.value(0).toInt();
-    return fids;
-}
 } // namespace
 
 void TestContainsIndexBuild::olderBookGetsItsIndex_data()
@@ -87,8 +75,8 @@ void TestContainsIndexBuild::olderBookGetsItsIndex()
 
     QVERIFY(ContainsIndex::present());
     for (int fid : fids)
-        QCOMPARE(indexed(QStringLiteral("欧阳%1号").arg(fid)), QList<int>{fid});
-    QCOMPARE(indexed(QStringLiteral("鹭岛印刷")), fids);
+        QCOMPARE(containsIndexRows(QStringLiteral("欧阳%1号").arg(fid)), QList<int>{fid});
+    QCOMPARE(containsIndexRows(QStringLiteral("鹭岛印刷")), fids);
     if (!shown) {
         QCOMPARE(progress.total, -1);
         QCOMPARE(progress.ended, 0);
