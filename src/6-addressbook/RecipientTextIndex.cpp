@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -396,8 +397,14 @@ bool inMemory(const QStringList& columns)
 void whenRead(QObject* context, std::function<void()> fn)
 {
     State& s = state();
-    if (!s.reading)
+    if (!s.reading) {
+        // The read may have ended between the caller's answer and now (a
+        // small book is read in a moment): the caller looks again at once,
+        // and then finds the columns in memory or starts the read anew.
+        if (!Database::isShared() && Database::isOpen())
+            QTimer::singleShot(0, context, std::move(fn));
         return;
+    }
     s.waiting.append({QPointer<QObject>(context), std::move(fn)});
 }
 

@@ -40,7 +40,8 @@ void readInBackground(const QStringList& columns);
 // Whether every one of the columns is in memory.
 bool inMemory(const QStringList& columns);
 // Calls fn once (on the main thread, while context lives) when the
-// background read has put its columns in memory.
+// background read has put its columns in memory; with no read running (it
+// may have ended since the caller's answer), from the event loop at once.
 void whenRead(QObject* context, std::function<void()> fn);
 // Waits for the background read and takes its columns (benchmarks, tests).
 void waitForBackgroundRead();

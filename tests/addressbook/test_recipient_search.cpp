@@ -37,6 +37,7 @@ private Q_SLOTS:
     void containsIndexFollowsEveryWrite();
     void olderFileGetsTheContainsIndex();
     void filterShowsEveryMatchOnceTheColumnIsRead();
+    void aReadEndedBeforeTheCallerAsksStillCallsItBack();
     void lastWindowClosedReleasesTheColumns();
     void firstMatchesInMemoryAreTheFirstOfEveryMatch_data();
     void firstMatchesInMemoryAreTheFirstOfEveryMatch();
@@ -186,6 +187,19 @@ void TestRecipientSearch::filterShowsEveryMatchOnceTheColumnIsRead()
     QVERIFY(w.grid()->rows() >= 200);
     QTRY_COMPARE(w.grid()->rows(), 560);
     QVERIFY(boxes.shown.isEmpty());
+}
+
+// A small book is read in a moment: the read may have ended (and its
+// columns been taken) between a window's first answer and its asking to be
+// called back. It is called back all the same, so it shows every match.
+void TestRecipientSearch::aReadEndedBeforeTheCallerAsksStillCallsItBack()
+{
+    RecipientTextIndex::readInBackground({"FClientName"});
+    RecipientTextIndex::waitForBackgroundRead();
+    QObject window;
+    bool called = false;
+    RecipientTextIndex::whenRead(&window, [&called] { called = true; });
+    QTRY_VERIFY(called);
 }
 
 void TestRecipientSearch::lastWindowClosedReleasesTheColumns()
