@@ -23,6 +23,7 @@
 #include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "support/TypesInBothFeeds.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -567,12 +568,7 @@ void TestCalibration::crosshairsSitOnThePrintedItems()
 
 void TestCalibration::nothingPrintsOverAnother_data()
 {
-    QTest::addColumn<int>("postId");
-    QTest::addColumn<int>("feed");
-    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
-        for (int feed : {1, 2})
-            QTest::addRow("%s %s", qPrintable(type.code), feed == 1 ? "横向" : "纵向")
-                << type.postId << feed;
+    addStandardTypesInBothFeeds();
 }
 
 // On every type's sheet no crosshair, scale, bar or label prints over another

@@ -26,6 +26,7 @@
 #include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
+#include "support/TypesInBothFeeds.h"
 
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -282,12 +283,7 @@ Envelope sampleEnvelope(const QList<LayoutItem>& items)
 
 void TestPdfOutput::seededEnvelopesPrintOnTheirBoxes_data()
 {
-    QTest::addColumn<int>("postId");
-    QTest::addColumn<int>("feed");
-    for (const StandardEnvelopes::Type& type : StandardEnvelopes::all())
-        for (int feed : {1, 2})
-            QTest::addRow("%s %s", qPrintable(type.code), feed == 1 ? "横向" : "纵向")
-                << type.postId << feed;
+    addStandardTypesInBothFeeds();
 }
 
 // A fresh database's layouts printed the way 打印信封 prints them: every line

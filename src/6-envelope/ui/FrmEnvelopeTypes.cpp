@@ -494,11 +494,10 @@ QString FrmEnvelopeTypes::freeName(const QString& wanted) const
     return name;
 }
 
-void FrmEnvelopeTypes::newType()
+// A type just made (new or copied) shown with its name ready to be typed
+// over, or the store's refusal.
+void FrmEnvelopeTypes::showMadeType(const EnvelopeTypeStore::Result& made)
 {
-    if (!settlePendingLayout())
-        return;
-    const Store::Result made = Store::create(freeName(QStringLiteral("新信封类型")), 230, 160);
     if (!made.ok) {
         MessageBox::information(this, made.message);
         return;
@@ -508,19 +507,21 @@ void FrmEnvelopeTypes::newType()
     m_name->selectAll();
 }
 
+void FrmEnvelopeTypes::newType()
+{
+    if (!settlePendingLayout())
+        return;
+    const Store::Result made = Store::create(freeName(QStringLiteral("新信封类型")), 230, 160);
+    showMadeType(made);
+}
+
 void FrmEnvelopeTypes::copyType()
 {
     if (m_postId == 0 || !settlePendingLayout())
         return;
     const Store::Result made =
         Store::copy(m_postId, freeName(currentName() + QStringLiteral("副本")));
-    if (!made.ok) {
-        MessageBox::information(this, made.message);
-        return;
-    }
-    showType(made.postId);
-    m_name->setFocus();
-    m_name->selectAll();
+    showMadeType(made);
 }
 
 void FrmEnvelopeTypes::renameType()

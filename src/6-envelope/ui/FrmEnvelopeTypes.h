@@ -6,6 +6,9 @@
 #include <QDialog>
 
 class LayoutCanvas;
+namespace EnvelopeTypeStore {
+struct Result;
+}
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
@@ -35,6 +38,7 @@ public:
     LayoutCanvas* canvas() const { return m_canvas; }
 
     void chooseType(int postId);
+    void showMadeType(const EnvelopeTypeStore::Result& made);
     void newType();
     void copyType();
     void renameType();
