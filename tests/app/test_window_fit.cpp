@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // Every window on a 1366x768 screen, at 100 % and (run again with
@@ -200,6 +201,27 @@ QStringList cut(QWidget* window)
 
 using Opener = void (Navigator::*)(QWidget*);
 using FormOpener = void (Navigator::*)(FrmPost*);
+
+// The window `open` shows modally, by its name, and what of it is cut; the
+// window is closed again.
+struct OpenedWindow
+{
+    QString name;
+    QStringList problems;
+};
+OpenedWindow openAndMeasure(const std::function<void()>& open)
+{
+    OpenedWindow opened;
+    WhenModal probe([&](QWidget* modal) {
+        if (!modal)
+            return;
+        opened.name = modal->objectName();
+        opened.problems = cut(modal);
+        modal->close();
+    });
+    open();
+    return opened;
+}
 } // namespace
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(FormOpener)
@@ -249,18 +271,9 @@ void TestWindowFit::windowFits()
 {
     QFETCH(Opener, opener);
     Navigator navigator;
-    QString opened;
-    QStringList problems;
-    WhenModal probe([&](QWidget* modal) {
-        if (!modal)
-            return;
-        opened = modal->objectName();
-        problems = cut(modal);
-        modal->close();
-    });
-    (navigator.*opener)(&m_owner);
-    QCOMPARE(opened, QString(QTest::currentDataTag()));
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const OpenedWindow opened = openAndMeasure([&] { (navigator.*opener)(&m_owner); });
+    QCOMPARE(opened.name, QString(QTest::currentDataTag()));
+    QVERIFY2(opened.problems.isEmpty(), qPrintable(opened.problems.join("; ")));
 }
 
 // The windows the envelope form opens over itself.
@@ -281,18 +294,9 @@ void TestWindowFit::formWindowsFit()
     FrmPost form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QString opened;
-    QStringList problems;
-    WhenModal probe([&](QWidget* modal) {
-        if (!modal)
-            return;
-        opened = modal->objectName();
-        problems = cut(modal);
-        modal->close();
-    });
-    (navigator.*opener)(&form);
-    QCOMPARE(opened, window);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    const OpenedWindow opened = openAndMeasure([&] { (navigator.*opener)(&form); });
+    QCOMPARE(opened.name, window);
+    QVERIFY2(opened.problems.isEmpty(), qPrintable(opened.problems.join("; ")));
 }
 
 void TestWindowFit::maintenanceWindowsFit()
