@@ -18,7 +18,9 @@
 #include "3-components/GridModel.h"
 #include "3-components/WorkbookReader.h"
 #include "3-components/XlsxWorkbookWriter.h"
+#include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientImport.h"
+#include "6-addressbook/RecipientReadings.h"
 #include "BenchDatabase.h"
 #include "BenchReport.h"
 
@@ -109,19 +111,49 @@ double importFile(const QString& path, QTextStream& out)
     return ms;
 }
 
-// The sqlite3 tool's import of a file of ours into the book, timed whole
-// (a fresh process: start, open, read, check and insert), in ms.
+// A file of ours as the sqlite3 tool imports it: with the codes the program
+// computes for each row (the mnemonic codes and those by readings), so the
+// contains-index gets the same texts from both. Written before the tool's
+// timing starts: computing codes is work the tool cannot do.
+bool withCodes(const QString& from, const QString& to)
+{
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    const CsvText::Table table = CsvText::parse(bytes, CsvText::Encoding::Utf8);
+    QByteArray text;
+    for (qsizetype r = 1; r < table.rows.size(); ++r) {
+        const QStringList& row = table.rows[r];
+        const QString name = row.value(1), corp = row.value(3);
+        QStringList fields = row.mid(0, 7);
+        fields << GetPYCode(name) << GetPYCode(corp);
+        for (const QVariant& v : RecipientReadings::values(name, corp))
+            fields << v.toString();
+        for (QString& f : fields)
+            f = QLatin1Char('"') + f.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                QLatin1Char('"');
+        text += fields.join(QLatin1Char(',')).toUtf8() + "\n";
+    }
+    return out.write(text) == text.size();
+}
+
+// The sqlite3 tool's import of such a file into the book, timed whole (a
+// fresh process: start, open, read, check and insert), in ms.
 double sqliteImportMs(const QString& database, const QString& csv)
 {
     const QString script =
         QStringLiteral(
             "BEGIN;\n"
             "CREATE TABLE bench_import(id TEXT, name TEXT, chenghu TEXT, corp TEXT, addr TEXT, "
-            "phone TEXT, code TEXT);\n"
-            ".import --csv --skip 1 '%1' bench_import\n"
+            "phone TEXT, code TEXT, name_code TEXT, corp_code TEXT, name_alt TEXT, "
+            "corp_alt TEXT);\n"
+            ".import --csv '%1' bench_import\n"
             "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientChengHu, "
-            "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian) SELECT id, name, chenghu, "
-            "corp, addr, phone, code FROM bench_import t WHERE NOT EXISTS (SELECT 1 FROM "
+            "FClientCorpName, FClientAdd, FClientPhone, FClientYouBian, FClientNameZJF, "
+            "FClientCorpZJF, FClientNameAltZJF, FClientCorpAltZJF) SELECT id, name, chenghu, "
+            "corp, addr, phone, code, name_code, corp_code, NULLIF(name_alt, ''), "
+            "NULLIF(corp_alt, '') FROM bench_import t WHERE NOT EXISTS (SELECT 1 FROM "
             "Qel_ZuziZozoClientList c WHERE c.FClientName = t.name AND c.FClientCorpName = "
             "t.corp);\n"
             "DROP TABLE bench_import;\n"
@@ -141,8 +173,8 @@ double sqliteImportMs(const QString& database, const QString& csv)
 }
 
 // --runs: fresh processes, each importing two files; the sqlite3 tool beside.
-int firstAndWarm(const QString& program, const QString& database, const QString& file, int rows,
-                 int runs, QTextStream& out)
+int firstAndWarm(const QString& program, const QString& database, int bookRows, const QString& file,
+                 int rows, int runs, QTextStream& out)
 {
     BenchReport::Spread first, warm, tool;
     int bookBefore = -1;
@@ -150,8 +182,8 @@ int firstAndWarm(const QString& program, const QString& database, const QString&
         QStringList files;
         for (int part = 0; part < 3; ++part) {
             files << QStringLiteral("%1.%2.csv").arg(file).arg(run * 3 + part);
-            // Numbered after every row of the kept book's own files.
-            if (!makeFile(files.last(), rows, 10000000 + (run * 3 + part) * rows)) {
+            // Numbered after every row of the book: new recipients, each file.
+            if (!makeFile(files.last(), rows, 10000000 + bookRows + (run * 3 + part) * rows)) {
                 out << "cannot write " << files.last() << '\n';
                 return 1;
             }
@@ -174,7 +206,13 @@ int firstAndWarm(const QString& program, const QString& database, const QString&
             bookBefore = times[0].toInt();
         first.values.push_back(times[1].toDouble());
         warm.values.push_back(times[2].toDouble());
-        tool.values.push_back(sqliteImportMs(database, files[2]));
+        const QString toolFile = files[2] + QStringLiteral(".tool");
+        if (!withCodes(files[2], toolFile)) {
+            out << "cannot write " << toolFile << '\n';
+            return 1;
+        }
+        tool.values.push_back(sqliteImportMs(database, toolFile));
+        QFile::remove(toolFile);
         for (const QString& f : std::as_const(files))
             QFile::remove(f);
     }
@@ -238,8 +276,8 @@ int main(int argc, char** argv)
     }
     if (runs > 0) {
         Database::close();
-        return firstAndWarm(app.applicationFilePath(), database.absoluteFilePath(), args[1], make,
-                            runs, out);
+        return firstAndWarm(app.applicationFilePath(), database.absoluteFilePath(), bookBefore,
+                            args[1], make, runs, out);
     }
     const double ms = importFile(args[1], out);
     if (ms < 0)
