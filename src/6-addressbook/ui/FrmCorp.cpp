@@ -187,18 +187,28 @@ void FrmCorp::filterTextChanged()
                                 kProgramCaption);
         return;
     }
-    // The first screen at once; the whole list once the column is read.
+    // The first screen at once. With the column in memory the rest of the
+    // matches are found once that screen is painted; before, once the column
+    // is read.
     QList<int> fids;
     QString error;
     bool complete = true;
+    const bool restAfterPaint = RecipientListQuery::filterInMemory(m_column);
     if (!RecipientListQuery::firstFilteredFids(m_column, text, kFirstScreen, &fids, &complete,
-                                               &error) ||
-        !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
+                                               &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    const GridRowSource source = RecipientListQuery::listSource(fids);
+    if (!(complete || !restAfterPaint ? m_grid->showKeys(source, &error)
+                                      : m_grid->showFirstKeys(source, &error))) {
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
-    if (!complete)
+    if (!complete && restAfterPaint)
+        m_grid->whenPainted([this, text, column = m_column] { showEveryMatch(column, text); });
+    else if (!complete)
         RecipientListQuery::whenColumnRead(this, [this, text, column = m_column] {
             if (m_text->text().trimmed() == text && m_column == column)
                 filterTextChanged();
@@ -211,8 +221,29 @@ void FrmCorp::filterTextChanged()
     }
 }
 
+void FrmCorp::showEveryMatch(const QString& column, const QString& text)
+{
+    // The first screen is the beginning of this list: the rows after it are
+    // added, the ones on view stay. A short list is read whole, as any
+    // filter's list of that length.
+    QList<int> fids;
+    QString error;
+    if (!RecipientListQuery::filteredFids(column, text, &fids, &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    if (fids.size() > GridRowSource::readWholeUpTo() && m_grid->model()->extendKeys(fids))
+        return;
+    if (!m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    m_grid->setColumnHidden(Col::Fid, true);
+}
+
 void FrmCorp::showEntryDialog(const QStringList* editRow)
 {
+    m_grid->finishPending();
     FrmCorpInput input(this, this);
     if (editRow)
         input.prepareForEditing(*editRow);
@@ -228,6 +259,7 @@ void FrmCorp::addRecipient()
 
 void FrmCorp::editRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (m_grid->rows() == 0 || !isDataRow(row)) {
         MessageBox::information(this, QStringLiteral("没有可修改的记录！"), kProgramCaption);
@@ -239,6 +271,7 @@ void FrmCorp::editRecipient()
 
 void FrmCorp::deleteRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
         MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"),
@@ -257,6 +290,7 @@ void FrmCorp::deleteRecipient()
 
 void FrmCorp::rowDoubleClicked(int, int row)
 {
+    m_grid->finishPending(); // every match in the list first
     if (!isDataRow(row)) {
         MessageBox::information(this, kChooseData, kProgramCaption);
         return;
@@ -280,6 +314,7 @@ void FrmCorp::characterTyped()
 
 void FrmCorp::PickRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
         MessageBox::information(this, kChooseData, kProgramCaption);
@@ -298,6 +333,7 @@ void FrmCorp::PickRecipient()
 
 void FrmCorp::exportList()
 {
+    m_grid->finishPending(); // every match in the list first
     const int rows = m_grid->rows();
     if (rows == 0)
         return;
@@ -373,6 +409,7 @@ void FrmCorp::replaceCurrentRecipientRow(const QStringList& nineTexts)
 
 void FrmCorp::queueForBatch()
 {
+    m_grid->finishPending(); // every match in the list first
     // Every row the filter shows comes from the database, whatever the grid
     // has loaded so far.
     QList<int> shown;
