@@ -356,7 +356,7 @@ int main(int argc, char** argv)
                         .arg(size, c.column),
                     QStringLiteral("≤ 1000 ms, once a run"),
                     QStringLiteral("%1 ms").arg(readMs, 0, 'f', 0), QString(), readMs <= 1000);
-            QList<double> ours, tool, cpu, whole;
+            QList<double> ours, tool, cpu, whole, wholeCpu;
             int rows = 0;
             for (int run = 0; run < 5; ++run) {
                 {
@@ -379,6 +379,7 @@ int main(int argc, char** argv)
                 for (int pass = 0; pass < 20; ++pass)
                     QCoreApplication::processEvents();
                 whole << t.nsecsElapsed() / 1e6;
+                wholeCpu << cpuMs() - cpu0;
                 rows = w.grid()->rows();
                 tool << sqliteCliMs(file, screenSql(c.column, c.typed));
             }
@@ -386,8 +387,9 @@ int main(int argc, char** argv)
                         "%s\n",
                         qPrintable(c.column), qPrintable(c.typed), rows, qPrintable(spread(ours)),
                         median(cpu), qPrintable(spread(tool)));
-            std::printf("filter %s '%s': every row in the list after %s\n", qPrintable(c.column),
-                        qPrintable(c.typed), qPrintable(spread(whole)));
+            std::printf("filter %s '%s': every row in the list after %s, cpu %.1f ms\n",
+                        qPrintable(c.column), qPrintable(c.typed), qPrintable(spread(whole)),
+                        median(wholeCpu));
             const QString figure = QStringLiteral("recipient filter keystroke at %1: %2 '%3'")
                                        .arg(size, c.column, c.typed);
             const double ratio = median(tool) > 0 ? median(ours) / median(tool) : 0;

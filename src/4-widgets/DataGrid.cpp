@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 DataGrid::DataGrid(QWidget* parent)
@@ -62,7 +63,7 @@ DataGrid::DataGrid(QWidget* parent)
 
 bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 {
-    m_afterPaint = {};
+    dropPending();
     const bool ok = GridQuery::show(*m_model, query, error);
     fitColumnWidths();
     return ok;
@@ -70,7 +71,7 @@ bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 
 bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
-    m_afterPaint = {};
+    dropPending();
     if (!GridQuery::showStatement(*m_model, statement, values, error))
         return false;
     fitColumnWidths();
@@ -79,7 +80,7 @@ bool DataGrid::showStatement(const QString& statement, const QVariantList& value
 
 bool DataGrid::showKeys(const GridRowSource& source, QString* error)
 {
-    m_afterPaint = {};
+    dropPending();
     if (!m_model->showKeys(source, error))
         return false;
     fitColumnWidths();
@@ -88,11 +89,25 @@ bool DataGrid::showKeys(const GridRowSource& source, QString* error)
 
 bool DataGrid::showFirstKeys(const GridRowSource& source, QString* error)
 {
-    m_afterPaint = {};
+    dropPending();
+    QHeaderView* numbers = m_view->verticalHeader();
+    const int shownWidth = numbers->isVisible() ? numbers->width() : 0;
     if (!m_model->showFirstKeys(source, error))
         return false;
+    // Until the rest come the row numbers keep the width they had, so that
+    // the columns move at most once (to the whole list's count), not first to
+    // the first screen's and then back.
+    m_rowNumbersMinimum = numbers->minimumWidth();
+    numbers->setMinimumWidth(std::max(m_rowNumbersMinimum, shownWidth));
     fitColumnWidths();
     return true;
+}
+
+void DataGrid::dropPending()
+{
+    m_afterPaint = {};
+    if (m_rowNumbersMinimum >= 0)
+        m_view->verticalHeader()->setMinimumWidth(std::exchange(m_rowNumbersMinimum, -1));
 }
 
 void DataGrid::whenPainted(std::function<void()> fn)
@@ -105,7 +120,9 @@ void DataGrid::whenPainted(std::function<void()> fn)
 
 void DataGrid::finishPending()
 {
-    if (const auto fn = std::exchange(m_afterPaint, {}))
+    const auto fn = std::exchange(m_afterPaint, {});
+    dropPending();
+    if (fn)
         fn();
 }
 

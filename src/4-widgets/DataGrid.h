@@ -103,6 +103,8 @@ private:
     bool m_captionSorting = false;
     int m_reportedRow = 0;
     bool m_shown = false;
+    void dropPending();
     std::function<void()> m_afterPaint;
-    int m_afterPaintCount = 0; // tells a paint's call from a later list's
+    int m_rowNumbersMinimum = -1; // the row numbers' own minimum while pinned
+    int m_afterPaintCount = 0;    // tells a paint's call from a later list's
 };
