@@ -467,13 +467,18 @@ void TestFrmCorp::filterShowsTheFirstScreenThenEveryMatch()
     auto* text = w.findChild<QLineEdit*>("TxtConditions");
     text->setText(typed);
     // The first screen: the first matches, in order, before anything is painted.
-    QCOMPARE(w.grid()->rows(), 200);
-    QCOMPARE(w.grid()->text(10, 1).toInt(), firstFid);
+    const QString column = RecipientListQuery::columnForCondition(condition);
+    QList<int> expected;
+    QString error;
+    QVERIFY(RecipientListQuery::filteredFids(column, typed, &expected, &error));
+    QList<int> shown;
+    for (int r = 1; r <= w.grid()->rows(); ++r)
+        shown << w.grid()->text(10, r).toInt();
+    QCOMPARE(shown, expected.mid(0, 200));
 
     if (change == "changed" || change == "removed") {
         Recipient r;
         bool found = false;
-        QString error;
         QVERIFY(RecipientStore::read(QString::number(firstFid + 5), &r, &found, &error));
         r.name = "王五";
         QVERIFY(change == "changed" ? RecipientStore::update(r, &error)
@@ -481,26 +486,25 @@ void TestFrmCorp::filterShowsTheFirstScreenThenEveryMatch()
     } else if (change == "added") {
         Recipient r, stored;
         r.name = "收信人新";
-        QString error;
         QVERIFY(RecipientStore::insert(r, &stored, &error));
     } else if (change == "sorted") {
         // A caption click sorts every match, not the first screen.
         Q_EMIT w.grid()->view()->horizontalHeader()->sectionClicked(1);
         QCOMPARE(w.grid()->rows(), matches);
-        QStringList shown = names(w), sorted = shown;
+        const QStringList byName = names(w);
+        QStringList sorted = byName;
         std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(shown, sorted);
+        QCOMPARE(byName, sorted);
         return;
     }
 
     // Once the first screen is painted the list holds every match, in the
     // order and with the count of the whole filter.
-    QTRY_COMPARE(w.grid()->rows(), matches);
-    QList<int> expected;
-    QString error;
-    QVERIFY(RecipientListQuery::filteredFids(RecipientListQuery::columnForCondition(condition),
-                                             typed, &expected, &error));
-    QList<int> shown;
+    QTRY_VERIFY(!numberWidths.isEmpty());
+    QCoreApplication::processEvents(); // what the paint posted
+    QCOMPARE(w.grid()->rows(), matches);
+    QVERIFY(RecipientListQuery::filteredFids(column, typed, &expected, &error));
+    shown.clear();
     for (int r = 1; r <= w.grid()->rows(); ++r)
         shown << w.grid()->text(10, r).toInt();
     QCOMPARE(shown, expected);
@@ -509,7 +513,6 @@ void TestFrmCorp::filterShowsTheFirstScreenThenEveryMatch()
     // The columns moved at most once: the row numbers kept the width they
     // had (the whole book's four digits) until the rest came, never the
     // first screen's three.
-    QVERIFY(!numberWidths.isEmpty());
     const int finalWidth = w.grid()->view()->verticalHeader()->width();
     for (int width : numberWidths)
         QVERIFY2(width == widthBefore || width == finalWidth, qPrintable(QString::number(width)));
