@@ -347,6 +347,10 @@ int main(int argc, char** argv)
             const double readCpu0 = cpuMs();
             RecipientTextIndex::prepare(RecipientReadings::withReadingColumns({c.column}), nullptr);
             const double readMs = once.nsecsElapsed() / 1e6;
+            // Choosing the condition started a read of its own: warm means
+            // no reading thread beside the keystrokes (the cpu is the
+            // whole process's).
+            RecipientTextIndex::waitForBackgroundRead();
             if (readMs > 1)
                 std::printf("column %s read into memory: %.0f ms, cpu %.0f ms\n",
                             qPrintable(c.column), readMs, cpuMs() - readCpu0);

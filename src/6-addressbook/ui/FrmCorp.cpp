@@ -187,15 +187,16 @@ void FrmCorp::filterTextChanged()
                                 kProgramCaption);
         return;
     }
-    // The first screen at once. With the column in memory the rest of the
-    // matches are found once that screen is painted; before, once the column
-    // is read.
+    // The first screen at once. With the column in memory a list short
+    // enough to be read whole comes whole, and the rest of a longer one is
+    // found once its first screen is painted; before, the rest comes once the
+    // column is read.
     QList<int> fids;
     QString error;
     bool complete = true;
     const bool restAfterPaint = RecipientListQuery::filterInMemory(m_column);
-    if (!RecipientListQuery::firstFilteredFids(m_column, text, kFirstScreen, &fids, &complete,
-                                               &error)) {
+    const int first = restAfterPaint ? GridRowSource::readWholeUpTo() + 1 : kFirstScreen;
+    if (!RecipientListQuery::firstFilteredFids(m_column, text, first, &fids, &complete, &error)) {
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
@@ -223,9 +224,9 @@ void FrmCorp::filterTextChanged()
 
 void FrmCorp::showEveryMatch(const QString& column, const QString& text)
 {
-    // The first screen is the beginning of this list: the rows after it are
-    // added, the ones on view stay. A short list is read whole, as any
-    // filter's list of that length.
+    // The first keys are the beginning of this list: the rows after them
+    // are added, the ones on view stay. Should rows have changed meanwhile,
+    // the list is shown afresh.
     QList<int> fids;
     QString error;
     if (!RecipientListQuery::filteredFids(column, text, &fids, &error)) {
