@@ -129,8 +129,9 @@ QString screenSql(const QString& column, const QString& text)
                                        kScreen));
 }
 
-// In a fresh process (--first): the first look-up, or the first filter
-// keystroke in the list, timed alone; prints "FIRST ms matches complete".
+// In a fresh process (--first): the list opened, the first look-up, or the
+// first filter keystroke in the list, timed alone; prints "FIRST ms matches
+// complete".
 int firstTouch(const QString& file, const QString& what, const QString& column,
                const QString& typed)
 {
@@ -151,6 +152,18 @@ int firstTouch(const QString& file, const QString& what, const QString& column,
         RecipientLookup::readMatches(fids.mid(0, kChooserPage), &matches, nullptr);
         std::printf("FIRST %.3f %lld %d\n", t.nsecsElapsed() / 1e6, (long long)fids.size(),
                     int(complete));
+        return 0;
+    }
+    if (what == QLatin1String("list")) { // opened, to its first screen painted
+        QElapsedTimer t;
+        t.start();
+        FrmCorp w(FrmCorp::Mode::Maintain);
+        PaintWatcher painted;
+        w.grid()->view()->viewport()->installEventFilter(&painted);
+        w.show();
+        while (!painted.painted)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("FIRST %.3f %d 1\n", t.nsecsElapsed() / 1e6, w.grid()->rows());
         return 0;
     }
     FrmCorp w(FrmCorp::Mode::Maintain);
@@ -255,6 +268,20 @@ int main(int argc, char** argv)
                           median(times) <= 200);
         BenchReport::memoryAtMost(QStringLiteral("recipient list of %1: peak memory").arg(size),
                                   statusMb("VmHWM:"), 150);
+        const FirstTimes first =
+            firstTimes(file, QStringLiteral("list"), QString(), QString(),
+                       QStringLiteral("SELECT FClientID, FClientName, FClientNameZJF, "
+                                      "FClientChengHu, FClientCorpName, FClientCorpZJF, "
+                                      "FClientAdd, FClientPhone, FClientYouBian, FID FROM "
+                                      "Qel_ZuziZozoClientList ORDER BY FID LIMIT %1")
+                           .arg(kScreen));
+        std::printf("open list first, fresh process: %s; sqlite3 tool first %s\n",
+                    qPrintable(spread(first.ours)), qPrintable(spread(first.tool)));
+        BenchReport::line(
+            QStringLiteral("recipient list of %1: first screen first, fresh process").arg(size),
+            QStringLiteral("≤ 200 ms (sqlite3, one screen, beside)"),
+            QStringLiteral("%1 (sqlite3 %2)").arg(spread(first.ours), spread(first.tool)),
+            QString(), !first.ours.isEmpty() && median(first.ours) <= 200);
     }
 
     // 1b. Scrolling page by page through the list, and to its end; sorting
