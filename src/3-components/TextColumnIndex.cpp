@@ -69,6 +69,8 @@ void TextColumnIndex::appendKey(int key, size_t start)
 {
     if (m_rows % kMarkRows == 0)
         m_marks.push_back(quint32(start));
+    const size_t offset = start - m_marks[m_marks.size() - 1];
+    m_offsets.push_back(offset < kFar ? quint16(offset) : kFar);
     if (m_keys->size() > m_rows) {
         // A column read beside this one has the row already: the same key
         // is shared, another one makes the keys this column's own.
@@ -196,8 +198,15 @@ size_t TextColumnIndex::rowStart(size_t row) const
 {
     if (row >= m_rows)
         return textSize();
-    size_t position = m_marks[row / kMarkRows];
-    for (size_t n = row % kMarkRows; n > 0; --n)
+    const size_t mark = m_marks[row / kMarkRows];
+    if (m_offsets[row] != kFar)
+        return mark + m_offsets[row];
+    // Far from the mark: from the last row before it that is not.
+    size_t known = row;
+    while (m_offsets[known] == kFar)
+        --known; // a mark's own row is 0 from it
+    size_t position = mark + m_offsets[known];
+    for (; known < row; ++known)
         position = endOf(position) + 1;
     return position;
 }
@@ -212,13 +221,13 @@ template <typename Unit> size_t countEnds(const Unit* from, const Unit* to)
 }
 } // namespace
 
-// The row holding `position`, at or after the cursor's row: the rows' ends
-// counted from the cursor, or from the last mark before the position when
-// that is further on (found galloping: matches come in order, often close).
-size_t TextColumnIndex::rowAt(size_t position, Cursor* cursor) const
+// The row holding `position`, at or after row `fromRow`: the last mark at or
+// before the position (galloping from fromRow's: matches come in order,
+// often close), then the rows' distances from it.
+size_t TextColumnIndex::rowAt(size_t position, size_t fromRow) const
 {
     const size_t marks = m_marks.size();
-    size_t mark = cursor->row / kMarkRows;
+    size_t mark = fromRow / kMarkRows;
     if (mark + 1 < marks && m_marks[mark + 1] <= position) {
         size_t low = mark + 1, step = 1, high = low + 1;
         while (high < marks && m_marks[high] <= position) {
@@ -231,12 +240,24 @@ size_t TextColumnIndex::rowAt(size_t position, Cursor* cursor) const
                                        quint32(position)) -
                       m_marks.begin()) -
                1;
-        *cursor = {mark * kMarkRows, m_marks[mark]};
     }
-    const size_t ends = m_narrow
-                            ? countEnds(m_bytes.data() + cursor->start, m_bytes.data() + position)
-                            : countEnds(m_chars.data() + cursor->start, m_chars.data() + position);
-    return cursor->row + ends;
+    const size_t first = mark * kMarkRows;
+    const size_t last = std::min(first + kMarkRows, m_rows);
+    const quint16* offsets = m_offsets.data();
+    const size_t distance = position - m_marks[mark];
+    if (distance < kFar) {
+        // Step by step (kFar rows begin further on): often the next row.
+        size_t row = fromRow / kMarkRows == mark ? fromRow : first;
+        while (row + 1 < last && offsets[row + 1] <= distance)
+            ++row;
+        return row;
+    }
+    size_t known = last - 1;
+    while (offsets[known] == kFar)
+        --known;
+    const size_t from = m_marks[mark] + offsets[known];
+    return known + (m_narrow ? countEnds(m_bytes.data() + from, m_bytes.data() + position)
+                             : countEnds(m_chars.data() + from, m_chars.data() + position));
 }
 
 void TextColumnIndex::markDead(int key)
@@ -347,23 +368,41 @@ void TextColumnIndex::scan(const Unit* text, const Unit* wanted, size_t length, 
                            size_t endRow, std::vector<int>* keys) const
 {
     const size_t size = rowStart(endRow);
-    Cursor cursor{firstRow, rowStart(firstRow)};
-    for (size_t pos = cursor.start;;) {
+    const quint32* marks = m_marks.data();
+    const quint16* offsets = m_offsets.data();
+    const int* rowKeys = keyData();
+    size_t row = firstRow;
+    for (size_t pos = rowStart(firstRow);;) {
         const size_t at = SubstringScan::find(text, size, pos, wanted, length);
         if (at >= size)
             break;
-        const size_t row = rowAt(at, &cursor);
-        keep(row, keys);
-        pos = endOf(at + length) + 1; // one hit is enough for a row
-        cursor = {row + 1, pos};
+        // The match's row: in a scan finding many, most often in the last
+        // one's stretch of rows (by hand here, rowAt otherwise).
+        const size_t mark = row / kMarkRows;
+        const size_t distance = at - marks[mark];
+        if (distance < kFar && (mark + 1 >= m_marks.size() || at < marks[mark + 1])) {
+            const size_t last = std::min((mark + 1) * kMarkRows, m_rows);
+            while (row + 1 < last && offsets[row + 1] <= distance)
+                ++row;
+        } else {
+            row = rowAt(at, row);
+        }
+        if (m_deadCount == 0 || !m_dead[row])
+            keys->push_back(rowKeys[row]);
+        // One hit is enough for a row: on from the next one's start.
+        const size_t next = row + 1;
+        if (next < m_rows && next % kMarkRows != 0 && offsets[next] != kFar)
+            pos = marks[row / kMarkRows] + offsets[next];
+        else
+            pos = rowStart(next);
     }
 }
 
 size_t TextColumnIndex::bytes() const
 {
     const size_t keyBytes = m_keys->capacity() * sizeof(int) / size_t(m_keys.use_count());
-    return m_bytes.capacity() + m_chars.capacity() * 2 + m_marks.capacity() * 4 + keyBytes +
-           m_dead.capacity() / 8 + m_present.size() * 8;
+    return m_bytes.capacity() + m_chars.capacity() * 2 + m_marks.capacity() * 4 +
+           m_offsets.capacity() * 2 + keyBytes + m_dead.capacity() / 8 + m_present.size() * 8;
 }
 
 void TextColumnIndex::squeeze()
@@ -371,6 +410,7 @@ void TextColumnIndex::squeeze()
     m_bytes.squeeze();
     m_chars.squeeze();
     m_marks.squeeze();
+    m_offsets.squeeze();
     m_keys->squeeze();
 }
 

@@ -134,21 +134,13 @@ private:
     };
 
     using Keys = Buffer<int>;
-    // Where a scan is: a row and where it starts, the next match being at
-    // or after it.
-    struct Cursor
-    {
-        size_t row;
-        size_t start;
-    };
-
     const int* keyData() const { return m_keys->data(); }
     qsizetype rowOf(int key) const;
     size_t firstRowFrom(int key) const;
     size_t textSize() const { return m_narrow ? m_bytes.size() : m_chars.size(); }
     size_t endOf(size_t position) const;
     size_t rowStart(size_t row) const;
-    size_t rowAt(size_t position, Cursor* cursor) const;
+    size_t rowAt(size_t position, size_t fromRow) const;
     bool mayHold(QStringView pattern) const;
     template <typename Unit>
     void scan(const Unit* text, const Unit* wanted, size_t length, size_t firstRow, size_t endRow,
@@ -167,10 +159,13 @@ private:
     Buffer<char> m_bytes;
     Buffer<char16_t> m_chars;
     size_t m_rows = 0;
-    // Where every kMarkRows-th row starts: the rows between are found by
-    // their 0s (a 32-bit start for every row would cost as much as a code).
+    // Where the rows start: every kMarkRows-th row's position, and each
+    // row's distance from the last of those in 16 bits (half of a 32-bit
+    // start a row); kFar for a row further than that, found by the 0s.
     static constexpr size_t kMarkRows = 16;
+    static constexpr quint16 kFar = 0xFFFF;
     Buffer<quint32> m_marks;
+    Buffer<quint16> m_offsets;
     // The rows' keys: the first m_rows of an array other columns read with
     // this one may share (they only ever append to it).
     std::shared_ptr<Keys> m_keys;

@@ -226,27 +226,35 @@ void TestTextColumnIndex::findsAsPlainSearchOverManyRows_data()
 {
     QTest::addColumn<bool>("wide");
     QTest::addColumn<bool>("utf8"); // read as the database's bytes
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("longEvery"); // a row of 25,000 characters every so many
     for (const bool wide : {false, true})
         for (const bool utf8 : {false, true})
             QTest::addRow("%s, %s", wide ? "wide" : "narrow", utf8 ? "UTF-8" : "UTF-16")
-                << wide << utf8;
+                << wide << utf8 << 3000 << 0;
+    // Rows further from their stretch's first than 16 bits reach.
+    QTest::newRow("narrow, long rows") << false << true << 300 << 3;
+    QTest::newRow("wide, long rows") << true << false << 300 << 3;
 }
 
 // Rows of every length (matches at the start and end of a row, across the
 // blocks a scan compares at once, in neighbouring rows and far apart), found
-// as a plain search of the folded texts finds them.
+// as a plain search of the folded texts finds them, whole and by ranges of
+// keys.
 void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
 {
     QFETCH(bool, wide);
     QFETCH(bool, utf8);
+    QFETCH(int, rows);
+    QFETCH(int, longEvery);
     const QString letters = wide ? QStringLiteral("aB路张xyZ1é") : QStringLiteral("aBcxyZ1é%");
     TextColumnIndex index;
     QStringList texts;
     quint32 seed = 7;
-    for (int key = 1; key <= 3000; ++key) {
+    for (int key = 1; key <= rows; ++key) {
         QString text;
         seed = seed * 1103515245 + 12345;
-        const int length = int(seed >> 16) % 40;
+        const int length = longEvery > 0 && key % longEvery == 0 ? 25000 : int(seed >> 16) % 40;
         for (int i = 0; i < length; ++i) {
             seed = seed * 1103515245 + 12345;
             text += letters.at(int(seed >> 16) % letters.size());
@@ -268,6 +276,13 @@ void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
             if (texts.at(i).toLower().contains(pattern.toLower()))
                 expected << i + 1;
         QCOMPARE(index.find(pattern), expected);
+        for (const auto& [from, to] : {std::pair{1, 15}, {7, 40}, {17, 17}, {29, 30}, {33, 1000}}) {
+            std::vector<int> found;
+            index.findInto(pattern, from, to, &found);
+            QList<int> within = expected;
+            within.removeIf([from, to](int key) { return key < from || key > to; });
+            QCOMPARE(QList<int>(found.begin(), found.end()), within);
+        }
     }
 }
 
