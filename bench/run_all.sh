@@ -80,7 +80,7 @@ if [ -x "$bench/make_recipients_db" ]; then
   # through the index on name and organisation.
   cp "$(recipients_db 1000000)" "$work/import-large.mdb"
   run "recipient import into 1M" "$bench/import_recipients" "$work/import-large.mdb" \
-    "$work/import-1000.csv" --make 1000
+    "$work/import-1000.csv" --make 1000 --runs 5
   rm -f "$work"/import-large.mdb*
   run "first touch at 1M" "$bench/first_touch" "$(recipients_db 1000000)"
   # Start-up with the kept million, warm and with its pages evicted.

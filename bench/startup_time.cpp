@@ -82,6 +82,7 @@ double median(std::vector<double> values)
 
 struct Runs
 {
+    explicit Runs(QString path) : program(std::move(path)) {}
     QString program;
     std::vector<double> wall, cpu;
     bool failed = false;
@@ -205,11 +206,13 @@ int main(int argc, char* argv[])
     const double ratio = program.wallMs() / sameText.wallMs();
     BenchReport::line(
         QStringLiteral("start-up to first window"), QStringLiteral("≤ 1.2× a same-text Qt program"),
-        QStringLiteral("%1 ms, %2 ms processor (same-text program %3 ms, %4 ms processor; empty "
-                       "program %5 ms)")
+        QStringLiteral("median %1 ms (%2), %3 ms processor (same-text program %4 ms (%5), %6 ms "
+                       "processor; empty program %7 ms)")
             .arg(program.wallMs(), 0, 'f', 1)
+            .arg(minMax(program.wall))
             .arg(program.cpuMs(), 0, 'f', 1)
             .arg(sameText.wallMs(), 0, 'f', 1)
+            .arg(minMax(sameText.wall))
             .arg(sameText.cpuMs(), 0, 'f', 1)
             .arg(empty.wallMs(), 0, 'f', 1),
         QStringLiteral("%1 (processor %2)")
@@ -225,18 +228,17 @@ int main(int argc, char* argv[])
         return 0;
     const qint64 mb = QFileInfo(largeFile).size() >> 20;
     for (const auto& [runsOf, title, limit] :
-         {std::tuple<const Runs*, QString, double>{&large, QStringLiteral("warm"), 1.2},
-          std::tuple<const Runs*, QString, double>{&evicted, QStringLiteral("pages evicted"),
-                                                   2.0}}) {
+         {std::tuple<const Runs*, QString, double>{&large, QStringLiteral(" (warm)"), 1.2},
+          std::tuple<const Runs*, QString, double>{
+              &evicted, QStringLiteral(" first, fresh process, pages evicted"), 2.0}}) {
         if (runsOf->failed) {
-            BenchReport::line(
-                QStringLiteral("start-up with a %1 MB database (%2)").arg(mb).arg(title),
-                QStringLiteral("≤ %1× a new database").arg(limit), QStringLiteral("no window"),
-                QString(), false);
+            BenchReport::line(QStringLiteral("start-up with a %1 MB database%2").arg(mb).arg(title),
+                              QStringLiteral("≤ %1× a new database").arg(limit),
+                              QStringLiteral("no window"), QString(), false);
             continue;
         }
         const double r = runsOf->wallMs() / program.wallMs();
-        BenchReport::line(QStringLiteral("start-up with a %1 MB database (%2)").arg(mb).arg(title),
+        BenchReport::line(QStringLiteral("start-up with a %1 MB database%2").arg(mb).arg(title),
                           QStringLiteral("≤ %1× a new database").arg(limit),
                           QStringLiteral("median %1 ms (%2; new database %3 ms)")
                               .arg(runsOf->wallMs(), 0, 'f', 1)

@@ -44,7 +44,8 @@ install(CODE "
     file(WRITE \"\${record}\" \"\${text}\\n\")
   endif()")
 
-install(TARGETS envelope-printer envelope-maintenance DESTINATION ${QEL_INSTALL_FOLDER})
+install(TARGETS envelope-printer envelope-maintenance envelope-pdf-pages
+        DESTINATION ${QEL_INSTALL_FOLDER})
 install(DIRECTORY ${QEL_APP_DIR}/Picture DESTINATION ${QEL_INSTALL_FOLDER})
 
 # bin/ links name the programs relative to themselves, so they hold for any

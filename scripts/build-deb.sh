@@ -54,7 +54,8 @@ find "$root" -type f -exec chmod 0644 {} +
 chmod 0755 "$root"/usr/lib/envelope-printer/envelope-printer \
            "$root"/usr/lib/envelope-printer/envelope-maintenance
 
-# Depends: the libraries the programs are linked with (dpkg-shlibdeps), and
+# Depends: the libraries the programs and their PDF module are linked with
+# (dpkg-shlibdeps), and
 # what they load while running: libcups, libgsf, libxlsxwriter and libpq at
 # their first use (see OnDemandLibrary), Qt's database drivers, its Chinese
 # dialog texts and a Chinese serif font for printing.
@@ -63,7 +64,8 @@ printf 'Source: envelope-printer\n\nPackage: envelope-printer\nArchitecture: any
   > "$work/shlibs/debian/control"
 linked=$(cd "$work/shlibs" && dpkg-shlibdeps -O \
   "$root"/usr/lib/envelope-printer/envelope-printer \
-  "$root"/usr/lib/envelope-printer/envelope-maintenance 2>/dev/null |
+  "$root"/usr/lib/envelope-printer/envelope-maintenance \
+  "$root"/usr/lib/envelope-printer/envelope-pdf-pages.so 2>/dev/null |
   sed -n 's/^shlibs:Depends=//p')
 package_of() { # the package that holds a library on this machine
   dpkg -S "$1" 2>/dev/null | grep -v -- '-dev:' | head -1 | cut -d: -f1

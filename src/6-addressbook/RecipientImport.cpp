@@ -7,6 +7,7 @@
 #include "6-addressbook/ImportRefusals.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/Recipient.h"
+#include "6-addressbook/RecipientInsertBatch.h"
 #include "6-addressbook/RecipientReadings.h"
 #include "6-addressbook/RecipientTextIndex.h"
 
@@ -168,20 +169,14 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                                                                 : existingWithout.lastError());
                 return false;
             }
-            QSqlQuery insert(Database::SharedConnection());
+            RecipientInsertBatch inserts;
             QSqlQuery update(Database::SharedConnection());
-            if (!insert.prepare(QStringLiteral(
-                    "INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, FClientNameZJF, "
-                    "FClientChengHu, FClientCorpName, FClientCorpZJF, FClientAdd, FClientPhone, "
-                    "FClientYouBian, FClientNameAltZJF, FClientCorpAltZJF) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FID")) ||
-                !update.prepare(QStringLiteral(
+            if (!update.prepare(QStringLiteral(
                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
                     "FClientNameZJF = ?, FClientChengHu = ?, FClientCorpName = ?, "
                     "FClientCorpZJF = ?, FClientAdd = ?, FClientPhone = ?, FClientYouBian = ?, "
                     "FClientNameAltZJF = ?, FClientCorpAltZJF = ? WHERE FID = ?"))) {
-                *failure = Sql::failure(insert.lastError().isValid() ? insert.lastError()
-                                                                     : update.lastError());
+                *failure = Sql::failure(update.lastError());
                 return false;
             }
             const int total = int(rows.size()) - 1;
@@ -208,6 +203,9 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                                  r.formOfAddress, r.organisation, r.organisationCode,
                                  r.address,       r.phone,        r.postalCode} +
                     RecipientReadings::values(r.name, r.organisation);
+                // A row the same as one still waiting is compared once that is written.
+                if (inserts.holds(r.name, r.organisation) && !inserts.write(&written, failure))
+                    return false;
                 QSqlQuery& duplicate = r.organisation.isEmpty() ? existingWithout : existing;
                 duplicate.addBindValue(r.name);
                 if (!r.organisation.isEmpty())
@@ -218,29 +216,31 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                 }
                 const qlonglong found = duplicate.next() ? duplicate.value(0).toLongLong() : 0;
                 duplicate.finish();
-                QSqlQuery& statement = found == 0 ? insert : update;
                 if (found != 0 && duplicates == Duplicates::Skip) {
                     ++counted.skipped;
                     continue;
                 }
                 if (const auto w = PostalAddressCheck::check(r.postalCode, r.address); w.any())
                     counted.warned << Refusal{line, w.text};
+                if (found == 0) {
+                    inserts.add(values, r.name, r.organisation);
+                    ++counted.imported;
+                    if (inserts.isFull() && !inserts.write(&written, failure))
+                        return false;
+                    continue;
+                }
                 for (const QVariant& v : values)
-                    statement.addBindValue(v);
-                if (found != 0)
-                    statement.addBindValue(found);
-                if (!statement.exec()) {
-                    *failure = Sql::failure(statement.lastError());
+                    update.addBindValue(v);
+                update.addBindValue(found);
+                if (!update.exec()) {
+                    *failure = Sql::failure(update.lastError());
                     return false;
                 }
-                if (found != 0)
-                    ++counted.updated;
-                else
-                    ++counted.imported;
-                written << int(
-                    found != 0 ? found : (statement.next() ? statement.value(0).toLongLong() : 0));
-                statement.finish();
+                ++counted.updated;
+                written << int(found);
             }
+            if (!inserts.write(&written, failure))
+                return false;
             if (progress)
                 progress(total, total);
             return true;

@@ -1,11 +1,12 @@
 #include "6-envelope/EnvelopePicture.h"
 
+#include "1-platform/PdfFirstPage.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QTemporaryFile>
 
 namespace EnvelopePicture {
@@ -43,16 +44,19 @@ QImage withinStoredSide(const QImage& image)
 // The first page, its longer side kMaxStoredSide pixels, on white.
 Read fromPdfFile(const QString& path)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return pictureFailed(QStringLiteral("无法读取这个PDF文件（可能已损坏或设有密码）。"));
-    const QSizeF points = document.pagePointSize(0);
     // A page beyond 5 m on a side is no envelope.
+    const PdfFirstPage::Read pdf = PdfFirstPage::read(path, 14200, kMaxStoredSide);
+    if (pdf.outcome == PdfFirstPage::Read::Outcome::NoReader)
+        return pictureFailed(
+            QStringLiteral("无法读取PDF文件：程序的PDF组件（%1）没有装好，请重新安装本程序。")
+                .arg(QLatin1String(PdfFirstPage::kModuleName)));
+    if (pdf.outcome == PdfFirstPage::Read::Outcome::Unreadable)
+        return pictureFailed(QStringLiteral("无法读取这个PDF文件（可能已损坏或设有密码）。"));
+    const QSizeF points = pdf.points;
     if (!(points.width() >= 1 && points.height() >= 1 && points.width() < 14200 &&
           points.height() < 14200))
         return pictureFailed(QStringLiteral("这个PDF文件的第一页大小不对，无法作为信封图片。"));
-    const QSize size = points.scaled(kMaxStoredSide, kMaxStoredSide, Qt::KeepAspectRatio).toSize();
-    const QImage page = document.render(0, size.expandedTo(QSize(1, 1)));
+    const QImage& page = pdf.page;
     if (page.isNull())
         return pictureFailed(QStringLiteral("无法读取这个PDF文件的第一页。"));
     QImage white(page.size(), QImage::Format_RGB32);

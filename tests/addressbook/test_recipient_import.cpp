@@ -2,6 +2,7 @@
 #include "3-components/CsvText.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientImport.h"
+#include "6-addressbook/RecipientInsertBatch.h"
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmImportRecipients.h"
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void headingsMatch();
     void badRowsAreListedAndNothingOfThemStored();
     void duplicatesSkippedOrUpdated();
+    void duplicatesWithinALongFile_data();
+    void duplicatesWithinALongFile();
     void searchesFindWhatAnImportWrote();
     void windowShowsEncodingMappingAndRefusals();
     void workbookMadeByLibreOffice_data();
@@ -215,6 +218,55 @@ void TestRecipientImport::duplicatesSkippedOrUpdated()
                         "AND coalesce(FClientCorpName, '') = ''")
                  .toString(),
              QString("新址"));
+}
+
+// A long file is written many rows to a statement: a row the same as one
+// before it is still found, whether that one is written yet or not, and the
+// book keeps the file's order.
+namespace {
+const int kLater = 10 + 4 * RecipientInsertBatch::kRowsPerStatement + 20;
+} // namespace
+
+void TestRecipientImport::duplicatesWithinALongFile_data()
+{
+    QTest::addColumn<RecipientImport::Duplicates>("duplicates");
+    QTest::addColumn<int>("imported");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("updated");
+    QTest::addColumn<int>("zhangSanFrom"); // the row whose address is kept
+    QTest::newRow("skip") << RecipientImport::Duplicates::Skip << 448 << 2 << 0 << 10;
+    QTest::newRow("update") << RecipientImport::Duplicates::Update << 448 << 0 << 2 << kLater;
+}
+
+void TestRecipientImport::duplicatesWithinALongFile()
+{
+    QFETCH(RecipientImport::Duplicates, duplicates);
+    QFETCH(int, zhangSanFrom);
+    // The first Zhang San, one waiting in the same statement, and one after
+    // that statement was written.
+    const int first = 10;
+    const int sameStatement = first + RecipientInsertBatch::kRowsPerStatement / 2;
+    QByteArray csv = "姓名,单位,地址\n";
+    QStringList expected;
+    for (int i = 0; i < 450; ++i) {
+        const bool again = i == sameStatement || i == kLater;
+        const QString name = i == first ? "Zhang San"
+                             : again    ? "zhang san"
+                                        : QString("人%1").arg(i);
+        const QString organisation = i == first ? "Acme" : again ? "ACME" : "单位";
+        csv += QString("%1,%2,地址%3\n").arg(name, organisation).arg(i).toUtf8();
+        if (!again)
+            expected << QString("%1|%2|地址%3||||").arg(name, organisation).arg(i);
+    }
+    const bool skip = duplicates == RecipientImport::Duplicates::Skip;
+    expected[first] = QString("%1|%2|地址%3||||")
+                          .arg(skip ? "Zhang San" : "zhang san", skip ? "Acme" : "ACME")
+                          .arg(zhangSanFrom);
+    const RecipientImport::Result r = importBytes(csv, duplicates);
+    QTEST(r.imported, "imported");
+    QTEST(r.skipped, "skipped");
+    QTEST(r.updated, "updated");
+    QCOMPARE(addressBook(), expected);
 }
 
 // The columns the searches hold take the imported and updated rows.

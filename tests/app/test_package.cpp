@@ -96,6 +96,7 @@ void TestPackage::layoutAndModes()
         {"usr/lib/envelope-printer/envelope-printer", program},
         {"usr/lib/envelope-printer/envelope-maintenance", program},
         {"usr/lib/envelope-printer/Picture/C5.png", file},
+        {"usr/lib/envelope-printer/envelope-pdf-pages.so", file},
         {"usr/bin/envelope-printer", "lrwxrwxrwx -> ../lib/envelope-printer/envelope-printer"},
         {"usr/bin/envelope-maintenance",
          "lrwxrwxrwx -> ../lib/envelope-printer/envelope-maintenance"},
@@ -132,9 +133,9 @@ void TestPackage::layoutAndModes()
 void TestPackage::dependsOnWhatIsLoadedAtRunTime()
 {
     const QString depends = field(m_deb, "Depends");
-    for (const char* package :
-         {"libqt6widgets6", "libsodium23", "libcups2", "libgsf-1-114", "libxlsxwriter4", "libpq5",
-          "libqt6sql6-sqlite", "libqt6sql6-psql", "qt6-translations-l10n", "fonts-noto-cjk"})
+    for (const char* package : {"libqt6widgets6", "libqt6pdf6", "libsodium23", "libcups2",
+                                "libgsf-1-114", "libxlsxwriter4", "libpq5", "libqt6sql6-sqlite",
+                                "libqt6sql6-psql", "qt6-translations-l10n", "fonts-noto-cjk"})
         QVERIFY2(QRegularExpression(QString(R"((^|, )%1( \(|,|$| \|))").arg(package))
                      .match(depends)
                      .hasMatch(),

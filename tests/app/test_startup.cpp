@@ -48,6 +48,7 @@ private Q_SLOTS:
     void windowLookAttachesAndDetaches();
     void textCutAtTheBoxLimitIsReported();
     void offlineWebCommandsShowTheNotice();
+    void programsLoadAtStartOnlyWhatTheirFirstWindowNeeds();
 };
 
 void TestStartup::firstStartCreatesDatabaseAndRecordsState()
@@ -390,6 +391,27 @@ void TestStartup::offlineWebCommandsShowTheNotice()
     QVERIFY(SettingsNotices::openWebPage(nullptr, page));
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(desktop.urls, QStringList{page.toString()});
+}
+
+// The libraries a rare task needs (printing to a queue, reading .xls, writing
+// .xlsx, a server's notices, a PDF picture, and what they pull in: network,
+// Kerberos) are loaded at their first use, not at every start.
+void TestStartup::programsLoadAtStartOnlyWhatTheirFirstWindowNeeds()
+{
+    for (const char* program : {"envelope-printer", "envelope-maintenance"}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_TRACE_LOADED_OBJECTS", "1"); // what the loader maps, and nothing run
+        p.setProcessEnvironment(env);
+        p.start(QString(QEL_APP_DIR) + '/' + program, {});
+        QVERIFY(p.waitForFinished(30000));
+        const QString loaded = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(loaded.contains("libQt6Widgets"), qPrintable(loaded));
+        for (const char* later : {"libQt6Pdf", "libQt6Network", "libcups", "libgsf",
+                                  "libxlsxwriter", "libpq", "libkrb5"})
+            QVERIFY2(!loaded.contains(later), qPrintable(QString(program) + " loads " + later));
+    }
+    QVERIFY(QFile::exists(QString(QEL_APP_DIR) + "/envelope-pdf-pages.so"));
 }
 
 QTEST_MAIN(TestStartup)
