@@ -8,12 +8,12 @@
 // included).
 //   first_touch DATABASE [RUNS]
 // Targets: 50 ms for the first Enter and the first keystroke.
-#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "6-addressbook/PinyinCode.h"
 #include "6-addressbook/RecipientListQuery.h"
 #include "6-addressbook/RecipientLookup.h"
 #include "6-addressbook/RecipientTextIndex.h"
+#include "BaselineSql.h"
 #include "BenchReport.h"
 #include "SampleNames.h"
 
@@ -86,22 +86,7 @@ int main(int argc, char* argv[])
     const QString name = SampleNames::personName(700000);
     // The baseline runs the program's own statement: candidates from the
     // contains-index (three characters or more), the LIKE kept, one screen.
-    const auto statement = [](const QStringList& columns, const QString& text, int limit) {
-        QStringList likes;
-        for (const QString& column : columns)
-            likes << QStringLiteral("%1 LIKE '%%2%'").arg(column, text);
-        if (text.size() < 3)
-            return QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE %1 ORDER BY FID "
-                                  "LIMIT %2")
-                .arg(likes.join(QStringLiteral(" OR ")))
-                .arg(limit);
-        const QString t = ContainsIndex::table();
-        return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH '%2' AND (%3) ORDER BY rowid "
-                              "LIMIT %4")
-            .arg(t, ContainsIndex::matchExpression(columns, text),
-                 likes.join(QStringLiteral(" OR ")))
-            .arg(limit);
-    };
+    const auto statement = BaselineSql::firstMatches;
     const QStringList enterColumns{
         QStringLiteral("FClientName"),    QStringLiteral("FClientCorpName"),
         QStringLiteral("FClientNameZJF"), QStringLiteral("FClientNameAltZJF"),

@@ -5,7 +5,7 @@
 // keystroke has a warm row and a "first" row (a fresh process each run),
 // with the sqlite3 tool beside running the same work on the same file (the
 // first 500 matches' FIDs, or the first screen's rows).
-//   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE
+//   QT_QPA_PLATFORM=offscreen recipients_bench DATABASE [--no-export] [--warm-filter]
 // DATABASE is made by make_recipients_db (100,000 recipients by default).
 #include "1-platform/AppPaths.h"
 #include "1-platform/FileDialog.h"
@@ -22,7 +22,9 @@
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-envelope/ui/FrmPost.h"
+#include "BaselineSql.h"
 #include "BenchReport.h"
+#include "PaintWatcher.h"
 #include "SampleNames.h"
 
 #include <QAction>
@@ -116,18 +118,6 @@ double sqliteCliMs(const QString& file, const QString& sql)
 const int kScreen = 200;     // the list's first screen (FrmCorp)
 const int kChooserPage = 50; // the rows the chooser reads first
 
-// The work the program does for a search, as one statement: the FIDs of
-// the first `limit` rows whose text in any of the columns contains text.
-QString firstMatchesSql(const QStringList& columns, const QString& text, int limit)
-{
-    QStringList likes;
-    for (const QString& column : columns)
-        likes << QStringLiteral("%1 LIKE '%%2%' ESCAPE '\\'").arg(column, text);
-    return QStringLiteral("SELECT FID FROM Qel_ZuziZozoClientList WHERE %1 ORDER BY FID LIMIT %2")
-        .arg(likes.join(QStringLiteral(" OR ")))
-        .arg(limit);
-}
-
 // The first screen of the list's filter: its rows, as the list shows them.
 QString screenSql(const QString& column, const QString& text)
 {
@@ -135,7 +125,8 @@ QString screenSql(const QString& column, const QString& text)
                "SELECT FClientID, FClientName, FClientNameZJF, FClientChengHu, FClientCorpName, "
                "FClientCorpZJF, FClientAdd, FClientPhone, FClientYouBian, FID FROM "
                "Qel_ZuziZozoClientList WHERE FID IN (%1)")
-        .arg(firstMatchesSql(RecipientReadings::withReadingColumns({column}), text, kScreen));
+        .arg(BaselineSql::firstMatches(RecipientReadings::withReadingColumns({column}), text,
+                                       kScreen));
 }
 
 // In a fresh process (--first): the first look-up, or the first filter
@@ -236,10 +227,12 @@ int main(int argc, char** argv)
     FileDialog::setBackend(&files);
     const int total = Database::CountRows(QStringLiteral("Qel_ZuziZozoClientList"));
     std::printf("recipients: %d\n", total);
+    // --warm-filter: the warm filter keystrokes only (while working on them).
+    const bool warmFilterOnly = app.arguments().contains(QStringLiteral("--warm-filter"));
     const QString size = total >= 1000000 ? QStringLiteral("1M") : QString::number(total);
 
     // 1. Opening the list.
-    {
+    if (!warmFilterOnly) {
         const double rssBefore = statusMb("VmRSS:");
         QList<double> times;
         for (int run = 0; run < 3; ++run) {
@@ -266,7 +259,7 @@ int main(int argc, char** argv)
 
     // 1b. Scrolling page by page through the list, and to its end; sorting
     // by a caption.
-    {
+    if (!warmFilterOnly) {
         FrmCorp w(FrmCorp::Mode::Maintain);
         w.resize(1000, 640);
         w.show();
@@ -322,6 +315,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         auto* conditions = w.findChild<QComboBox*>(QStringLiteral("CmbConditions"));
         auto* text = w.findChild<QLineEdit*>(QStringLiteral("TxtConditions"));
+        PaintWatcher painted;
+        w.grid()->view()->viewport()->installEventFilter(&painted);
         struct Case
         {
             QString entry, column, typed;
@@ -352,6 +347,10 @@ int main(int argc, char** argv)
             const double readCpu0 = cpuMs();
             RecipientTextIndex::prepare(RecipientReadings::withReadingColumns({c.column}), nullptr);
             const double readMs = once.nsecsElapsed() / 1e6;
+            // Choosing the condition started a read of its own: warm means
+            // no reading thread beside the keystrokes (the cpu is the
+            // whole process's).
+            RecipientTextIndex::waitForBackgroundRead();
             if (readMs > 1)
                 std::printf("column %s read into memory: %.0f ms, cpu %.0f ms\n",
                             qPrintable(c.column), readMs, cpuMs() - readCpu0);
@@ -361,20 +360,30 @@ int main(int argc, char** argv)
                         .arg(size, c.column),
                     QStringLiteral("≤ 1000 ms, once a run"),
                     QStringLiteral("%1 ms").arg(readMs, 0, 'f', 0), QString(), readMs <= 1000);
-            QList<double> ours, tool, cpu;
+            QList<double> ours, tool, cpu, whole, wholeCpu;
             int rows = 0;
             for (int run = 0; run < 5; ++run) {
                 {
                     QSignalBlocker block(text);
                     text->clear();
                 }
+                // Timed to the first screen painted; then the rest of the
+                // list (if the window completes it after the paint) is let
+                // in before the next run, and timed apart.
                 QElapsedTimer t;
                 t.start();
                 const double cpu0 = cpuMs();
+                painted.painted = false;
                 text->setText(c.typed);
-                QCoreApplication::processEvents();
+                // One pass at a time: what the paint posts comes in a later pass.
+                while (!painted.painted && t.elapsed() < 10000)
+                    QCoreApplication::processEvents();
                 ours << t.nsecsElapsed() / 1e6;
                 cpu << cpuMs() - cpu0;
+                for (int pass = 0; pass < 20; ++pass)
+                    QCoreApplication::processEvents();
+                whole << t.nsecsElapsed() / 1e6;
+                wholeCpu << cpuMs() - cpu0;
                 rows = w.grid()->rows();
                 tool << sqliteCliMs(file, screenSql(c.column, c.typed));
             }
@@ -382,6 +391,9 @@ int main(int argc, char** argv)
                         "%s\n",
                         qPrintable(c.column), qPrintable(c.typed), rows, qPrintable(spread(ours)),
                         median(cpu), qPrintable(spread(tool)));
+            std::printf("filter %s '%s': every row in the list after %s, cpu %.1f ms\n",
+                        qPrintable(c.column), qPrintable(c.typed), qPrintable(spread(whole)),
+                        median(wholeCpu));
             const QString figure = QStringLiteral("recipient filter keystroke at %1: %2 '%3'")
                                        .arg(size, c.column, c.typed);
             const double ratio = median(tool) > 0 ? median(ours) / median(tool) : 0;
@@ -392,6 +404,8 @@ int main(int argc, char** argv)
                                   .arg(rows)
                                   .arg(spread(tool)),
                               QStringLiteral("%1").arg(ratio, 0, 'f', 2), median(ours) <= 20);
+            if (warmFilterOnly)
+                continue;
             const FirstTimes first = firstTimes(file, QStringLiteral("filter"), c.entry, c.typed,
                                                 screenSql(c.column, c.typed));
             std::printf("filter %s '%s' first, fresh process: %s; sqlite3 tool first %s\n",
@@ -408,7 +422,7 @@ int main(int argc, char** argv)
     }
 
     // 3. Enter in the envelope form's organisation list.
-    {
+    if (!warmFilterOnly) {
         FrmPost form;
         form.show();
         QCoreApplication::processEvents();
@@ -489,7 +503,7 @@ int main(int argc, char** argv)
                 search << t.nsecsElapsed() / 1e6;
             }
             found = int(fids.size());
-            const QString sql = firstMatchesSql(
+            const QString sql = BaselineSql::firstMatches(
                 typed.contains(QRegularExpression(QStringLiteral("\\p{Han}")))
                     ? QStringList{QStringLiteral("FClientName"), QStringLiteral("FClientCorpName")}
                     : RecipientReadings::withReadingColumns(
@@ -535,7 +549,7 @@ int main(int argc, char** argv)
     }
 
     // 4. Exporting 65,535 recipients (a copy of the file cut to that size).
-    if (!app.arguments().contains(QStringLiteral("--no-export"))) {
+    if (!warmFilterOnly && !app.arguments().contains(QStringLiteral("--no-export"))) {
         Database::close();
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("export.mdb"));

@@ -262,11 +262,30 @@ bool GridModel::showKeys(const GridRowSource& source, QString* error)
         });
         return true;
     }
+    return showFirstKeys(source, error);
+}
+
+bool GridModel::showFirstKeys(const GridRowSource& source, QString* error)
+{
     // The first page is read now, so that a list that cannot be read at all
     // says so and keeps what it showed.
     QList<QStringList> first;
     if (!source.fetch(source.keys.mid(0, KeyedGridRows::kPageRows), &first, error))
         return false;
     replaceRows(source.captions, std::make_unique<KeyedGridRows>(source, first), true);
+    return true;
+}
+
+bool GridModel::extendKeys(const QList<int>& keys)
+{
+    auto* keyed = m_keyed ? static_cast<KeyedGridRows*>(m_rows.get()) : nullptr;
+    if (!keyed || !keyed->leadsTo(keys))
+        return false;
+    const int shown = keyed->count();
+    if (keys.size() == shown)
+        return true;
+    beginInsertRows({}, shown, int(keys.size()) - 1);
+    keyed->extendTo(keys);
+    endInsertRows();
     return true;
 }

@@ -70,6 +70,14 @@ public:
     // only its keys (KeyedGridRows). False with *error when the first rows
     // cannot be read.
     bool showKeys(const GridRowSource& source, QString* error);
+    // The first keys of a list whose other keys are still being found: read
+    // by key whatever their number, so that extendKeys can add the rest.
+    bool showFirstKeys(const GridRowSource& source, QString* error);
+    // The whole list's keys once they are found: when they begin with the
+    // keys shown, the rows after them are added without a reset (the rows
+    // shown, the active cell and the scroll position stay); false, and
+    // nothing changed, otherwise.
+    bool extendKeys(const QList<int>& keys);
     // Whether the rows are read by key as they are shown.
     bool isWindowed() const { return m_keyed; }
 

@@ -126,3 +126,13 @@ void KeyedGridRows::reorder(const std::vector<int>& order)
         keys.append(m_keys.at(r));
     m_keys = keys;
 }
+
+bool KeyedGridRows::leadsTo(const QList<int>& keys) const
+{
+    return keys.size() >= m_keys.size() && std::equal(m_keys.begin(), m_keys.end(), keys.begin());
+}
+
+void KeyedGridRows::extendTo(const QList<int>& keys)
+{
+    m_keys = keys; // shared with the caller's list, not copied
+}

@@ -28,6 +28,11 @@ public:
     std::vector<int> sortedOrder(int column, Qt::SortOrder order) override;
     void reorder(const std::vector<int>& order) override;
 
+    // Whether `keys` begins with the keys shown, so that they can become the
+    // list's keys by adding rows after the last (extendTo) and no row moves.
+    bool leadsTo(const QList<int>& keys) const;
+    void extendTo(const QList<int>& keys);
+
 private:
     // The texts of a row, read with its page if needed.
     const QStringList& row(int index) const;

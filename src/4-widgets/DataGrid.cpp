@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), m_model(new GridModel(this)), m_view(new QTableView(this))
@@ -29,6 +31,7 @@ DataGrid::DataGrid(QWidget* parent)
     // on every keystroke.
     m_view->horizontalHeader()->setResizeContentsPrecision(50);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
 
     connect(m_model, &GridModel::hiddenChanged, m_view, &QTableView::setColumnHidden);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
@@ -60,6 +63,7 @@ DataGrid::DataGrid(QWidget* parent)
 
 bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 {
+    dropPending();
     const bool ok = GridQuery::show(*m_model, query, error);
     fitColumnWidths();
     return ok;
@@ -67,6 +71,7 @@ bool DataGrid::showQuery(QSqlQuery& query, QString* error)
 
 bool DataGrid::showStatement(const QString& statement, const QVariantList& values, QString* error)
 {
+    dropPending();
     if (!GridQuery::showStatement(*m_model, statement, values, error))
         return false;
     fitColumnWidths();
@@ -75,10 +80,50 @@ bool DataGrid::showStatement(const QString& statement, const QVariantList& value
 
 bool DataGrid::showKeys(const GridRowSource& source, QString* error)
 {
+    dropPending();
     if (!m_model->showKeys(source, error))
         return false;
     fitColumnWidths();
     return true;
+}
+
+bool DataGrid::showFirstKeys(const GridRowSource& source, QString* error)
+{
+    dropPending();
+    QHeaderView* numbers = m_view->verticalHeader();
+    const int shownWidth = numbers->isVisible() ? numbers->width() : 0;
+    if (!m_model->showFirstKeys(source, error))
+        return false;
+    // Until the rest come the row numbers keep the width they had, so that
+    // the columns move at most once (to the whole list's count), not first to
+    // the first screen's and then back.
+    m_rowNumbersMinimum = numbers->minimumWidth();
+    numbers->setMinimumWidth(std::max(m_rowNumbersMinimum, shownWidth));
+    fitColumnWidths();
+    return true;
+}
+
+void DataGrid::dropPending()
+{
+    m_afterPaint = {};
+    if (m_rowNumbersMinimum >= 0)
+        m_view->verticalHeader()->setMinimumWidth(std::exchange(m_rowNumbersMinimum, -1));
+}
+
+void DataGrid::whenPainted(std::function<void()> fn)
+{
+    ++m_afterPaintCount;
+    m_afterPaint = std::move(fn);
+    if (!m_view->viewport()->isVisible())
+        finishPending();
+}
+
+void DataGrid::finishPending()
+{
+    const auto fn = std::exchange(m_afterPaint, {});
+    dropPending();
+    if (fn)
+        fn();
 }
 
 void DataGrid::fitColumnWidths()
@@ -237,6 +282,7 @@ void DataGrid::clearSortArrow()
 
 void DataGrid::captionClicked(int section)
 {
+    finishPending(); // the order of every row, not of the first ones
     if (m_captionSorting && isEnabled()) {
         const Qt::SortOrder order = m_model->sortByCaptionClick(section);
         m_view->horizontalHeader()->setSortIndicator(section, order);
@@ -247,6 +293,18 @@ void DataGrid::captionClicked(int section)
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view->viewport() && event->type() == QEvent::Paint && m_afterPaint) {
+        // Called after this paint is done and shown (an event posted while
+        // painting is delivered in the next pass), unless a new list or its
+        // own call came first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, count = m_afterPaintCount] {
+                if (count == m_afterPaintCount)
+                    finishPending();
+            },
+            Qt::QueuedConnection);
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

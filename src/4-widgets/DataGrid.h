@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 
 class GridModel;
 struct GridRowSource;
@@ -35,6 +36,19 @@ public:
     // The rows of a source, read as they are shown when the list is long
     // (GridModel::showKeys). False with *error when they cannot be read.
     bool showKeys(const GridRowSource& source, QString* error);
+    // The first keys of a list whose other keys are still being found
+    // (GridModel::showFirstKeys); the widths fit the first rows, as for the
+    // whole list. The rest follow through model()->extendKeys.
+    bool showFirstKeys(const GridRowSource& source, QString* error);
+
+    // Calls fn once, right after the grid is next painted (so that the first
+    // screen is on view before longer work), or at once when it is not
+    // shown. A caption click or finishPending() calls it sooner; a new list
+    // (the show functions) drops it.
+    void whenPainted(std::function<void()> fn);
+    // Calls the function whenPainted holds now, if any: before a command that
+    // needs every row.
+    void finishPending();
 
     int rows() const;
     void setRows(int rows);
@@ -89,4 +103,8 @@ private:
     bool m_captionSorting = false;
     int m_reportedRow = 0;
     bool m_shown = false;
+    void dropPending();
+    std::function<void()> m_afterPaint;
+    int m_rowNumbersMinimum = -1; // the row numbers' own minimum while pinned
+    int m_afterPaintCount = 0;    // tells a paint's call from a later list's
 };

@@ -129,18 +129,25 @@ bool firstFilteredFids(const QString& column, const QString& text, int limit, QL
     }
     // The same columns as filteredFids: a code column with its readings.
     const QStringList columns = RecipientReadings::withReadingColumns({column});
-    if (Database::isShared() || RecipientTextIndex::inMemory(columns)) {
+    if (Database::isShared()) {
         *complete = true;
         return filteredFids(column, text, fids, error);
     }
     if (columns.size() > 1)
         RecipientReadings::fillMissing(nullptr);
-    // Fewer than the limit from a whole look through the database: that is
-    // every match.
+    // In memory the search stops at the limit too: a text found in most rows
+    // costs no more than a rare one. Fewer than the limit from a whole look
+    // (through the columns or the database): that is every match.
     if (!RecipientTextIndex::findFirst(columns, text.trimmed(), limit, fids, complete, error))
         return false;
     *complete = *complete && fids->size() < limit;
     return true;
+}
+
+bool filterInMemory(const QString& column)
+{
+    return Database::isShared() ||
+           RecipientTextIndex::inMemory(RecipientReadings::withReadingColumns({column}));
 }
 
 void whenColumnRead(QObject* context, std::function<void()> fn)

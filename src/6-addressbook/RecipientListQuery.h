@@ -52,12 +52,16 @@ bool matchingFids(const QString& column, const QString& text, QList<int>* fids, 
 // (RecipientTextIndex). False with *error for a column that is none of the
 // seven.
 bool filteredFids(const QString& column, const QString& text, QList<int>* fids, QString* error);
-// The list's first screen at once: every match (*complete) when the column
-// is in memory, else the first `limit` from the database while the column is
-// read in the background; whenColumnRead then calls fn (while context lives).
+// The list's first screen at once: the first `limit` matches in FID order
+// (the beginning of filteredFids), *complete when they are every match. The
+// rest: from filteredFids at once when filterInMemory, else once the column,
+// read in the background meanwhile, is in memory (whenColumnRead then calls
+// fn while context lives).
 bool firstFilteredFids(const QString& column, const QString& text, int limit, QList<int>* fids,
                        bool* complete, QString* error);
 void whenColumnRead(QObject* context, std::function<void()> fn);
+// Whether filteredFids answers without reading the database's column.
+bool filterInMemory(const QString& column);
 // Starts reading a filter column in the background (its condition chosen).
 void prepareFilter(const QString& column);
 

@@ -180,13 +180,6 @@ bool load(const QStringList& names, QString* error)
     return true;
 }
 
-std::shared_ptr<TextColumnIndex> column(const QString& name, QString* error)
-{
-    if (!load({name}, error))
-        return nullptr;
-    return state().columns.value(name);
-}
-
 // Rows written since the columns were read, read again (gone ones removed).
 void reread(State& s, const QList<int>& fids)
 {
@@ -256,6 +249,74 @@ bool findOnServer(const QStringList& columns, const QString& text, QList<int>* f
         fids->append(q.value(0).toInt());
     return true;
 }
+
+// A block of this many FIDs or more is searched by two threads, each over
+// half of its rows: a rare code reads every column to the end, a text found
+// in most rows keeps a key for each, and a desk has two cores.
+constexpr qint64 kTwoThreadWidth = 65536;
+
+// The keys of one block's matches in every column, ascending, each once.
+// Each column's keys ascend (unless rows changed since reading): merged as
+// they come rather than sorted.
+void findInBlock(const QList<std::shared_ptr<TextColumnIndex>>& columns, const QString& text,
+                 qint64 from, qint64 to, std::vector<int>* block)
+{
+    for (const auto& index : columns) {
+        const auto before = qsizetype(block->size());
+        index->findInto(text, int(from), int(to), block);
+        const auto middle = block->begin() + before;
+        if (!std::is_sorted(middle, block->end()))
+            std::sort(middle, block->end());
+        std::inplace_merge(block->begin(), middle, block->end());
+    }
+    block->erase(std::unique(block->begin(), block->end()), block->end());
+}
+
+// The same over a range of FIDs, a wide one in two halves at once (the
+// upper half's FIDs all follow the lower half's).
+void findInRange(const QList<std::shared_ptr<TextColumnIndex>>& columns, const QString& text,
+                 qint64 from, qint64 to, std::vector<int>* keys)
+{
+    if (to - from + 1 < kTwoThreadWidth) {
+        findInBlock(columns, text, from, to, keys);
+        return;
+    }
+    const qint64 middle = from + (to - from) / 2;
+    std::vector<int> upper;
+    std::thread other([&] { findInBlock(columns, text, middle + 1, to, &upper); });
+    findInBlock(columns, text, from, middle, keys);
+    other.join();
+    keys->insert(keys->end(), upper.begin(), upper.end());
+}
+
+// The columns in memory (loaded) and the FIDs from the lowest to the
+// highest they hold.
+QList<std::shared_ptr<TextColumnIndex>> heldColumns(const QStringList& columns, qint64* first,
+                                                    qint64* last)
+{
+    QList<std::shared_ptr<TextColumnIndex>> held;
+    *first = std::numeric_limits<int>::max();
+    *last = std::numeric_limits<int>::min();
+    for (const QString& name : columns) {
+        held << state().columns.value(name);
+        if (held.last()->lastKey() >= held.last()->firstKey()) {
+            *first = std::min<qint64>(*first, held.last()->firstKey());
+            *last = std::max<qint64>(*last, held.last()->lastKey());
+        }
+    }
+    return held;
+}
+
+// Every match in the columns, loaded already.
+QList<int> findEvery(const QStringList& columns, const QString& text)
+{
+    qint64 first = 0, last = 0;
+    const auto held = heldColumns(columns, &first, &last);
+    std::vector<int> keys;
+    if (first <= last)
+        findInRange(held, text, first, last, &keys);
+    return QList<int>(keys.begin(), keys.end());
+}
 } // namespace
 
 bool prepare(const QStringList& columns, QString* error)
@@ -267,10 +328,9 @@ bool find(const QString& name, const QString& text, QList<int>* fids, QString* e
 {
     if (Database::isShared() && !ChangeNotices::isListening(kTable))
         return findOnServer({name}, text, fids, error);
-    const auto index = column(name, error);
-    if (!index)
+    if (!load({name}, error))
         return false;
-    *fids = index->find(text);
+    *fids = findEvery({name}, text);
     return true;
 }
 
@@ -280,19 +340,7 @@ bool findAny(const QStringList& columns, const QString& text, QList<int>* fids, 
         return findOnServer(columns, text, fids, error);
     if (!load(columns, error))
         return false;
-    // Each column's keys ascend (unless rows changed since reading): merged
-    // as they come rather than sorted.
-    std::vector<int> keys;
-    for (const QString& name : columns) {
-        const size_t before = keys.size();
-        state().columns.value(name)->findInto(text, &keys);
-        const auto middle = keys.begin() + qsizetype(before);
-        if (!std::is_sorted(middle, keys.end()))
-            std::sort(middle, keys.end());
-        std::inplace_merge(keys.begin(), middle, keys.end());
-    }
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    *fids = QList<int>(keys.begin(), keys.end());
+    *fids = findEvery(columns, text);
     return true;
 }
 
@@ -417,21 +465,6 @@ void waitForBackgroundRead()
 }
 
 namespace {
-// A block of this many FIDs or more is searched by two threads, each over
-// half of its rows: a rare code reads every column to the end, and a desk has
-// two cores.
-constexpr qint64 kTwoThreadWidth = 65536;
-
-// The keys of one block's matches in every column, ascending, each once.
-void findInBlock(const QList<std::shared_ptr<TextColumnIndex>>& columns, const QString& text,
-                 qint64 from, qint64 to, std::vector<int>* block)
-{
-    for (const auto& index : columns)
-        index->findInto(text, int(from), int(to), block);
-    std::sort(block->begin(), block->end());
-    block->erase(std::unique(block->begin(), block->end()), block->end());
-}
-
 // The first `limit` matches in the columns in memory: a block of FIDs at a
 // time across every column, so that a text found often (a short code) stops
 // early instead of finding every match of the longest column first.
@@ -440,35 +473,17 @@ bool findFirstInMemory(const QStringList& columns, const QString& text, int limi
 {
     if (!load(columns, error))
         return false;
-    QList<std::shared_ptr<TextColumnIndex>> held;
-    qint64 first = std::numeric_limits<int>::max();
-    qint64 last = std::numeric_limits<int>::min();
-    for (const QString& name : columns) {
-        held << state().columns.value(name);
-        if (held.last()->lastKey() >= held.last()->firstKey()) {
-            first = std::min<qint64>(first, held.last()->firstKey());
-            last = std::max<qint64>(last, held.last()->lastKey());
-        }
-    }
+    qint64 first = 0, last = 0;
+    const auto held = heldColumns(columns, &first, &last);
     fids->clear();
-    std::vector<int> block, upper;
+    std::vector<int> block;
     // Small blocks first (a common text fills the limit in the first
     // rows), larger ones later (fewer steps through a rare one).
     qint64 width = 16384;
     for (qint64 from = first; from <= last && fids->size() < limit; from += width, width *= 2) {
         const qint64 to = std::min(last, from + width - 1);
         block.clear();
-        if (to - from + 1 < kTwoThreadWidth) {
-            findInBlock(held, text, from, to, &block);
-        } else {
-            // The upper half's FIDs all follow the lower half's.
-            const qint64 middle = from + (to - from) / 2;
-            upper.clear();
-            std::thread other([&] { findInBlock(held, text, middle + 1, to, &upper); });
-            findInBlock(held, text, from, middle, &block);
-            other.join();
-            block.insert(block.end(), upper.begin(), upper.end());
-        }
+        findInRange(held, text, from, to, &block);
         fids->append(QList<int>(block.begin(), block.end()));
     }
     fids->resize(std::min(fids->size(), qsizetype(limit)));

@@ -4,6 +4,9 @@
 #include "4-widgets/DataGrid.h"
 #include "5-settings/CommonVar.h"
 #include "6-addressbook/PinyinCode.h"
+#include "6-addressbook/RecipientListQuery.h"
+#include "6-addressbook/RecipientStore.h"
+#include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmCorpInput.h"
 #include "support/ModalDialogs.h"
@@ -31,6 +34,26 @@ const QString kCaption = QStringLiteral("鹭岚软件提示");
 const QStringList kCaptions{
     "收信人编号",       "收信人姓名", "收信人助记码", "收信人称呼", "收信人单位名称",
     "收信人单位助记码", "收信人地址", "联系电话",     "邮政编码",   "FID"};
+// Calls fn whenever `watched` receives an event of `type`.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> fn)
+        : m_type(type), m_fn(std::move(fn))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type)
+            m_fn();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_fn;
+};
 } // namespace
 
 // The address book window and its entry dialog, driven by their object names.
@@ -51,6 +74,8 @@ private Q_SLOTS:
     void deleteRemovesTheRecipient();
     void exportWritesTheCaptionRowFirst();
     void longListIsReadAndSortedByTheDatabase();
+    void filterShowsTheFirstScreenThenEveryMatch_data();
+    void filterShowsTheFirstScreenThenEveryMatch();
     void exportCancelledWritesNothing();
     void exportRefusesMoreRowsThanASheetHolds();
     void pickingFromTheCaptionRowKeepsTheWindow();
@@ -385,6 +410,121 @@ void TestFrmCorp::longListIsReadAndSortedByTheDatabase()
     QCOMPARE(w.grid()->text(2, 300), QString("改名"));
     QVERIFY(w.grid()->text(5, 300).startsWith("单位"));
     QVERIFY(!w.grid()->text(10, 300).isEmpty());
+}
+
+void TestFrmCorp::filterShowsTheFirstScreenThenEveryMatch_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("change"); // made while only the first screen is shown
+    QTest::addColumn<int>("matches");    // once the rest are in
+    // 1,200 recipients: 收信人0..1199, 单位0..5 in turn, 路 in the first 250 addresses.
+    const QString name = "按收信人姓名过滤", organisation = "按收信人单位过滤",
+                  code = "按单位拼音助记码过滤", address = "按收信人地址过滤";
+    QTest::newRow("every row, added after the first screen") << name << "收信人"
+                                                             << "" << 1200;
+    QTest::newRow("a code with the codes by readings") << code << "dw"
+                                                       << "" << 1200;
+    QTest::newRow("read whole at once") << organisation << "单位1"
+                                        << "" << 200;
+    QTest::newRow("more than a screen, read whole at once") << address << "路"
+                                                            << "" << 250;
+    QTest::newRow("a shown row changed to match no more") << name << "收信人"
+                                                          << "changed" << 1199;
+    QTest::newRow("a shown row deleted") << name << "收信人"
+                                         << "removed" << 1199;
+    QTest::newRow("a matching row added") << name << "收信人"
+                                          << "added" << 1201;
+    QTest::newRow("sorted by a caption before the rest came") << name << "收信人"
+                                                              << "sorted" << 1200;
+}
+
+void TestFrmCorp::filterShowsTheFirstScreenThenEveryMatch()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, typed);
+    QFETCH(QString, change);
+    QFETCH(int, matches);
+    LongListsFrom longLists(300); // 1,200 rows are a long list, 250 a short one
+    QSqlDatabase db = Database::SharedConnection();
+    db.transaction();
+    for (int i = 0; i < 1200; ++i)
+        addRecipient(QString("收信人%1").arg(i), QString("单位%1").arg(i % 6),
+                     i < 250 ? QString("厦门路%1号").arg(i) : QString("福州街%1号").arg(i));
+    db.commit();
+    const int firstFid = queryValue("SELECT MIN(FID) FROM Qel_ZuziZozoClientList").toInt();
+
+    FrmCorp w(FrmCorp::Mode::Maintain);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    chooseCondition(w, condition);
+    RecipientTextIndex::waitForBackgroundRead(); // the read choosing it started
+    // The row numbers' width at each paint of the list.
+    const int widthBefore = w.grid()->view()->verticalHeader()->width();
+    QList<int> numberWidths;
+    EventWatch paints(w.grid()->view()->viewport(), QEvent::Paint,
+                      [&] { numberWidths << w.grid()->view()->verticalHeader()->width(); });
+    auto* text = w.findChild<QLineEdit*>("TxtConditions");
+    text->setText(typed);
+    // The first screen: the first matches, in order, before anything is painted.
+    const QString column = RecipientListQuery::columnForCondition(condition);
+    QList<int> expected;
+    QString error;
+    QVERIFY(RecipientListQuery::filteredFids(column, typed, &expected, &error));
+    QList<int> shown;
+    for (int r = 1; r <= w.grid()->rows(); ++r)
+        shown << w.grid()->text(10, r).toInt();
+    // A list read whole comes whole; a longer one with its first keys.
+    QCOMPARE(shown, expected.mid(0, 301));
+
+    if (change == "changed" || change == "removed") {
+        Recipient r;
+        bool found = false;
+        QVERIFY(RecipientStore::read(QString::number(firstFid + 5), &r, &found, &error));
+        r.name = "王五";
+        QVERIFY(change == "changed" ? RecipientStore::update(r, &error)
+                                    : RecipientListQuery::deleteRecipient(firstFid + 5, &error));
+    } else if (change == "added") {
+        Recipient r, stored;
+        r.name = "收信人新";
+        QVERIFY(RecipientStore::insert(r, &stored, &error));
+    } else if (change == "sorted") {
+        // A caption click sorts every match, not the first screen.
+        Q_EMIT w.grid()->view()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(w.grid()->rows(), matches);
+        const QStringList byName = names(w);
+        QStringList sorted = byName;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(byName, sorted);
+        return;
+    }
+
+    // Once the first screen is painted the list holds every match, in the
+    // order and with the count of the whole filter.
+    QTRY_VERIFY(!numberWidths.isEmpty());
+    QCoreApplication::processEvents(); // what the paint posted
+    QCOMPARE(w.grid()->rows(), matches);
+    QVERIFY(RecipientListQuery::filteredFids(column, typed, &expected, &error));
+    shown.clear();
+    for (int r = 1; r <= w.grid()->rows(); ++r)
+        shown << w.grid()->text(10, r).toInt();
+    QCOMPARE(shown, expected);
+    QCOMPARE(w.grid()->model()->isWindowed(), matches > 300);
+    QVERIFY(m_boxes->texts().isEmpty());
+    // The columns moved at most once: the row numbers kept the width they
+    // had (the whole book's four digits) until the rest came, never the
+    // first screen's three.
+    const int finalWidth = w.grid()->view()->verticalHeader()->width();
+    for (int width : numberWidths)
+        QVERIFY2(width == widthBefore || width == finalWidth, qPrintable(QString::number(width)));
+
+    // Scrolled to the end, the last match is painted in the last row.
+    QTableView* view = w.grid()->view();
+    view->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(view->visualRect(w.grid()->model()->index(matches - 1, 1))
+                .intersects(view->viewport()->rect()));
+    QCOMPARE(w.grid()->text(10, matches).toInt(), expected.last());
 }
 
 void TestFrmCorp::exportCancelledWritesNothing()

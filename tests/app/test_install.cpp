@@ -134,7 +134,7 @@ void TestInstall::copiedPortableFolderKeepsItsData()
 }
 
 namespace {
-struct Run
+struct MakeRun
 {
     int exitCode = -1;
     QString out;
@@ -142,7 +142,7 @@ struct Run
 };
 
 // make in the source folder, on the test's build folder.
-Run make(const QStringList& arguments, const QString& buildDir = QEL_BUILD_DIR)
+MakeRun make(const QStringList& arguments, const QString& buildDir = QEL_BUILD_DIR)
 {
     QProcess p;
     p.start("make", QStringList{"-s", "-C", QEL_SOURCE_DIR, "BUILD_DIR=" + buildDir} + arguments);
@@ -174,7 +174,7 @@ void TestInstall::uninstallLeavesThePrefixEmpty()
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.close();
 
-    Run install = make({"install", "PREFIX=" + prefix});
+    MakeRun install = make({"install", "PREFIX=" + prefix});
     QVERIFY2(install.exitCode == 0, qPrintable(install.err));
     const QStringList installed = everythingBelow(prefix);
     for (const char* file :
@@ -187,7 +187,7 @@ void TestInstall::uninstallLeavesThePrefixEmpty()
     QCOMPARE(QFileInfo(prefix + "/bin/envelope-printer").symLinkTarget(),
              prefix + "/lib/envelope-printer/envelope-printer");
 
-    Run uninstall = make({"uninstall"});
+    MakeRun uninstall = make({"uninstall"});
     QVERIFY2(uninstall.exitCode == 0, qPrintable(uninstall.err));
     QCOMPARE(everythingBelow(prefix),
              QStringList({"/share", "/share/applications", "/share/applications/other.desktop"}));
@@ -204,7 +204,7 @@ void TestInstall::rootWithoutABuildIsToldToBuildFirst()
     QTemporaryDir nothingBuilt;
     QTemporaryDir prefix;
     for (const char* target : {"install", "package"}) {
-        const Run run = make({target, "PREFIX=" + prefix.path()}, nothingBuilt.path());
+        const MakeRun run = make({target, "PREFIX=" + prefix.path()}, nothingBuilt.path());
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains("请先以普通用户运行 make build"), qPrintable(run.err));
         QVERIFY2(QDir(nothingBuilt.path()).isEmpty(), target); // not configured, not compiled

@@ -9,8 +9,9 @@
 #include "7-app/ui/FrmLogin.h"
 #include "7-app/ui/FrmMain.h"
 #include "7-app/ui/Navigator.h"
-#include "support/ModalDialogs.h"
 #include "7-app/ui/ProgramExit.h"
+#include "support/EnvelopeData.h"
+#include "support/ModalDialogs.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -38,11 +39,6 @@ void addAccount(const QString& name, const QString& storedPassword)
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoLoginUsers (FLoginName, FLoginCode, FLoginPwd, "
                     "FUserName) VALUES (?, ?, ?, ?)",
                     {name, LoginCode::encode(name).value_or(QString()), storedPassword, name}));
-}
-
-int markedAccounts()
-{
-    return queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1").toInt();
 }
 
 // One login window, shown, with the name chosen and the password typed.

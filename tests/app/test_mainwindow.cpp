@@ -36,7 +36,10 @@ QAction* action(QWidget* window, const QString& name)
     return window->findChild<QAction*>(name);
 }
 
-// Records which of the later windows the main window asked for.
+} // namespace
+
+// Records which of the later windows the main window asked for (a member of
+// the test class, so not file-local).
 struct CommandLog : Navigator
 {
     QStringList opened;
@@ -52,7 +55,6 @@ struct CommandLog : Navigator
     void openBatchPrint(QWidget* owner) override { record("FrmBatchPrint", owner); }
     void openEnvelopeTypes(QWidget* owner) override { record("FrmEnvelopeTypes", owner); }
 };
-} // namespace
 
 class TestMainWindow : public QObject
 {

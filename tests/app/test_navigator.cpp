@@ -9,6 +9,7 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
+#include "support/NavigatorOpener.h"
 #include "support/PdfPrintTarget.h"
 #include "support/ScriptedPrintChoices.h"
 #include "support/TestAppFolder.h"
@@ -84,9 +85,6 @@ TestNavigator::Seen TestNavigator::seenWhile(const std::function<void()>& open)
     open();
     return seen;
 }
-
-using Opener = void (Navigator::*)(QWidget*);
-Q_DECLARE_METATYPE(Opener)
 
 void TestNavigator::openersShowTheirWindowOverTheOwner_data()
 {

@@ -27,6 +27,7 @@
 #include "7-app/ui/Navigator.h"
 #include "7-app/ui/ProgramExit.h"
 #include "7-app/ui/Startup.h"
+#include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
 #include "support/PdfPrintTarget.h"
 #include "support/PdfText.h"
@@ -88,11 +89,6 @@ FrmMain* mainWindow()
         if (auto* main = qobject_cast<FrmMain*>(w); main && main->isVisible())
             return main;
     return nullptr;
-}
-
-int markedAccounts()
-{
-    return queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1").toInt();
 }
 
 // The left edge of the recipient's postal code on the printed page: the

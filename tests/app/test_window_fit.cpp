@@ -13,6 +13,7 @@
 #include "7-app/ui/Navigator.h"
 #include "support/EnvelopeData.h"
 #include "support/ModalDialogs.h"
+#include "support/NavigatorOpener.h"
 #include "support/PdfPrintTarget.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
@@ -199,7 +200,6 @@ QStringList cut(QWidget* window)
     return problems;
 }
 
-using Opener = void (Navigator::*)(QWidget*);
 using FormOpener = void (Navigator::*)(FrmPost*);
 
 // The window `open` shows modally, by its name, and what of it is cut; the
@@ -223,7 +223,6 @@ OpenedWindow openAndMeasure(const std::function<void()>& open)
     return opened;
 }
 } // namespace
-Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(FormOpener)
 
 void TestWindowFit::init()

@@ -22,7 +22,6 @@
 // the earlier file untouched with every envelope still queued; never both,
 // never a broken file under the chosen name.
 namespace {
-constexpr int kDlType = 5; // DL号信封 in the seed
 constexpr int kCount = 8;
 const QByteArray kEarlierFile = "%PDF-1.4 the earlier batch\n%%EOF\n";
 

@@ -25,7 +25,6 @@
 #include <QtTest>
 
 namespace {
-constexpr int kDlType = 5; // DL号信封 in the seed
 
 QString nameOf(int i)
 {

@@ -39,7 +39,7 @@ const QString kName = QStringLiteral("齐心"), kOrganisation = QStringLiteral("
               kAddress = QStringLiteral("广东省深圳市南山区大道一号二十八栋"),
               kCode = QStringLiteral("518057"), kPhone = QStringLiteral("0592-5551234");
 
-template <typename T> T* child(QWidget* window, const char* name)
+template <typename T> T* typesChild(QWidget* window, const char* name)
 {
     T* found = window->findChild<T*>(QLatin1String(name));
     if (!found)
@@ -195,16 +195,16 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         FrmEnvelopeTypes window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseClick(child<QPushButton>(&window, "CmdNew"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdNew"), Qt::LeftButton);
         postId = window.currentPostId();
         QVERIFY(postId > 6);
-        child<QLineEdit>(&window, "TxtTypeName")->setText("公司信封");
-        QTest::mouseClick(child<QPushButton>(&window, "CmdRename"), Qt::LeftButton);
-        child<QLineEdit>(&window, "TxtWidth")->setText("230");
-        child<QLineEdit>(&window, "TxtHeight")->setText("160");
-        QTest::mouseClick(child<QPushButton>(&window, "CmdSize"), Qt::LeftButton);
+        typesChild<QLineEdit>(&window, "TxtTypeName")->setText("公司信封");
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdRename"), Qt::LeftButton);
+        typesChild<QLineEdit>(&window, "TxtWidth")->setText("230");
+        typesChild<QLineEdit>(&window, "TxtHeight")->setText("160");
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdSize"), Qt::LeftButton);
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
-        QCOMPARE(child<QListWidget>(&window, "LstTypes")->currentItem()->text(),
+        QCOMPARE(typesChild<QListWidget>(&window, "LstTypes")->currentItem()->text(),
                  QString("公司信封"));
     }
     QVERIFY(addSenderProfile(postId, "北京大学出版社", "北京市海淀区成府路205号", "100871"));
@@ -241,7 +241,7 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         const LayoutItem dragged = layout.item(name);
         QVERIFY(std::abs(dragged.printX - (was.printX + 40 / ppm)) < 0.01);
         QVERIFY(std::abs(dragged.printY - (was.printY + 8 / ppm)) < 0.01);
-        QCOMPARE(child<QLabel>(&window, "LblPosition")->text(),
+        QCOMPARE(typesChild<QLabel>(&window, "LblPosition")->text(),
                  QString("收信人姓名  X %1 毫米  Y %2 毫米")
                      .arg(dragged.printX, 0, 'f', 1)
                      .arg(dragged.printY, 0, 'f', 1));
@@ -251,14 +251,14 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(canvas, Qt::Key_Right);
         QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
         QCOMPARE(layout.item(name).printY, dragged.printY);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdRedo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdRedo"), Qt::LeftButton);
         QCOMPARE(layout.item(name).printX, std::round((dragged.printX + 0.3) * 100) / 100);
         QCOMPARE(layout.item(name).printY, std::round((dragged.printY + 1) * 100) / 100);
 
         // The recipient's code boxes 2 mm left, chosen in the item list.
-        auto* list = child<QListWidget>(&window, "LstItems");
+        auto* list = typesChild<QListWidget>(&window, "LstItems");
         const int code = rowOf(layout, EnvelopeControls::kRecipientCode);
         list->setCurrentRow(window.editor().placeableRows().indexOf(code));
         QCOMPARE(canvas->selectedRow(), code);
@@ -272,7 +272,7 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         list->item(window.editor().placeableRows().indexOf(phone))->setCheckState(Qt::Unchecked);
         QVERIFY(!layout.item(phone).isPrinted());
 
-        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
         window.close();
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     }
@@ -281,7 +281,7 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
     for (int feed : {1, 2}) {
         if (feed == 2) {
             FrmEnvelopeTypes window(postId);
-            QTest::mouseClick(child<QRadioButton>(&window, "OptFeed2"), Qt::LeftButton);
+            QTest::mouseClick(typesChild<QRadioButton>(&window, "OptFeed2"), Qt::LeftButton);
         }
         pdf = m_dir.filePath(QString("feed%1.pdf").arg(feed));
         QList<PrintedEnvelope::Word> words;
@@ -299,7 +299,7 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
     {
         FrmEnvelopeTypes window(postId);
         m_files->answers << file;
-        QTest::mouseClick(child<QPushButton>(&window, "CmdExport"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdExport"), Qt::LeftButton);
         QCOMPARE(m_files->requests.last().caption, QString("导出类型"));
     }
     QVERIFY(QFileInfo(file).size() > 1000);
@@ -312,10 +312,10 @@ void TestFrmEnvelopeTypes::typeMadeByHandPrintsWhereItWasPut()
         FrmEnvelopeTypes window;
         m_boxes->clear();
         m_files->answers << file;
-        QTest::mouseClick(child<QPushButton>(&window, "CmdImport"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdImport"), Qt::LeftButton);
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
         importedId = window.currentPostId();
-        QCOMPARE(child<QListWidget>(&window, "LstTypes")->currentItem()->text(),
+        QCOMPARE(typesChild<QListWidget>(&window, "LstTypes")->currentItem()->text(),
                  QString("公司信封"));
     }
     QVERIFY(addSenderProfile(importedId, "北京大学出版社", "北京市海淀区成府路205号", "100871"));
@@ -339,7 +339,7 @@ void TestFrmEnvelopeTypes::deletingATypeInUseAsksFirst()
                     "VALUES (?, '快递单', '张三')",
                     {made.postId}));
     FrmEnvelopeTypes window(made.postId);
-    auto* remove = child<QPushButton>(&window, "CmdDelete");
+    auto* remove = typesChild<QPushButton>(&window, "CmdDelete");
     const QString question =
         "信封类型“快递单”正在使用：1个已保存的信封，1个寄信人档案。\n"
         "删除后历史记录仍然保留并显示这个类型的名称，它的寄信人档案一并删除。\n"
@@ -358,7 +358,7 @@ void TestFrmEnvelopeTypes::deletingATypeInUseAsksFirst()
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoNoIDList").toInt(), 0);
     QCOMPARE(queryValue("SELECT FPostType FROM Qel_ZuziZozoSave").toString(), QString("快递单"));
     QCOMPARE(window.currentPostId(), 1);
-    QCOMPARE(child<QListWidget>(&window, "LstTypes")->count(), 6);
+    QCOMPARE(typesChild<QListWidget>(&window, "LstTypes")->count(), 6);
 }
 
 void TestFrmEnvelopeTypes::standardTypesAreShownNotChanged()
@@ -366,9 +366,9 @@ void TestFrmEnvelopeTypes::standardTypesAreShownNotChanged()
     FrmEnvelopeTypes window(5);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(child<QLabel>(&window, "LblStandard")->isVisible());
+    QVERIFY(typesChild<QLabel>(&window, "LblStandard")->isVisible());
     for (const char* name : {"CmdRename", "CmdSize", "CmdDelete", "CmdPicture", "CmdSave"})
-        QVERIFY2(!child<QWidget>(&window, name)->isEnabled(), name);
+        QVERIFY2(!typesChild<QWidget>(&window, name)->isEnabled(), name);
     LayoutCanvas* canvas = window.canvas();
     const int row = canvas->selectedRow();
     const double x = window.editor().layout().item(row).printX;
@@ -380,10 +380,10 @@ void TestFrmEnvelopeTypes::standardTypesAreShownNotChanged()
     QCOMPARE(window.editor().layout().item(row).printX, x);
     QCOMPARE(window.editor().undoStack().count(), 0);
     // A copy can be changed.
-    QTest::mouseClick(child<QPushButton>(&window, "CmdCopy"), Qt::LeftButton);
-    QCOMPARE(child<QListWidget>(&window, "LstTypes")->currentItem()->text(),
+    QTest::mouseClick(typesChild<QPushButton>(&window, "CmdCopy"), Qt::LeftButton);
+    QCOMPARE(typesChild<QListWidget>(&window, "LstTypes")->currentItem()->text(),
              QString("DL号信封副本"));
-    QVERIFY(child<QWidget>(&window, "CmdSize")->isEnabled());
+    QVERIFY(typesChild<QWidget>(&window, "CmdSize")->isEnabled());
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
@@ -397,7 +397,7 @@ void TestFrmEnvelopeTypes::damagedTypeFileIsRefused()
     f.close();
     FrmEnvelopeTypes window;
     m_files->answers << file;
-    QTest::mouseClick(child<QPushButton>(&window, "CmdImport"), Qt::LeftButton);
+    QTest::mouseClick(typesChild<QPushButton>(&window, "CmdImport"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList{"信封类型文件已损坏：“caption”不是文字或太长。"});
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoList").toInt(), 6);
 }
@@ -420,8 +420,8 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
         const LayoutWorkingCopy& layout = window.editor().layout();
         const double ppm = canvas->pixelsPerMm();
         const int before = layout.itemCount();
-        auto* list = child<QListWidget>(&window, "LstItems");
-        auto* remove = child<QPushButton>(&window, "CmdRemoveItem");
+        auto* list = typesChild<QListWidget>(&window, "LstItems");
+        auto* remove = typesChild<QPushButton>(&window, "CmdRemoveItem");
         const int listed = list->count();
         QVERIFY(!remove->isEnabled()); // the form's items are hidden, not taken away
         const auto drag = [&](int row, QPoint by) {
@@ -434,16 +434,16 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
 
         // A fixed text: added at 10 mm in and chosen, its words typed, bold,
         // dragged to the middle and nudged 2 mm right.
-        QTest::mouseClick(child<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
         fixedRow = before;
         QCOMPARE(layout.itemCount(), before + 1);
         QCOMPARE(canvas->selectedRow(), fixedRow);
         QCOMPARE(list->count(), listed + 1);
         QVERIFY(remove->isEnabled());
-        auto* words = child<QLineEdit>(&window, "TxtItemText");
+        auto* words = typesChild<QLineEdit>(&window, "TxtItemText");
         words->setText("内部资料");
         QTest::keyClick(words, Qt::Key_Return);
-        child<QCheckBox>(&window, "ChkBold")->click();
+        typesChild<QCheckBox>(&window, "ChkBold")->click();
         drag(fixedRow, QPoint(qRound(80 * ppm), qRound(40 * ppm)));
         canvas->setFocus();
         QTest::keyClick(canvas, Qt::Key_Right, Qt::ShiftModifier);
@@ -458,10 +458,10 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
 
         // The date, shown as it prints today, in the second format, dragged
         // below the text.
-        QTest::mouseClick(child<QPushButton>(&window, "CmdAddDate"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdAddDate"), Qt::LeftButton);
         const int date = before + 1;
         QCOMPARE(canvas->selectedRow(), date);
-        auto* format = child<QComboBox>(&window, "CboDateFormat");
+        auto* format = typesChild<QComboBox>(&window, "CboDateFormat");
         QVERIFY(format->isEnabled());
         QCOMPARE(format->currentText(), QString("2026年12月18日"));
         QCOMPARE(format->itemText(1), QString("2026-12-18"));
@@ -476,20 +476,20 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
         QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(layout.itemCount(), before + 1);
         QCOMPARE(list->count(), listed + 1);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
         QCOMPARE(layout.itemCount(), before + 2);
         QCOMPARE(layout.item(date).caption, dated.caption);
         QCOMPARE(layout.item(date).printY, dated.printY);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdAddText"), Qt::LeftButton);
         QCOMPARE(layout.item(before + 2).fieldName, QString("LblFixedText2"));
-        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
         QCOMPARE(layout.itemCount(), before + 2);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdRedo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdRedo"), Qt::LeftButton);
         QCOMPARE(layout.itemCount(), before + 3);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdUndo"), Qt::LeftButton);
         QCOMPARE(layout.itemCount(), before + 2);
 
-        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
         QVERIFY2(m_boxes->shown.isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     }
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoTypeListEntry WHERE FFieldName = "
@@ -559,11 +559,11 @@ void TestFrmEnvelopeTypes::fixedTextAndDateMadeInTheWindowPrint()
     {
         // Bold off again, through the window.
         FrmEnvelopeTypes window(made.postId);
-        auto* list = child<QListWidget>(&window, "LstItems");
+        auto* list = typesChild<QListWidget>(&window, "LstItems");
         list->setCurrentRow(window.editor().placeableRows().indexOf(fixedRow));
-        child<QCheckBox>(&window, "ChkBold")->click();
+        typesChild<QCheckBox>(&window, "ChkBold")->click();
         QVERIFY(!window.editor().layout().item(fixedRow).bold);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
     }
     QList<PrintedEnvelope::Word> later;
     marks = printedOn(m_dir.filePath("plain.pdf"), &plainPrint, &later);
@@ -668,28 +668,28 @@ void TestFrmEnvelopeTypes::printSettingsDoNotOverwriteTheTypesWindow()
     FrmPrintSet settings(&form);
     settings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&settings));
-    child<QListWidget>(&settings, "ListField")->setCurrentRow(name);
-    child<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
+    typesChild<QListWidget>(&settings, "ListField")->setCurrentRow(name);
+    typesChild<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
 
     {
         FrmEnvelopeTypes window(made.postId);
         window.editor().nudge(name, 2, 0, true);
-        QTest::mouseClick(child<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
+        QTest::mouseClick(typesChild<QPushButton>(&window, "CmdSave"), Qt::LeftButton);
     }
     const double x = stored("FPrintOfX");
     m_boxes->clear();
-    QTest::mouseClick(child<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
+    QTest::mouseClick(typesChild<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::changedElsewhere("公司信封")});
     QCOMPARE(stored("FPrintOfX"), x);
     QCOMPARE(stored("FPrintOfY"), y);
     // The settings and the form now hold the type as saved.
     QCOMPARE(form.layout().item(name).printX, x);
-    QCOMPARE(child<QLineEdit>(&settings, "TxtPrintOfY")->text().toDouble(), y);
+    QCOMPARE(typesChild<QLineEdit>(&settings, "TxtPrintOfY")->text().toDouble(), y);
     QVERIFY(!form.layout().areItemsPending());
 
     m_boxes->clear();
-    child<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
-    QTest::mouseClick(child<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
+    typesChild<QLineEdit>(&settings, "TxtPrintOfY")->setText(QString::number(y + 5));
+    QTest::mouseClick(typesChild<QPushButton>(&settings, "CmdOk"), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(), QStringList{PrintSetTexts::saveDone()});
     QCOMPARE(stored("FPrintOfY"), y + 5);
     QCOMPARE(stored("FPrintOfX"), x);

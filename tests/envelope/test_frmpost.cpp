@@ -34,7 +34,7 @@ const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机�
 const QString kConfirm = QStringLiteral(
     "请按确认键开始信封打印，按取消键放弃打印！打印完毕请点击填写信封开具新的信封！");
 
-template <typename T = QWidget> T* child(QWidget* form, const char* name)
+template <typename T = QWidget> T* formChild(QWidget* form, const char* name)
 {
     T* w = form->findChild<T*>(QString::fromLatin1(name));
     if (!w)
@@ -149,29 +149,29 @@ void TestFrmPost::opensWithOneEntryPerProfile()
     FrmPost form;
     QVERIFY(!form.closedOnLoad());
     QCOMPARE(m_boxes->texts(), QStringList());
-    auto* types = child<QComboBox>(&form, "CmbSelBank");
+    auto* types = formChild<QComboBox>(&form, "CmbSelBank");
     QCOMPARE(comboTexts(types), (QStringList{"B6号信封", "C4号信封", "DL号信封"}));
     QCOMPARE(types->itemData(2).toInt(), 5);
     QCOMPARE(types->currentIndex(), 0);
     QCOMPARE(form.windowTitle(), QString("打印B6号信封"));
-    QCOMPARE(child<QLineEdit>(&form, "TxtSelfName")->text(), QString("北京图书馆"));
-    QCOMPARE(child<QLineEdit>(&form, "TxtChuBankAdd")->text(), QString("北京市海淀区"));
-    QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("100081"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtSelfName")->text(), QString("北京图书馆"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtChuBankAdd")->text(), QString("北京市海淀区"));
+    QCOMPARE(formChild<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("100081"));
     QCOMPARE(form.pictureBox()->size(), pictureSize("B6"));
     QCOMPARE(form.layout().page().postId, 1);
 
     // A new envelope: recipient lists filled, nothing chosen, fixed texts set.
-    auto* org = child<QComboBox>(&form, "CmbClientName");
+    auto* org = formChild<QComboBox>(&form, "CmbClientName");
     QCOMPARE(comboTexts(org), QStringList{"甲公司"});
     QCOMPARE(org->currentIndex(), -1);
-    QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString());
-    QCOMPARE(child<QLineEdit>(&form, "TxtQinJi")->text(), QString("请  寄："));
-    QCOMPARE(child<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtClientName")->text(), QString());
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtQinJi")->text(), QString("请  寄："));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
 
     types->setCurrentIndex(2);
     QCOMPARE(form.windowTitle(), QString("打印DL号信封"));
-    QCOMPARE(child<QLineEdit>(&form, "TxtSelfName")->text(), QString("鹭岛文具厂"));
-    QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("361000"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtSelfName")->text(), QString("鹭岛文具厂"));
+    QCOMPARE(formChild<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("361000"));
     QCOMPARE(form.pictureBox()->size(), pictureSize("DL"));
     QCOMPARE(form.layout().page().postId, 5);
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -184,7 +184,7 @@ void TestFrmPost::eachProfileIsItsOwnEntry()
     QVERIFY(addSenderProfile(5, "第二厂", "二路", "222222"));
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
-    auto* types = child<QComboBox>(&form, "CmbSelBank");
+    auto* types = formChild<QComboBox>(&form, "CmbSelBank");
     // A type with one profile keeps its plain name; two profiles of one type
     // are told apart by their organisation.
     QCOMPARE(comboTexts(types),
@@ -201,9 +201,9 @@ void TestFrmPost::eachProfileIsItsOwnEntry()
     auto loaded = [&form] {
         const Envelope e = form.envelope();
         return Loaded{form.windowTitle(),
-                      child<QLineEdit>(&form, "TxtSelfName")->text(),
-                      child<QLineEdit>(&form, "TxtChuBankAdd")->text(),
-                      child<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(),
+                      formChild<QLineEdit>(&form, "TxtSelfName")->text(),
+                      formChild<QLineEdit>(&form, "TxtChuBankAdd")->text(),
+                      formChild<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(),
                       form.layout().page().postId,
                       e.sender,
                       e.typeName};
@@ -227,8 +227,8 @@ void TestFrmPost::eachProfileIsItsOwnEntry()
 
     // Saved under the type's own name, so the history finds the type.
     QVERIFY(markOperatorLoggedIn());
-    child<QLineEdit>(&form, "TxtClientName")->setText("张三");
-    child<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
+    formChild<QLineEdit>(&form, "TxtClientName")->setText("张三");
+    formChild<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
     trigger(&form, "ToolBarSave");
     QCOMPARE(m_boxes->texts().last(), QString("保存成功"));
     QCOMPARE(queryValue("SELECT FPostId || '|' || FPostType || '|' || FOwnNameCorp "
@@ -268,9 +268,9 @@ void TestFrmPost::openingWithoutData()
     }
     // The form stays open either way; the fields can still be typed.
     QVERIFY(!form.closedOnLoad());
-    QCOMPARE(child<QComboBox>(&form, "CmbSelBank")->count(), profile ? 1 : 0);
-    QCOMPARE(child<QComboBox>(&form, "CmbClientName")->count(), recipient ? 1 : 0);
-    QCOMPARE(child<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
+    QCOMPARE(formChild<QComboBox>(&form, "CmbSelBank")->count(), profile ? 1 : 0);
+    QCOMPARE(formChild<QComboBox>(&form, "CmbClientName")->count(), recipient ? 1 : 0);
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
 
     // A new envelope reports the empty address book again, as it reads it again.
     m_boxes->clear();
@@ -328,14 +328,14 @@ void TestFrmPost::controlsFollowTheLayout()
                             "TxtQinJi",    "TxtShou",       "TxtClientPhone"};
     for (const QString& a : boxes)
         for (const QString& b : boxes) {
-            QWidget* wa = child(&form, a.toLatin1().constData());
-            QWidget* wb = child(&form, b.toLatin1().constData());
+            QWidget* wa = formChild(&form, a.toLatin1().constData());
+            QWidget* wb = formChild(&form, b.toLatin1().constData());
             if (a != b && !wa->isHidden() && !wb->isHidden())
                 QVERIFY2(!wa->geometry().intersects(wb->geometry()), qPrintable(a + "/" + b));
         }
     QVERIFY(someHidden);
-    QVERIFY(child(&form, "TxtClientAdd")->isHidden());
-    QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput1")->boxCount(), 6);
+    QVERIFY(formChild(&form, "TxtClientAdd")->isHidden());
+    QCOMPARE(formChild<ZuziZozoInput>(&form, "ZuziZozoInput1")->boxCount(), 6);
 
     // The whole form, caption bar included, fits a 1366x768 screen.
     constexpr int kCaptionBar = 32;
@@ -346,19 +346,19 @@ void TestFrmPost::controlsFollowTheLayout()
     // smaller than C4) the window takes the screen's room and the picture
     // scrolls inside it.
     const QRect picture(form.pictureBox()->mapTo(&form, QPoint(0, 0)), form.pictureBox()->size());
-    auto* pictureScroll = child<QScrollArea>(&form, "ScrollPicture");
+    auto* pictureScroll = formChild<QScrollArea>(&form, "ScrollPicture");
     QVERIFY(form.rect().contains(
         QRect(pictureScroll->mapTo(&form, QPoint(0, 0)), pictureScroll->size())));
     const QSize room = WindowRoom(&form);
     QVERIFY(picture.right() < form.width() || form.width() == room.width());
     QVERIFY(picture.bottom() < form.height() - 80 || form.height() == room.height());
     // Every toolbar command shows, none folded away behind the toolbar's extension.
-    auto* toolBar = child<QToolBar>(&form, "ToolBarFrm");
+    auto* toolBar = formChild<QToolBar>(&form, "ToolBarFrm");
     for (QAction* a : toolBar->actions())
         if (!a->isSeparator())
             QVERIFY2(toolBar->widgetForAction(a)->isVisible(), qPrintable(a->objectName()));
     for (const char* name : {"Command2", "Command3", "PicAd"}) {
-        QWidget* w = child(&form, name);
+        QWidget* w = formChild(&form, name);
         QVERIFY2(form.rect().contains(QRect(w->mapTo(&form, QPoint(0, 0)), w->size())), name);
     }
 }
@@ -389,7 +389,7 @@ void TestFrmPost::brokenLayoutClosesTheForm()
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(m_boxes->texts(), QStringList());
-        child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+        formChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
         QVERIFY(!form.isVisible());
         QCOMPARE(m_boxes->texts(), QStringList{message});
         QCOMPARE(m_boxes->last().caption, QString("错误提示"));
@@ -424,8 +424,8 @@ void TestFrmPost::missingPictureKeepsTheFormOpen()
     FrmPost form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QRect nameBox = child(&form, "TxtClientName")->geometry();
-    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    const QRect nameBox = formChild(&form, "TxtClientName")->geometry();
+    formChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
     QVERIFY(form.isVisible());
     QCOMPARE(m_boxes->shown.size(), 1);
     QVERIFY2(m_boxes->last().text.contains(missing), qPrintable(m_boxes->last().text));
@@ -433,7 +433,7 @@ void TestFrmPost::missingPictureKeepsTheFormOpen()
     QCOMPARE(m_boxes->last().icon, MsgIcon::Information);
     // What was loaded before stays on screen.
     QCOMPARE(form.pictureBox()->size(), pictureSize("B6"));
-    QCOMPARE(child(&form, "TxtClientName")->geometry(), nameBox);
+    QCOMPARE(formChild(&form, "TxtClientName")->geometry(), nameBox);
 
     // Opening on that type: one message, and the form opens.
     QVERIFY(execSql("DELETE FROM Qel_ZuziZozoNoIDList WHERE FPostID = 1"));
@@ -450,17 +450,17 @@ void TestFrmPost::newEnvelopeKeepsSenderAndType()
     QVERIFY(addSenderProfile(5, "鹭岛文具厂", "厦门市思明区", "361000"));
     QVERIFY(addRecipient("甲公司", "张三", "上海市", "200000"));
     FrmPost form;
-    auto* types = child<QComboBox>(&form, "CmbSelBank");
+    auto* types = formChild<QComboBox>(&form, "CmbSelBank");
     types->setCurrentIndex(1);
-    auto* org = child<QComboBox>(&form, "CmbClientName");
-    auto* address = child<QComboBox>(&form, "CmbClientAdd");
+    auto* org = formChild<QComboBox>(&form, "CmbClientName");
+    auto* address = formChild<QComboBox>(&form, "CmbClientAdd");
     pickEntry(org, 0); // fills the recipient from the address book
-    QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString("张三"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtClientName")->text(), QString("张三"));
     QCOMPARE(address->currentText(), QString("上海市"));
-    child<QLineEdit>(&form, "TxtClientAdd")->setText("备用");
-    child<QLineEdit>(&form, "TxtQinJi")->setText("敬呈");
-    child<QLineEdit>(&form, "TxtShou")->setText("启");
-    child<QLineEdit>(&form, "TxtSelfName")->setText("改过的寄信单位");
+    formChild<QLineEdit>(&form, "TxtClientAdd")->setText("备用");
+    formChild<QLineEdit>(&form, "TxtQinJi")->setText("敬呈");
+    formChild<QLineEdit>(&form, "TxtShou")->setText("启");
+    formChild<QLineEdit>(&form, "TxtSelfName")->setText("改过的寄信单位");
     QVERIFY(addRecipient("乙公司", "李四", "广州市", "510000")); // added meanwhile
 
     trigger(&form, "ToolBarNew");
@@ -468,9 +468,9 @@ void TestFrmPost::newEnvelopeKeepsSenderAndType()
     QCOMPARE(types->currentIndex(), 1);
     QCOMPARE(form.windowTitle(), QString("打印DL号信封"));
     QCOMPARE(form.layout().page().postId, 5);
-    QCOMPARE(child<QLineEdit>(&form, "TxtSelfName")->text(), QString("改过的寄信单位"));
-    QCOMPARE(child<QLineEdit>(&form, "TxtChuBankAdd")->text(), QString("厦门市思明区"));
-    QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("361000"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtSelfName")->text(), QString("改过的寄信单位"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtChuBankAdd")->text(), QString("厦门市思明区"));
+    QCOMPARE(formChild<ZuziZozoInput>(&form, "ZuziZozoInput2")->text(), QString("361000"));
 
     QCOMPARE(comboTexts(org), (QStringList{"乙公司", "甲公司"}));
     QCOMPARE(address->count(), 2);
@@ -478,11 +478,11 @@ void TestFrmPost::newEnvelopeKeepsSenderAndType()
     QCOMPARE(address->currentIndex(), -1);
     QCOMPARE(org->currentText(), QString());
     QCOMPARE(address->currentText(), QString());
-    QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString());
-    QCOMPARE(child<QLineEdit>(&form, "TxtClientAdd")->text(), QString());
-    QCOMPARE(child<ZuziZozoInput>(&form, "ZuziZozoInput1")->text(), QString());
-    QCOMPARE(child<QLineEdit>(&form, "TxtQinJi")->text(), QString("请  寄："));
-    QCOMPARE(child<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtClientName")->text(), QString());
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtClientAdd")->text(), QString());
+    QCOMPARE(formChild<ZuziZozoInput>(&form, "ZuziZozoInput1")->text(), QString());
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtQinJi")->text(), QString("请  寄："));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtShou")->text(), QString("收"));
 }
 
 void TestFrmPost::commandsWithoutPrinter_data()
@@ -563,8 +563,8 @@ void TestFrmPost::printingSavesToTheHistoryOnlyWhenAsked()
     FrmPost form;
     form.show();
     m_boxes->clear();
-    QTest::keyClicks(child<QLineEdit>(&form, "TxtClientName"), "Zhang");
-    QTest::keyClicks(child<QComboBox>(&form, "CmbClientAdd")->lineEdit(), "RoadNine");
+    QTest::keyClicks(formChild<QLineEdit>(&form, "TxtClientName"), "Zhang");
+    QTest::keyClicks(formChild<QComboBox>(&form, "CmbClientAdd")->lineEdit(), "RoadNine");
     PdfPrinter pdf;
     trigger(&form, "ToolBarPrint");
     QCOMPARE(m_boxes->texts(), QStringList{kConfirm}); // saving says nothing
@@ -585,13 +585,13 @@ void TestFrmPost::filledFormPrintsAtLayoutPositions()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     m_boxes->clear(); // the empty address book's notice
-    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    formChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
     QCOMPARE(form.layout().page().postId, 5);
 
-    QTest::keyClicks(child<QComboBox>(&form, "CmbClientName")->lineEdit(), "ACME");
-    QTest::keyClicks(child<QLineEdit>(&form, "TxtClientName"), "Zhang");
-    QTest::keyClicks(child<QComboBox>(&form, "CmbClientAdd")->lineEdit(), "RoadNine");
-    auto* codeInput = child<ZuziZozoInput>(&form, "ZuziZozoInput1");
+    QTest::keyClicks(formChild<QComboBox>(&form, "CmbClientName")->lineEdit(), "ACME");
+    QTest::keyClicks(formChild<QLineEdit>(&form, "TxtClientName"), "Zhang");
+    QTest::keyClicks(formChild<QComboBox>(&form, "CmbClientAdd")->lineEdit(), "RoadNine");
+    auto* codeInput = formChild<ZuziZozoInput>(&form, "ZuziZozoInput1");
     QTest::keyClicks(codeInput, "100871");
     QCOMPARE(codeInput->text(), QString("100871"));
 
@@ -669,7 +669,7 @@ void TestFrmPost::settingsDialogThenReload()
     trigger(&form, "ToolBarSet");
     QCOMPARE(opener, &form);
     QCOMPARE(m_boxes->texts(), QStringList());
-    QCOMPARE(child(&form, "TxtClientName")->pos(), QPoint(33, 44));
+    QCOMPARE(formChild(&form, "TxtClientName")->pos(), QPoint(33, 44));
 }
 
 void TestFrmPost::tipsChoiceForEveryType_data()
@@ -757,8 +757,8 @@ void TestFrmPost::saveThroughToolbar()
     QCOMPARE(m_boxes->last().icon, MsgIcon::Critical);
     QCOMPARE(queryValue("SELECT COUNT(*) FROM Qel_ZuziZozoSave").toInt(), 0);
 
-    pickEntry(child<QComboBox>(&form, "CmbClientName"), 0);
-    auto* code = child<ZuziZozoInput>(&form, "ZuziZozoInput1");
+    pickEntry(formChild<QComboBox>(&form, "CmbClientName"), 0);
+    auto* code = formChild<ZuziZozoInput>(&form, "ZuziZozoInput1");
     QCOMPARE(code->text(), QString("200000"));
     QTest::keyClick(code, Qt::Key_Delete);
     QTest::keyClicks(code, "010000");
@@ -775,7 +775,7 @@ void TestFrmPost::saveThroughToolbar()
                  .toString(),
              QString("DL号信封|甲公司|张三|010000|上海市|鹭岛文具厂|361000|收|Admin"));
     // The fields stay as they were.
-    QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString("张三"));
+    QCOMPARE(formChild<QLineEdit>(&form, "TxtClientName")->text(), QString("张三"));
 }
 
 void TestFrmPost::historyOpensTheList()
@@ -847,10 +847,10 @@ void TestFrmPost::escOnAFilledFormAsks()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (!before.isEmpty()) {
-        auto* name = child<QLineEdit>(&form, "TxtClientName");
+        auto* name = formChild<QLineEdit>(&form, "TxtClientName");
         name->setFocus();
         name->insert("王五"); // as typed through an input method
-        child<QComboBox>(&form, "CmbClientAdd")->setEditText("厦门");
+        formChild<QComboBox>(&form, "CmbClientAdd")->setEditText("厦门");
     }
     if (before == "save")
         trigger(&form, "ToolBarSave");
@@ -871,7 +871,7 @@ void TestFrmPost::escOnAFilledFormAsks()
     }
     QCOMPARE(form.isVisible(), !closes);
     if (!closes)
-        QCOMPARE(child<QLineEdit>(&form, "TxtClientName")->text(), QString("王五"));
+        QCOMPARE(formChild<QLineEdit>(&form, "TxtClientName")->text(), QString("王五"));
     // The close box asks the same.
     if (!closes) {
         m_boxes->answers << MsgAnswer::Yes;
@@ -887,7 +887,7 @@ void TestFrmPost::enterInTheCloseQuestionKeepsTheEnvelope()
     FrmPost form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* name = child<QLineEdit>(&form, "TxtClientName");
+    auto* name = formChild<QLineEdit>(&form, "TxtClientName");
     name->setFocus();
     name->insert("王五");
     // The real message box, answered with Enter as a hurried clerk would.
@@ -916,10 +916,10 @@ void TestFrmPost::keysPrintAndSave()
     PdfPrinter pdf;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    auto* name = child<QLineEdit>(&form, "TxtClientName");
+    auto* name = formChild<QLineEdit>(&form, "TxtClientName");
     name->setFocus();
     name->insert("张三");
-    child<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
+    formChild<QComboBox>(&form, "CmbClientAdd")->setEditText("上海市");
     m_boxes->clear();
     QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_boxes->texts(), QStringList{"保存成功"});
@@ -934,9 +934,9 @@ void TestFrmPost::recipientListsSayWhatTheyTake()
 {
     QVERIFY(addSenderProfile(5, "厂"));
     FrmPost form;
-    QCOMPARE(child<QComboBox>(&form, "CmbClientName")->lineEdit()->placeholderText(),
+    QCOMPARE(formChild<QComboBox>(&form, "CmbClientName")->lineEdit()->placeholderText(),
              QString("收信人单位"));
-    QCOMPARE(child<QComboBox>(&form, "CmbClientAdd")->lineEdit()->placeholderText(),
+    QCOMPARE(formChild<QComboBox>(&form, "CmbClientAdd")->lineEdit()->placeholderText(),
              QString("收信人地址"));
 }
 

@@ -90,7 +90,7 @@ struct PdfJob
     }
 };
 
-const QString kAddress = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"); // 23 characters
+const QString kLongAddress = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"); // 23 characters
 } // namespace
 
 class TestPdfOutput : public QObject
@@ -128,7 +128,7 @@ void TestPdfOutput::itemsLandAtTheirPositions()
 {
     PdfJob job;
     const EnvelopeContents contents{
-        {"CmbClientAdd", ControlContent::dropDown(kAddress)},
+        {"CmbClientAdd", ControlContent::dropDown(kLongAddress)},
         {"TxtClientName", ControlContent::textBox(QStringLiteral("Zhang"))},
         {"ZuziZozoInput1", ControlContent::postalCode(PostalCodeContent::fromCode("100871", 6))}};
     LayoutItem code = item("ZuziZozoInput1", 20, 12);

@@ -27,10 +27,10 @@
 // 打印信封 asks where to print: a printer (the type's own, remembered in the
 // program's settings) with copies, or a PDF file.
 namespace {
-const QString kNoPrinter = QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
-constexpr int kDlType = 5;
+const QString kNoPrinterInstalled =
+    QStringLiteral("您的计算机没有安装打印机，请安装打印机后再进行此操作！");
 
-template <typename T> T* child(QObject* parent, const char* name)
+template <typename T> T* choiceChild(QObject* parent, const char* name)
 {
     T* found = parent->findChild<T*>(QLatin1String(name));
     if (!found)
@@ -107,25 +107,25 @@ void TestPrintChoice::dialogOffersPrinterCopiesAndPdf()
     PrintChoice initial;
     initial.printerName = QStringLiteral("Second");
     FrmPrintChoice dialog(initial, {QStringLiteral("First"), QStringLiteral("Second")});
-    QCOMPARE(child<QComboBox>(&dialog, "CmbPrinter")->currentText(), QString("Second"));
-    QVERIFY(child<QRadioButton>(&dialog, "OptPrinter")->isChecked());
-    child<QSpinBox>(&dialog, "SpnCopies")->setValue(3);
+    QCOMPARE(choiceChild<QComboBox>(&dialog, "CmbPrinter")->currentText(), QString("Second"));
+    QVERIFY(choiceChild<QRadioButton>(&dialog, "OptPrinter")->isChecked());
+    choiceChild<QSpinBox>(&dialog, "SpnCopies")->setValue(3);
     QCOMPARE(dialog.choice().copies, 3);
 
     // No file yet: 打印 asks for one and stays open.
-    child<QRadioButton>(&dialog, "OptPdf")->setChecked(true);
-    QVERIFY(!child<QSpinBox>(&dialog, "SpnCopies")->isEnabled());
-    child<QPushButton>(&dialog, "CmdOK")->click();
+    choiceChild<QRadioButton>(&dialog, "OptPdf")->setChecked(true);
+    QVERIFY(!choiceChild<QSpinBox>(&dialog, "SpnCopies")->isEnabled());
+    choiceChild<QPushButton>(&dialog, "CmdOK")->click();
     QCOMPARE(m_boxes->texts(), QStringList{"请选择 PDF 文件的保存位置！"});
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     // The file comes from the program's save dialog; ".pdf" is added when missing.
     QTemporaryDir dir;
     m_files->answers << dir.filePath(QStringLiteral("envelope"));
-    child<QPushButton>(&dialog, "CmdBrowse")->click();
+    choiceChild<QPushButton>(&dialog, "CmdBrowse")->click();
     QCOMPARE(m_files->requests.size(), 1);
     QCOMPARE(m_files->requests[0].filter, QString("PDF 文件 (*.pdf)"));
-    child<QPushButton>(&dialog, "CmdOK")->click();
+    choiceChild<QPushButton>(&dialog, "CmdOK")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const PrintChoice chosen = dialog.choice();
     QVERIFY(chosen.toPdf());
@@ -138,17 +138,17 @@ void TestPrintChoice::printsToTheChosenPdfFile()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("zhang.pdf"));
     FrmPost form;
-    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    choiceChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
     QCOMPARE(form.layout().page().postId, kDlType);
-    child<QLineEdit>(&form, "TxtClientName")->setText(QStringLiteral("Zhang"));
+    choiceChild<QLineEdit>(&form, "TxtClientName")->setText(QStringLiteral("Zhang"));
     PrintDialogAnswer answer;
     answer.work = [&](FrmPrintChoice& d) {
         m_files->answers << pdf;
-        child<QPushButton>(&d, "CmdBrowse")->click();
-        child<QPushButton>(&d, "CmdOK")->click();
+        choiceChild<QPushButton>(&d, "CmdBrowse")->click();
+        choiceChild<QPushButton>(&d, "CmdOK")->click();
     };
     m_boxes->clear();
-    child<QAction>(&form, "ToolBarPrint")->trigger();
+    choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(answer.asked, 1);
     // The print dialog was the one question; then where the file went.
     QCOMPARE(m_boxes->texts(), QStringList{"已保存到 " + QDir::toNativeSeparators(pdf)});
@@ -163,9 +163,9 @@ void TestPrintChoice::printsToTheChosenPdfFile()
 
     // Cancelled: nothing is printed, nothing asked further.
     QFile::remove(pdf);
-    answer.work = [](FrmPrintChoice& d) { child<QPushButton>(&d, "CmdCancel")->click(); };
+    answer.work = [](FrmPrintChoice& d) { choiceChild<QPushButton>(&d, "CmdCancel")->click(); };
     m_boxes->clear();
-    child<QAction>(&form, "ToolBarPrint")->trigger();
+    choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
     QVERIFY(m_boxes->shown.isEmpty());
     QVERIFY(!QFile::exists(pdf));
 }
@@ -183,16 +183,17 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
     const QString name = QStringLiteral("Copies%1").arg(QCoreApplication::applicationPid());
     {
         FrmPost form;
-        child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
-        child<QLineEdit>(&form, "TxtClientName")->setText(name);
+        choiceChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+        choiceChild<QLineEdit>(&form, "TxtClientName")->setText(name);
         PrintDialogAnswer answer;
         answer.work = [](FrmPrintChoice& d) {
-            child<QComboBox>(&d, "CmbPrinter")->setCurrentText(QStringLiteral("EnvelopePDF2"));
-            child<QSpinBox>(&d, "SpnCopies")->setValue(2);
-            child<QPushButton>(&d, "CmdOK")->click();
+            choiceChild<QComboBox>(&d, "CmbPrinter")
+                ->setCurrentText(QStringLiteral("EnvelopePDF2"));
+            choiceChild<QSpinBox>(&d, "SpnCopies")->setValue(2);
+            choiceChild<QPushButton>(&d, "CmdOK")->click();
         };
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
-        child<QAction>(&form, "ToolBarPrint")->trigger();
+        choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
         QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF")); // the default first
         QVERIFY(!answer.offered.toPdf());
         const QString produced = waitForCupsPdf(start, {220, 110}, name);
@@ -208,13 +209,13 @@ void TestPrintChoice::printsCopiesOnTheChosenQueueAndRemembersIt()
 
     // Next time (a new form, as after a restart) the dialog offers that printer.
     FrmPost again;
-    child<QComboBox>(&again, "CmbSelBank")->setCurrentIndex(1);
+    choiceChild<QComboBox>(&again, "CmbSelBank")->setCurrentIndex(1);
     PrintDialogAnswer answer;
     answer.work = [](FrmPrintChoice& d) {
-        QCOMPARE(child<QComboBox>(&d, "CmbPrinter")->currentText(), QString("EnvelopePDF2"));
-        child<QPushButton>(&d, "CmdCancel")->click();
+        QCOMPARE(choiceChild<QComboBox>(&d, "CmbPrinter")->currentText(), QString("EnvelopePDF2"));
+        choiceChild<QPushButton>(&d, "CmdCancel")->click();
     };
-    child<QAction>(&again, "ToolBarPrint")->trigger();
+    choiceChild<QAction>(&again, "ToolBarPrint")->trigger();
     QCOMPARE(answer.asked, 1);
     QCOMPARE(answer.offered.printerName, QStringLiteral("EnvelopePDF2"));
 }
@@ -227,29 +228,29 @@ void TestPrintChoice::withoutPrinterOnlyPaperIsRefused()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
     FrmPost form;
-    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    choiceChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
     PrintDialogAnswer answer;
     answer.work = [&](FrmPrintChoice& d) {
-        QVERIFY(child<QRadioButton>(&d, "OptPdf")->isChecked());
-        QCOMPARE(child<QComboBox>(&d, "CmbPrinter")->count(), 0);
-        child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
-        child<QPushButton>(&d, "CmdOK")->click();
+        QVERIFY(choiceChild<QRadioButton>(&d, "OptPdf")->isChecked());
+        QCOMPARE(choiceChild<QComboBox>(&d, "CmbPrinter")->count(), 0);
+        choiceChild<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
+        choiceChild<QPushButton>(&d, "CmdOK")->click();
     };
     m_boxes->clear();
     m_boxes->answers << MsgAnswer::Yes; // 打开文件夹
     RecordingDesktop desktop;
-    child<QAction>(&form, "ToolBarPrint")->trigger();
+    choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(m_boxes->texts(), QStringList{"已保存到 " + QDir::toNativeSeparators(pdf)});
     QCOMPARE(desktop.urls, QStringList{QUrl::fromLocalFile(dir.path()).toString()});
     QCOMPARE(readPdfWords(pdf).size(), 1);
 
     answer.work = [](FrmPrintChoice& d) {
-        child<QRadioButton>(&d, "OptPrinter")->setChecked(true);
-        child<QPushButton>(&d, "CmdOK")->click();
+        choiceChild<QRadioButton>(&d, "OptPrinter")->setChecked(true);
+        choiceChild<QPushButton>(&d, "CmdOK")->click();
     };
     m_boxes->clear();
-    child<QAction>(&form, "ToolBarPrint")->trigger();
-    QCOMPARE(m_boxes->texts(), QStringList{kNoPrinter});
+    choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{kNoPrinterInstalled});
     QCOMPARE(m_boxes->last().icon, MsgIcon::Warning);
 }
 
@@ -264,15 +265,15 @@ void TestPrintChoice::failedEnvelopeIsToldOnce()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bad.pdf"));
     FrmPost form;
-    child<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
+    choiceChild<QComboBox>(&form, "CmbSelBank")->setCurrentIndex(1);
     PrintDialogAnswer answer;
     answer.work = [&](FrmPrintChoice& d) {
-        child<QRadioButton>(&d, "OptPdf")->setChecked(true);
-        child<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
-        child<QPushButton>(&d, "CmdOK")->click();
+        choiceChild<QRadioButton>(&d, "OptPdf")->setChecked(true);
+        choiceChild<QLineEdit>(&d, "TxtPdfFile")->setText(pdf);
+        choiceChild<QPushButton>(&d, "CmdOK")->click();
     };
     m_boxes->clear();
-    child<QAction>(&form, "ToolBarPrint")->trigger();
+    choiceChild<QAction>(&form, "ToolBarPrint")->trigger();
     QCOMPARE(m_boxes->texts(), QStringList{"打印机连接错误"});
     QVERIFY(!QFile::exists(pdf));
 }

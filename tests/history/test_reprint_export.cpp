@@ -31,7 +31,6 @@
 
 // 重新打印 and 导出 of the history list, and the window at 150 % scaling.
 namespace {
-constexpr int kDlType = 5; // DL号信封 in the seed
 const QString kPhone = QStringLiteral("0592-5551234");
 
 QString nameOf(int i)

@@ -32,7 +32,7 @@ private Q_SLOTS:
 };
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content)
+void writeLockFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -93,7 +93,7 @@ void TestLocks::doubtfulMaintenanceLockIsPutToTheOperator()
     QFETCH(QByteArray, content);
     TestAppFolder app;
     const QString lock = app.path() + "QelData/maintenance.lock";
-    writeFile(lock, content);
+    writeLockFile(lock, content);
     QVERIFY(DatabaseLocks::maintenanceRunning()); // nobody asked: it holds
 
     // No: the program does not start and the lock stays.
@@ -130,7 +130,7 @@ void TestLocks::doubtfulProgramLockIsPutToTheOperator()
     TestAppFolder app;
     QVERIFY(app.openDatabase());
     const QString lock = app.path() + "QelData/inuse-999999.lock";
-    writeFile(lock, content);
+    writeLockFile(lock, content);
     FrmBeiFen window;
     RecordingMessageBoxes boxes;
     boxes.answers = {MsgAnswer::No};
@@ -199,7 +199,7 @@ void TestLocks::programStartClearsOnlyTheLocksOfDeadPrograms()
     QVERIFY(childWithLock(killed, true) > 0);
     const pid_t holder = childWithLock(running, false);
     QVERIFY(holder > 0);
-    writeFile(doubtful, QByteArray());
+    writeLockFile(doubtful, QByteArray());
 
     RecordingMessageBoxes boxes;
     Startup startup(app.path());

@@ -44,7 +44,7 @@ private:
 };
 
 namespace {
-void addRecipient(const QString& name)
+void addRecipientOnServer(const QString& name)
 {
     QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName, FClientAdd) VALUES (?, ?)",
                     {name, "某地"}));
@@ -109,7 +109,7 @@ void TestSharedMaintenance::cleanup()
 
 void TestSharedMaintenance::backupAndRestoreThroughThePostgresTools()
 {
-    addRecipient("张三");
+    addRecipientOnServer("张三");
     const QString backup = m_app->path() + "Backup/26-12-15.mdb";
     Database::makePrivateFolder(AppPaths::backupFolder());
     QString error;
@@ -121,7 +121,7 @@ void TestSharedMaintenance::backupAndRestoreThroughThePostgresTools()
     QCOMPARE(QFile::permissions(backup) & others, QFileDevice::Permissions());
     QVERIFY(ServerMaintenance::isProgramArchive(backup, &error));
 
-    addRecipient("李四");
+    addRecipientOnServer("李四");
     const DatabaseMaintenance::RestoreResult result = DatabaseMaintenance::restore(backup);
     QVERIFY2(result.restored, qPrintable(result.error));
     QVERIFY(Database::isOpen());
@@ -131,17 +131,17 @@ void TestSharedMaintenance::backupAndRestoreThroughThePostgresTools()
     QVERIFY(DatabaseMaintenance::restore(result.safetyCopy).restored);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 2);
     // New rows go on numbering after the restored ones.
-    addRecipient("王五");
+    addRecipientOnServer("王五");
     QCOMPARE(queryValue("SELECT max(FID) FROM Qel_ZuziZozoClientList").toInt(), 3);
 }
 
 void TestSharedMaintenance::restoreRefusedWhileAnotherDeskIsConnected()
 {
-    addRecipient("张三");
+    addRecipientOnServer("张三");
     const QString backup = m_app->path() + "backup.mdb";
     QString error;
     QVERIFY(DatabaseMaintenance::backup(backup, &error));
-    addRecipient("李四");
+    addRecipientOnServer("李四");
     {
         OtherDesk desk(m_db->choice());
         QVERIFY(desk.open);
@@ -159,7 +159,7 @@ void TestSharedMaintenance::restoreRefusedWhileAnotherDeskIsConnected()
 
 void TestSharedMaintenance::restoreRefusesWhatIsNoBackupOfTheProgram()
 {
-    addRecipient("张三");
+    addRecipientOnServer("张三");
     QFile text(m_app->path() + "letter.mdb");
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a backup");
@@ -232,7 +232,7 @@ void TestSharedMaintenance::copyAnOfficeOverAndBack()
         queryValue("SELECT count(*) FROM Qel_ZuziZozoSave WHERE FQianShou = '信件已寄出'").toInt(),
         66666);
     QCOMPARE(queryValue("SELECT rowid FROM Qel_MorvastelAll").toInt(), 2);
-    addRecipient("新人");
+    addRecipientOnServer("新人");
     QCOMPARE(queryValue("SELECT max(FID) FROM Qel_ZuziZozoClientList").toInt(), 100001);
     Database::close();
 
@@ -257,7 +257,7 @@ void TestSharedMaintenance::copyAnOfficeOverAndBack()
 void TestSharedMaintenance::copyOnlyIntoAnEmptyTarget()
 {
     // The server database of this test already has the program's tables.
-    addRecipient("张三");
+    addRecipientOnServer("张三");
     Database::close();
     TestAppFolder desk;
     QVERIFY(desk.openDatabase());
@@ -346,7 +346,7 @@ void TestSharedMaintenance::copyCommandLine()
     QVERIFY(Database::open(empty.choice(), &error));
     QCOMPARE(Database::CountRows("Qel_ZuziZozoClientList"), 1000);
     QCOMPARE(Database::CountRows("Qel_ZuziZozoSave"), 2000);
-    addRecipient("新人");
+    addRecipientOnServer("新人");
     Database::close();
 
     // Once more: the server database is no longer empty, and stays as it is.
@@ -381,7 +381,7 @@ void TestSharedMaintenance::serverArchivesAreNamedDump()
 
 void TestSharedMaintenance::nightlyBackupAndRestoreCommands()
 {
-    addRecipient("张三");
+    addRecipientOnServer("张三");
     Database::close(); // this desk goes home; the nightly job runs alone
     const QString archive = m_app->path() + "nightly";
     Run run = maintenanceProgram(*m_app, {"--backup", archive});
@@ -391,7 +391,7 @@ void TestSharedMaintenance::nightlyBackupAndRestoreCommands()
     QVERIFY2(ServerMaintenance::isProgramArchive(archive + ".dump", &error), qPrintable(error));
 
     QVERIFY(Database::open(m_db->choice(), &error));
-    addRecipient("李四");
+    addRecipientOnServer("李四");
     {
         // A desk still at work: the restore is refused and says which.
         OtherDesk desk(m_db->choice());

@@ -28,3 +28,8 @@ bool markOperatorLoggedIn()
                                     false};
     return execSql("UPDATE Qel_ZuziZozoLoginUsers SET FIsManager = 1 WHERE FID = 1");
 }
+
+int markedAccounts()
+{
+    return queryValue("SELECT count(*) FROM Qel_ZuziZozoLoginUsers WHERE FIsManager = 1").toInt();
+}

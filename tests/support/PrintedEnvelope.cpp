@@ -2,6 +2,7 @@
 
 #include "2-db/StandardEnvelopes.h"
 #include "6-envelope/EnvelopePrintEngine.h"
+#include "support/PdfText.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,7 +16,6 @@
 #include <optional>
 
 namespace {
-constexpr double kMmPerPoint = 25.4 / 72;
 constexpr int kRasterDpi = 600;
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* out, QString* error)

@@ -8,9 +8,13 @@
 
 #include <QtTest>
 
+// The registration's name is numbered: a unity batch compiles several test
+// files as one.
+#define QEL_TEST_JOIN_(a, b) a##b
+#define QEL_TEST_JOIN(a, b) QEL_TEST_JOIN_(a, b)
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                                        \
-    [[maybe_unused]] static const bool registeredTestClass =                                       \
+    [[maybe_unused]] static const bool QEL_TEST_JOIN(registeredTestClass, __COUNTER__) =           \
         TestRegistry::add(__FILE__, [](int argc, char* argv[]) -> int {                            \
             QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                     \
             __VA_ARGS__                                                                            \

@@ -187,18 +187,29 @@ void FrmCorp::filterTextChanged()
                                 kProgramCaption);
         return;
     }
-    // The first screen at once; the whole list once the column is read.
+    // The first screen at once. With the column in memory a list short
+    // enough to be read whole comes whole, and the rest of a longer one is
+    // found once its first screen is painted; before, the rest comes once the
+    // column is read.
     QList<int> fids;
     QString error;
     bool complete = true;
-    if (!RecipientListQuery::firstFilteredFids(m_column, text, kFirstScreen, &fids, &complete,
-                                               &error) ||
-        !m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
+    const bool restAfterPaint = RecipientListQuery::filterInMemory(m_column);
+    const int first = restAfterPaint ? GridRowSource::readWholeUpTo() + 1 : kFirstScreen;
+    if (!RecipientListQuery::firstFilteredFids(m_column, text, first, &fids, &complete, &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    const GridRowSource source = RecipientListQuery::listSource(fids);
+    if (!(complete || !restAfterPaint ? m_grid->showKeys(source, &error)
+                                      : m_grid->showFirstKeys(source, &error))) {
         MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
-    if (!complete)
+    if (!complete && restAfterPaint)
+        m_grid->whenPainted([this, text, column = m_column] { showEveryMatch(column, text); });
+    else if (!complete)
         RecipientListQuery::whenColumnRead(this, [this, text, column = m_column] {
             if (m_text->text().trimmed() == text && m_column == column)
                 filterTextChanged();
@@ -211,8 +222,29 @@ void FrmCorp::filterTextChanged()
     }
 }
 
+void FrmCorp::showEveryMatch(const QString& column, const QString& text)
+{
+    // The first keys are the beginning of this list: the rows after them
+    // are added, the ones on view stay. Should rows have changed meanwhile,
+    // the list is shown afresh.
+    QList<int> fids;
+    QString error;
+    if (!RecipientListQuery::filteredFids(column, text, &fids, &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    if (fids.size() > GridRowSource::readWholeUpTo() && m_grid->model()->extendKeys(fids))
+        return;
+    if (!m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
+        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        return;
+    }
+    m_grid->setColumnHidden(Col::Fid, true);
+}
+
 void FrmCorp::showEntryDialog(const QStringList* editRow)
 {
+    m_grid->finishPending();
     FrmCorpInput input(this, this);
     if (editRow)
         input.prepareForEditing(*editRow);
@@ -228,6 +260,7 @@ void FrmCorp::addRecipient()
 
 void FrmCorp::editRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (m_grid->rows() == 0 || !isDataRow(row)) {
         MessageBox::information(this, QStringLiteral("没有可修改的记录！"), kProgramCaption);
@@ -239,6 +272,7 @@ void FrmCorp::editRecipient()
 
 void FrmCorp::deleteRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
         MessageBox::information(this, QStringLiteral("请选择正确数据行再进行删除!"),
@@ -257,6 +291,7 @@ void FrmCorp::deleteRecipient()
 
 void FrmCorp::rowDoubleClicked(int, int row)
 {
+    m_grid->finishPending(); // every match in the list first
     if (!isDataRow(row)) {
         MessageBox::information(this, kChooseData, kProgramCaption);
         return;
@@ -280,6 +315,7 @@ void FrmCorp::characterTyped()
 
 void FrmCorp::PickRecipient()
 {
+    m_grid->finishPending(); // every match in the list first
     const int row = m_grid->currentRow();
     if (!isDataRow(row)) {
         MessageBox::information(this, kChooseData, kProgramCaption);
@@ -298,6 +334,7 @@ void FrmCorp::PickRecipient()
 
 void FrmCorp::exportList()
 {
+    m_grid->finishPending(); // every match in the list first
     const int rows = m_grid->rows();
     if (rows == 0)
         return;
@@ -373,6 +410,7 @@ void FrmCorp::replaceCurrentRecipientRow(const QStringList& nineTexts)
 
 void FrmCorp::queueForBatch()
 {
+    m_grid->finishPending(); // every match in the list first
     // Every row the filter shows comes from the database, whatever the grid
     // has loaded so far.
     QList<int> shown;

@@ -62,6 +62,8 @@ private:
     RecipientTextIndex::InUse m_searchColumns;
     void conditionChosen(int index);
     void filterTextChanged();
+    // The whole list of a filter whose first screen is shown.
+    void showEveryMatch(const QString& column, const QString& text);
     void rowDoubleClicked(int column, int row);
     void characterTyped();
     void showEntryDialog(const QStringList* editRow);
