@@ -10,7 +10,7 @@
 // Enter look-up, the history list with a filter condition and a date range
 // — as a clerk does (open, search, close), the columns read in the
 // background waited for, and report their peak resident memory.
-// Target: 150 MB (the median of the runs; min and max beside it).
+// Target: 150 MB (10^6 bytes; the median of the runs, min and max beside it).
 #include "1-platform/AppPaths.h"
 #include "1-platform/MessageBox.h"
 #include "2-db/Database.h"
@@ -225,10 +225,12 @@ int main(int argc, char** argv)
     if (peaks.empty())
         return 1;
     std::sort(peaks.begin(), peaks.end());
-    const double median = peaks[peaks.size() / 2];
-    std::printf("whole session peak memory: median %.1f MiB (min %.1f, max %.1f) of %zu fresh "
-                "processes   target <= 150 MB%s\n",
-                median, peaks.front(), peaks.back(), peaks.size(),
+    // The peaks are read in MiB (2^20 bytes); the target is in MB (10^6).
+    const auto mb = [](double mib) { return mib * 1048576.0 / 1e6; };
+    const double median = mb(peaks[peaks.size() / 2]);
+    std::printf("whole session peak memory: median %.1f MB (min %.1f, max %.1f; median %.1f MiB) "
+                "of %zu fresh processes   target <= 150 MB%s\n",
+                median, mb(peaks.front()), mb(peaks.back()), peaks[peaks.size() / 2], peaks.size(),
                 median <= 150 ? "" : "   NOT MET");
     BenchReport::memoryAtMost(QStringLiteral("whole session (every searching window) at 1M: peak "
                                              "memory"),

@@ -4,9 +4,27 @@
 
 #include <QtGlobal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 SearchMemory* inUse = nullptr;
 quint64 made = 0;
+
+// A large block (a column, a list of keys) is mapped from the system on its
+// own and goes back to it when freed. The GNU C library would otherwise
+// raise that threshold to the largest block freed so far: after the first
+// window's columns are released, the next ones' blocks of a few megabytes
+// are made in its heap, copied there as they grow, and kept by it after
+// they are freed (about 20 MB at a million rows, on top of the columns).
+void blocksGoBackWhenFreed()
+{
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 128 * 1024) != 0;
+    Q_UNUSED(fixed);
+#endif
+}
 } // namespace
 
 bool SearchMemory::alive(const SearchMemory* memory, quint64 serial)
@@ -20,6 +38,7 @@ bool SearchMemory::alive(const SearchMemory* memory, quint64 serial)
 SearchMemory::SearchMemory()
     : m_opening(Database::openingCount()), m_serial(++made), m_before(inUse)
 {
+    blocksGoBackWhenFreed();
     inUse = this;
 }
 

@@ -29,8 +29,9 @@ quint32 SharedStringTable::add(QStringView text)
     if (it != m_index.constEnd())
         return it.value();
     const quint32 index = quint32(m_strings.size());
-    m_strings.push_back(text);
-    m_index.insert(text, index);
+    // A QString's characters stay where they are when the vector moves it.
+    m_strings.push_back(text.toString());
+    m_index.insert(QStringView(m_strings.back()), index);
     return index;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QHash>
+#include <QString>
 #include <QStringView>
 #include <vector>
 
 class BiffStream;
 
 // The workbook's shared string table: every distinct cell text once, cells
-// refer to it by index. The texts are held as views: what they look at must
-// outlive the table.
+// refer to it by index. Each distinct text is copied: a long list's cells
+// are read a page at a time and let go (KeyedGridRows), so a view of them
+// would not outlive the table.
 class SharedStringTable
 {
 public:
@@ -26,7 +28,7 @@ public:
     void write(BiffStream& out) const;
 
 private:
-    QHash<QStringView, quint32> m_index;
-    std::vector<QStringView> m_strings;
+    QHash<QStringView, quint32> m_index; // views of m_strings
+    std::vector<QString> m_strings;
     quint32 m_total = 0;
 };

@@ -34,7 +34,24 @@ bool fitsBytes(QStringView text)
     return true;
 }
 
+// A 0 ends a text: LIKE reads the value as such a string, and here the 0
+// after each row is where it ends.
+QStringView toFirstNul(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.first(nul);
+}
+
 } // namespace
+
+TextColumnIndex::TextColumnIndex() : m_keys(std::make_shared<Keys>()) {}
+
+void TextColumnIndex::shareKeys(const QList<TextColumnIndex*>& columns)
+{
+    for (TextColumnIndex* column : columns)
+        if (column != columns.first() && column->m_rows == 0)
+            column->m_keys = columns.first()->m_keys;
+}
 
 void TextColumnIndex::becomeWide()
 {
@@ -46,11 +63,39 @@ void TextColumnIndex::becomeWide()
     m_narrow = false;
 }
 
-void TextColumnIndex::append(int key, QStringView text)
+// A row whose text begins at `start` has been written: its key, and a mark
+// when it begins a stretch of rows.
+void TextColumnIndex::appendKey(int key, size_t start)
+{
+    if (m_rows % kMarkRows == 0)
+        m_marks.push_back(quint32(start));
+    const size_t offset = start - m_marks[m_marks.size() - 1];
+    m_offsets.push_back(offset < kFar ? quint16(offset) : kFar);
+    if (m_keys->size() > m_rows) {
+        // A column read beside this one has the row already: the same key
+        // is shared, another one makes the keys this column's own.
+        if ((*m_keys)[m_rows] != key) {
+            auto own = std::make_shared<Keys>();
+            if (m_rows > 0)
+                std::memcpy(own->grow(m_rows), m_keys->data(), m_rows * sizeof(int));
+            own->push_back(key);
+            m_keys = std::move(own);
+        }
+    } else {
+        m_keys->push_back(key);
+    }
+    ++m_rows;
+    if (!m_dead.empty())
+        m_dead.push_back(false);
+}
+
+void TextColumnIndex::append(int key, QStringView whole)
 {
     // Folded while copied: no string is made for a row.
+    const QStringView text = toFirstNul(whole);
     if (m_narrow && !fitsBytes(text))
         becomeWide();
+    const size_t start = textSize();
     const size_t length = size_t(text.size());
     const char16_t* units = text.utf16();
     if (m_narrow) {
@@ -61,14 +106,13 @@ void TextColumnIndex::append(int key, QStringView text)
             out[i] = char(c);
         }
         out[length] = 0;
-        m_starts.push_back(quint32(m_bytes.size()));
     } else {
         char16_t* out = m_chars.grow(length + 1);
-        std::memcpy(out, units, length * sizeof(char16_t));
+        if (length > 0)
+            std::memcpy(out, units, length * sizeof(char16_t));
         appendWide(out, length);
     }
-    m_keys.push_back(key);
-    m_dead.push_back(false);
+    appendKey(key, start);
 }
 
 // The row's units, just written at `at` with room for the 0 after them:
@@ -83,14 +127,16 @@ void TextColumnIndex::appendWide(const char16_t* written, size_t length)
     }
     at[length] = 0;
     m_chars.shrinkTo(size_t(at - m_chars.data()) + length + 1);
-    m_starts.push_back(quint32(m_chars.size()));
 }
 
 void TextColumnIndex::appendUtf8(int key, const char* utf8, size_t length)
 {
+    if (const void* nul = std::memchr(utf8, 0, length))
+        length = size_t(static_cast<const char*>(nul) - utf8);
     bool ascii = true;
     for (size_t i = 0; i < length && ascii; ++i)
         ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    const size_t start = textSize();
     if (ascii && m_narrow) {
         // A code or number column: the bytes are the characters.
         char* out = m_bytes.grow(length + 1);
@@ -101,7 +147,6 @@ void TextColumnIndex::appendUtf8(int key, const char* utf8, size_t length)
             out[i] = c;
         }
         out[length] = 0;
-        m_starts.push_back(quint32(m_bytes.size()));
     } else if (!m_narrow) {
         // Decoded straight into the column (never more units than bytes).
         char16_t* out = m_chars.grow(length + 1);
@@ -121,44 +166,108 @@ void TextColumnIndex::appendUtf8(int key, const char* utf8, size_t length)
         append(key, QString::fromUtf8(utf8, qsizetype(length)));
         return;
     }
-    m_keys.push_back(key);
-    m_dead.push_back(false);
+    appendKey(key, start);
 }
 
 qsizetype TextColumnIndex::rowOf(int key) const
 {
-    const int* it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    return it != m_keys.end() && *it == key ? it - m_keys.begin() : -1;
+    const size_t row = firstRowFrom(key);
+    return row < m_rows && keyData()[row] == key ? qsizetype(row) : -1;
 }
 
+// The first row whose key is `key` or more (m_rows when none).
+size_t TextColumnIndex::firstRowFrom(int key) const
+{
+    return size_t(std::lower_bound(keyData(), keyData() + m_rows, key) - keyData());
+}
+
+// Where the row holding `position` ends (its 0).
+size_t TextColumnIndex::endOf(size_t position) const
+{
+    if (m_narrow)
+        return size_t(static_cast<const char*>(
+                          std::memchr(m_bytes.data() + position, 0, m_bytes.size() - position)) -
+                      m_bytes.data());
+    const char16_t* at = m_chars.data() + position;
+    while (*at != 0)
+        ++at;
+    return size_t(at - m_chars.data());
+}
+
+size_t TextColumnIndex::rowStart(size_t row) const
+{
+    if (row >= m_rows)
+        return textSize();
+    const size_t mark = m_marks[row / kMarkRows];
+    if (m_offsets[row] != kFar)
+        return mark + m_offsets[row];
+    // Far from the mark: from the last row before it that is not.
+    size_t known = row;
+    while (m_offsets[known] == kFar)
+        --known; // a mark's own row is 0 from it
+    size_t position = mark + m_offsets[known];
+    for (; known < row; ++known)
+        position = endOf(position) + 1;
+    return position;
+}
+
+namespace {
+template <typename Unit> size_t countEnds(const Unit* from, const Unit* to)
+{
+    size_t ends = 0;
+    for (; from < to; ++from)
+        ends += *from == 0;
+    return ends;
+}
+} // namespace
+
+// The row holding `position`, at or after row `fromRow`: the last mark at or
+// before the position (galloping from fromRow's: matches come in order,
+// often close), then the rows' distances from it.
 size_t TextColumnIndex::rowAt(size_t position, size_t fromRow) const
 {
-    // Matches come in order, often in the next rows: a few steps forward,
-    // then a galloping search from there.
-    const size_t rows = m_keys.size();
-    size_t low = fromRow;
-    for (int i = 0; i < 4; ++i) {
-        if (m_starts[low + 1] > position)
-            return low;
-        ++low;
+    const size_t marks = m_marks.size();
+    size_t mark = fromRow / kMarkRows;
+    if (mark + 1 < marks && m_marks[mark + 1] <= position) {
+        size_t low = mark + 1, step = 1, high = low + 1;
+        while (high < marks && m_marks[high] <= position) {
+            low = high;
+            step *= 2;
+            high = low + step;
+        }
+        high = std::min(high, marks);
+        mark = size_t(std::upper_bound(m_marks.begin() + low, m_marks.begin() + high,
+                                       quint32(position)) -
+                      m_marks.begin()) -
+               1;
     }
-    size_t step = 1, high = low + 1;
-    while (high < rows && m_starts[high] <= position) {
-        low = high;
-        step *= 2;
-        high = low + step;
+    const size_t first = mark * kMarkRows;
+    const size_t last = std::min(first + kMarkRows, m_rows);
+    const quint16* offsets = m_offsets.data();
+    const size_t distance = position - m_marks[mark];
+    if (distance < kFar) {
+        // Step by step (kFar rows begin further on): often the next row.
+        size_t row = fromRow / kMarkRows == mark ? fromRow : first;
+        while (row + 1 < last && offsets[row + 1] <= distance)
+            ++row;
+        return row;
     }
-    high = std::min(high, rows);
-    return size_t(std::upper_bound(m_starts.begin() + low, m_starts.begin() + high,
-                                   quint32(position)) -
-                  m_starts.begin()) -
-           1;
+    size_t known = last - 1;
+    while (offsets[known] == kFar)
+        --known;
+    const size_t from = m_marks[mark] + offsets[known];
+    return known + (m_narrow ? countEnds(m_bytes.data() + from, m_bytes.data() + position)
+                             : countEnds(m_chars.data() + from, m_chars.data() + position));
 }
 
 void TextColumnIndex::markDead(int key)
 {
     const qsizetype row = rowOf(key);
-    if (row >= 0 && !m_dead[size_t(row)]) {
+    if (row < 0)
+        return;
+    if (m_dead.empty())
+        m_dead.resize(m_rows, false);
+    if (!m_dead[size_t(row)]) {
         m_dead[size_t(row)] = true;
         ++m_deadCount;
     }
@@ -167,7 +276,7 @@ void TextColumnIndex::markDead(int key)
 void TextColumnIndex::set(int key, QStringView text)
 {
     markDead(key);
-    m_changed.insert(key, folded(text));
+    m_changed.insert(key, folded(toFirstNul(text)));
 }
 
 void TextColumnIndex::remove(int key)
@@ -197,8 +306,8 @@ bool TextColumnIndex::mayHold(QStringView pattern) const
 
 void TextColumnIndex::keep(size_t row, std::vector<int>* keys) const
 {
-    if (!m_dead[row])
-        keys->push_back(m_keys[row]);
+    if (m_deadCount == 0 || !m_dead[row])
+        keys->push_back(keyData()[row]);
 }
 
 void TextColumnIndex::findInto(QStringView pattern, std::vector<int>* keys) const
@@ -209,24 +318,27 @@ void TextColumnIndex::findInto(QStringView pattern, std::vector<int>* keys) cons
 void TextColumnIndex::findInto(QStringView pattern, int from, int to, std::vector<int>* keys) const
 {
     const QString p = folded(pattern);
-    const size_t firstRow =
-        size_t(std::lower_bound(m_keys.begin(), m_keys.end(), from) - m_keys.begin());
-    const size_t endRow =
-        size_t(std::upper_bound(m_keys.begin(), m_keys.end(), to) - m_keys.begin());
+    const size_t firstRow = firstRowFrom(from);
+    const size_t endRow = size_t(std::upper_bound(keyData(), keyData() + m_rows, to) - keyData());
     if (firstRow >= endRow) {
         // No row read in the range; only rows set since can match.
     } else if (p.isEmpty()) {
         keys->reserve(keys->size() + (endRow - firstRow));
         if (m_deadCount == 0) // every row: the keys as they are
-            keys->insert(keys->end(), m_keys.begin() + firstRow, m_keys.begin() + endRow);
+            keys->insert(keys->end(), keyData() + firstRow, keyData() + endRow);
         else
             for (size_t row = firstRow; row < endRow; ++row)
                 keep(row, keys);
     } else if (mayHold(p)) {
-        if (!m_narrow)
-            scanWide(p, firstRow, endRow, keys);
-        else if (fitsBytes(p))
-            scanNarrow(p, firstRow, endRow, keys);
+        const auto* wanted = reinterpret_cast<const char16_t*>(p.utf16());
+        if (!m_narrow) {
+            scan(m_chars.data(), wanted, size_t(p.size()), firstRow, endRow, keys);
+        } else if (fitsBytes(p)) {
+            std::string needle;
+            for (QChar c : p)
+                needle.push_back(char(c.unicode()));
+            scan(m_bytes.data(), needle.data(), needle.size(), firstRow, endRow, keys);
+        }
     }
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
         if (it.key() >= from && it.key() <= to && (p.isEmpty() || it.value().contains(p)))
@@ -235,7 +347,7 @@ void TextColumnIndex::findInto(QStringView pattern, int from, int to, std::vecto
 
 int TextColumnIndex::firstKey() const
 {
-    int first = m_keys.size() > 0 ? m_keys[0] : std::numeric_limits<int>::max();
+    int first = m_rows > 0 ? keyData()[0] : std::numeric_limits<int>::max();
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
         first = std::min(first, it.key());
     return first == std::numeric_limits<int>::max() ? 0 : first;
@@ -243,7 +355,7 @@ int TextColumnIndex::firstKey() const
 
 int TextColumnIndex::lastKey() const
 {
-    int last = m_keys.size() > 0 ? m_keys[m_keys.size() - 1] : std::numeric_limits<int>::min();
+    int last = m_rows > 0 ? keyData()[m_rows - 1] : std::numeric_limits<int>::min();
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it)
         last = std::max(last, it.key());
     return last == std::numeric_limits<int>::min() ? -1 : last;
@@ -251,47 +363,55 @@ int TextColumnIndex::lastKey() const
 
 // The rows from firstRow up to endRow are one stretch of the column: the
 // scan ends where the last of them ends (no match spans the 0 after a row).
-void TextColumnIndex::scanNarrow(const QString& pattern, size_t firstRow, size_t endRow,
-                                 std::vector<int>* keys) const
+template <typename Unit>
+void TextColumnIndex::scan(const Unit* text, const Unit* wanted, size_t length, size_t firstRow,
+                           size_t endRow, std::vector<int>* keys) const
 {
-    std::string needle;
-    for (QChar c : pattern)
-        needle.push_back(char(c.unicode()));
-    const auto* text = reinterpret_cast<const unsigned char*>(m_bytes.data());
-    const auto* wanted = reinterpret_cast<const unsigned char*>(needle.data());
-    const size_t size = m_starts[endRow];
+    const size_t size = rowStart(endRow);
+    const quint32* marks = m_marks.data();
+    const quint16* offsets = m_offsets.data();
+    const int* rowKeys = keyData();
     size_t row = firstRow;
-    for (size_t pos = m_starts[firstRow];;) {
-        const size_t at = SubstringScan::find(text, size, pos, wanted, needle.size());
+    for (size_t pos = rowStart(firstRow);;) {
+        const size_t at = SubstringScan::find(text, size, pos, wanted, length);
         if (at >= size)
             break;
-        row = rowAt(at, row);
-        keep(row, keys);
-        pos = m_starts[row + 1]; // one hit is enough for a row
-    }
-}
-
-void TextColumnIndex::scanWide(const QString& pattern, size_t firstRow, size_t endRow,
-                               std::vector<int>* keys) const
-{
-    const auto* wanted = reinterpret_cast<const char16_t*>(pattern.utf16());
-    const size_t size = m_starts[endRow];
-    size_t row = firstRow;
-    for (size_t pos = m_starts[firstRow];;) {
-        const size_t at =
-            SubstringScan::find(m_chars.data(), size, pos, wanted, size_t(pattern.size()));
-        if (at >= size)
-            break;
-        row = rowAt(at, row);
-        keep(row, keys);
-        pos = m_starts[row + 1];
+        // The match's row: in a scan finding many, most often in the last
+        // one's stretch of rows (by hand here, rowAt otherwise).
+        const size_t mark = row / kMarkRows;
+        const size_t distance = at - marks[mark];
+        if (distance < kFar && (mark + 1 >= m_marks.size() || at < marks[mark + 1])) {
+            const size_t last = std::min((mark + 1) * kMarkRows, m_rows);
+            while (row + 1 < last && offsets[row + 1] <= distance)
+                ++row;
+        } else {
+            row = rowAt(at, row);
+        }
+        if (m_deadCount == 0 || !m_dead[row])
+            keys->push_back(rowKeys[row]);
+        // One hit is enough for a row: on from the next one's start.
+        const size_t next = row + 1;
+        if (next < m_rows && next % kMarkRows != 0 && offsets[next] != kFar)
+            pos = marks[row / kMarkRows] + offsets[next];
+        else
+            pos = rowStart(next);
     }
 }
 
 size_t TextColumnIndex::bytes() const
 {
-    return m_bytes.capacity() + m_chars.capacity() * 2 + m_starts.capacity() * 4 +
-           m_keys.capacity() * 4 + m_dead.capacity() / 8 + m_present.size() * 8;
+    const size_t keyBytes = m_keys->capacity() * sizeof(int) / size_t(m_keys.use_count());
+    return m_bytes.capacity() + m_chars.capacity() * 2 + m_marks.capacity() * 4 +
+           m_offsets.capacity() * 2 + keyBytes + m_dead.capacity() / 8 + m_present.size() * 8;
+}
+
+void TextColumnIndex::squeeze()
+{
+    m_bytes.squeeze();
+    m_chars.squeeze();
+    m_marks.squeeze();
+    m_offsets.squeeze();
+    m_keys->squeeze();
 }
 
 bool TextColumnIndex::readFrom(const QString& table, const QString& column, TextColumnIndex* into,
@@ -309,6 +429,7 @@ bool TextColumnIndex::readColumnsInSlices(const QSqlDatabase& db, const QString&
                             .arg(columns.join(QStringLiteral(", ")), table)
                             .arg(slice);
     const int count = int(std::min(columns.size(), into.size()));
+    TextColumnIndex::shareKeys(into);
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
         if (stop && *stop)
@@ -345,8 +466,11 @@ bool TextColumnIndex::readColumnsInSlices(const QSqlDatabase& db, const QString&
                 ++rows;
             }
         }
-        if (rows < slice)
+        if (rows < slice) {
+            for (TextColumnIndex* column : into)
+                column->squeeze();
             return true;
+        }
     }
 }
 
@@ -357,13 +481,19 @@ bool TextColumnIndex::readColumnsFrom(const QString& table, const QStringList& c
                             .arg(columns.join(QStringLiteral(", ")), table);
     const QSqlDatabase db = Database::SharedConnection();
     const int count = int(std::min(columns.size(), into.size()));
+    shareKeys(into);
+    const auto squeezed = [&into](bool read) {
+        for (TextColumnIndex* column : into)
+            column->squeeze();
+        return read;
+    };
     if (SqliteRowReader::canRead(db)) {
         // Straight from the statement: the key as an integer, the texts as
         // the UTF-8 bytes the file holds (a Null reads as an empty text).
         SqliteRowReader reader(db);
         if (!reader.prepare(sql, {}, error))
             return false;
-        return reader.stepRows(
+        return squeezed(reader.stepRows(
             [&](sqlite3_stmt* row) {
                 const int key = sqlite3_column_int(row, 0);
                 for (int c = 0; c < count; ++c) {
@@ -373,7 +503,7 @@ bool TextColumnIndex::readColumnsFrom(const QString& table, const QStringList& c
                                         size_t(sqlite3_column_bytes(row, c + 1)));
                 }
             },
-            error);
+            error));
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -384,5 +514,5 @@ bool TextColumnIndex::readColumnsFrom(const QString& table, const QStringList& c
         for (int c = 0; c < count; ++c)
             into[c]->append(key, q.value(c + 1).toString());
     }
-    return true;
+    return squeezed(true);
 }

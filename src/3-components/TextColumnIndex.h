@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -39,7 +40,12 @@ public:
                                     const QStringList& columns, const QList<TextColumnIndex*>& into,
                                     int slice, const std::atomic<bool>* stop, QString* error);
 
-    TextColumnIndex() { m_starts.push_back(0); }
+    TextColumnIndex();
+
+    // Columns about to be read together from one table (each empty): they
+    // keep one array of keys (4 bytes a row) while their keys agree; a column
+    // given another key than the others then takes a copy of its own.
+    static void shareKeys(const QList<TextColumnIndex*>& columns);
 
     // Appends a row as read from the table; keys must ascend.
     void append(int key, QStringView text);
@@ -63,9 +69,12 @@ public:
     int firstKey() const;
     int lastKey() const;
 
-    int rowCount() const { return int(m_keys.size()) - m_deadCount + int(m_changed.size()); }
-    // Bytes held, for the benchmarks.
+    int rowCount() const { return int(m_rows) - m_deadCount + int(m_changed.size()); }
+    // Bytes held, for the benchmarks (keys shared by several columns count
+    // their share in each).
     size_t bytes() const;
+    // Gives back the room kept for rows to come (after reading).
+    void squeeze();
 
 private:
     // A growing array of plain values that moves with realloc (the pages of
@@ -93,6 +102,17 @@ private:
         }
         void push_back(T value) { *grow(1) = value; }
         void shrinkTo(size_t size) { m_size = size; }
+        void squeeze()
+        {
+            if (m_size == 0) {
+                release();
+            } else if (m_capacity > m_size) {
+                if (T* data = static_cast<T*>(std::realloc(m_data, m_size * sizeof(T)))) {
+                    m_data = data;
+                    m_capacity = m_size;
+                }
+            }
+        }
         void release()
         {
             std::free(m_data);
@@ -113,27 +133,43 @@ private:
         size_t m_capacity = 0;
     };
 
+    using Keys = Buffer<int>;
+    const int* keyData() const { return m_keys->data(); }
     qsizetype rowOf(int key) const;
+    size_t firstRowFrom(int key) const;
+    size_t textSize() const { return m_narrow ? m_bytes.size() : m_chars.size(); }
+    size_t endOf(size_t position) const;
+    size_t rowStart(size_t row) const;
     size_t rowAt(size_t position, size_t fromRow) const;
     bool mayHold(QStringView pattern) const;
-    void scanWide(const QString& pattern, size_t firstRow, size_t endRow,
-                  std::vector<int>* keys) const;
-    void scanNarrow(const QString& pattern, size_t firstRow, size_t endRow,
-                    std::vector<int>* keys) const;
+    template <typename Unit>
+    void scan(const Unit* text, const Unit* wanted, size_t length, size_t firstRow, size_t endRow,
+              std::vector<int>* keys) const;
     void keep(size_t row, std::vector<int>* keys) const;
     void markDead(int key);
     void becomeWide();
     void appendWide(const char16_t* folded, size_t length);
+    void appendKey(int key, size_t start);
 
-    // Rows in key order, each text followed by a 0 so that no match spans two
-    // rows; ASCII letters are kept in lower case. While every character fits
-    // in a byte the texts are kept one byte a character.
+    // Rows in key order, each text followed by a 0 (the row's end: a 0 in a
+    // text ends it, as it does for LIKE) so that no match spans two rows;
+    // ASCII letters are kept in lower case. While every character fits in a
+    // byte the texts are kept one byte a character.
     bool m_narrow = true;
     Buffer<char> m_bytes;
     Buffer<char16_t> m_chars;
-    Buffer<quint32> m_starts; // row i from m_starts[i]; one more at the end
-    Buffer<int> m_keys;
-    std::vector<bool> m_dead;
+    size_t m_rows = 0;
+    // Where the rows start: every kMarkRows-th row's position, and each
+    // row's distance from the last of those in 16 bits (half of a 32-bit
+    // start a row); kFar for a row further than that, found by the 0s.
+    static constexpr size_t kMarkRows = 16;
+    static constexpr quint16 kFar = 0xFFFF;
+    Buffer<quint32> m_marks;
+    Buffer<quint16> m_offsets;
+    // The rows' keys: the first m_rows of an array other columns read with
+    // this one may share (they only ever append to it).
+    std::shared_ptr<Keys> m_keys;
+    std::vector<bool> m_dead; // empty while no row is dead
     int m_deadCount = 0;
     // Which characters occur in the rows read (one bit per UTF-16 unit): a
     // pattern with a character the column never holds needs no scan.

@@ -1,4 +1,5 @@
 #include "3-components/GridModel.h"
+#include "3-components/KeyedGridRows.h"
 #include "3-components/SheetExport.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void xlsxReadBackWithLibreOfficeAndPython();
     void xlsxColumnsAsWideAsTheXls();
     void largestSheet();
+    void aListReadByKeyExportsEveryRow();
     void refusesWhatDoesNotFit_data();
     void refusesWhatDoesNotFit();
     void unwritablePathFails();
@@ -420,6 +422,34 @@ void TestSheetExport::largestSheet()
     grid->setRowCount(65536);
     grid->setCellText(65535, 0, "最后一行");
     QVERIFY(ExportGridToSheet(*grid, path, "Sheet 1"));
+}
+
+// A list too long to keep in memory is read a page at a time and earlier
+// pages are let go while it is exported: every row still reaches the file.
+void TestSheetExport::aListReadByKeyExportsEveryRow()
+{
+    const int count = KeyedGridRows::kKeptRows + 5000;
+    GridRowSource source;
+    source.captions = {"姓名", "单位"};
+    for (int k = 1; k <= count; ++k)
+        source.keys.append(k);
+    source.fetch = [](const QList<int>& keys, QList<QStringList>* rows, QString*) {
+        for (int k : keys)
+            rows->append({QString("收信人%1").arg(k), QString("单位%1号").arg(k % 7000)});
+        return true;
+    };
+    GridModel grid;
+    QString error;
+    QVERIFY(grid.showKeys(source, &error));
+    QVERIFY(grid.isWindowed());
+    const QString path = m_dir.filePath("keyed.xls");
+    QVERIFY(ExportGridToSheet(grid, path, "Sheet 1", &error));
+    const Dump d = readWithXlrd(path);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.rows.size(), count);
+    for (int k = 1; k <= count; ++k)
+        QCOMPARE(d.rows.at(k - 1),
+                 (QStringList{QString("收信人%1").arg(k), QString("单位%1号").arg(k % 7000)}));
 }
 
 void TestSheetExport::refusesWhatDoesNotFit_data()

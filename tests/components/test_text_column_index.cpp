@@ -3,6 +3,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 // A column held in memory answers as "LIKE '%text%'" with %, _ and \ escaped:
@@ -15,6 +16,10 @@ private Q_SLOTS:
     void findsAsLike_data();
     void findsAsLike();
     void followsChanges();
+    void aNulEndsTheText_data();
+    void aNulEndsTheText();
+    void columnsReadTogetherShareTheirKeys_data();
+    void columnsReadTogetherShareTheirKeys();
     void aRangeOfKeysFindsTheWholeFindsThere_data();
     void aRangeOfKeysFindsTheWholeFindsThere();
     void findsAsPlainSearchOverManyRows_data();
@@ -71,6 +76,112 @@ void TestTextColumnIndex::followsChanges()
     QCOMPARE(index.rowCount(), 2);
 }
 
+void TestTextColumnIndex::aNulEndsTheText_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<bool>("utf8");
+    for (const bool wide : {false, true})
+        for (const bool utf8 : {false, true})
+            QTest::addRow("%s, %s", wide ? "wide" : "narrow", utf8 ? "UTF-8" : "UTF-16")
+                << wide << utf8;
+}
+
+// LIKE reads a value up to a 0 in it: what follows is not found, and the
+// rows after it keep their own keys.
+void TestTextColumnIndex::aNulEndsTheText()
+{
+    QFETCH(bool, wide);
+    QFETCH(bool, utf8);
+    const QList<QString> texts{QStringLiteral("xy"), QString::fromUtf16(u"ab\0cd", 5),
+                               wide ? QStringLiteral("cd张") : QStringLiteral("cd"),
+                               QString::fromUtf16(u"\0cd", 3), QStringLiteral("bc")};
+    TextColumnIndex index;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QByteArray bytes = texts.at(i).toUtf8();
+        if (utf8)
+            index.appendUtf8(int(i) + 1, bytes.constData(), size_t(bytes.size()));
+        else
+            index.append(int(i) + 1, texts.at(i));
+    }
+    index.set(6, QString::fromUtf16(u"x\0cd", 4));
+    QCOMPARE(index.find(u"cd"), QList<int>{3});
+    QCOMPARE(index.find(u"b"), (QList<int>{2, 5}));
+    QCOMPARE(index.find(u"x"), (QList<int>{1, 6}));
+}
+
+void TestTextColumnIndex::columnsReadTogetherShareTheirKeys_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("narrow") << false;
+    QTest::newRow("wide") << true;
+}
+
+// Columns read together keep one array of keys. A row set or removed in
+// one of them changes that one only; rows appended later with the same
+// keys still share, with another key a column takes the keys as its own.
+// Every column answers as a plain search of what it was given.
+void TestTextColumnIndex::columnsReadTogetherShareTheirKeys()
+{
+    QFETCH(bool, wide);
+    constexpr int kColumns = 3;
+    TextColumnIndex columns[kColumns];
+    TextColumnIndex alone[kColumns]; // the same rows, each column by itself
+    TextColumnIndex::shareKeys({&columns[0], &columns[1], &columns[2]});
+    std::map<int, QString> expected[kColumns];
+    const QString letters = wide ? QStringLiteral("ab张") : QStringLiteral("abc");
+    const auto text = [&letters](int key, int column) {
+        QString t;
+        for (int n = key * 7 + column * 3; n > 0; n /= 3)
+            t += letters.at(n % 3);
+        return t;
+    };
+    const auto append = [&](int column, int key, const QString& t) {
+        columns[column].append(key, t);
+        expected[column][key] = t;
+    };
+    for (int key = 3; key < 3000; key += 2)
+        for (int c = 0; c < kColumns; ++c) {
+            append(c, key, text(key, c));
+            alone[c].append(key, text(key, c));
+        }
+    size_t together = 0, apart = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        together += columns[c].bytes();
+        apart += alone[c].bytes();
+    }
+    QVERIFY2(together + 2 * 1498 * sizeof(int) <= apart, "the keys are held once");
+
+    columns[1].set(101, u"zz");
+    expected[1][101] = QStringLiteral("zz");
+    columns[2].remove(203);
+    expected[2].erase(203);
+    columns[1].set(4, u"a"); // a row set between two read
+    expected[1][4] = QStringLiteral("a");
+    append(0, 5000, QStringLiteral("ab")); // rows read later: first the same keys
+    append(1, 5000, QStringLiteral("ba"));
+    append(2, 5001, QStringLiteral("ab")); // then another key
+    append(1, 5002, QStringLiteral("aa"));
+    append(0, 5003, QStringLiteral("ab"));
+    append(2, 5002, QStringLiteral("ab")); // not the order it was appended in elsewhere
+
+    for (int c = 0; c < kColumns; ++c) {
+        QCOMPARE(columns[c].rowCount(), int(expected[c].size()));
+        QCOMPARE(columns[c].lastKey(), expected[c].rbegin()->first);
+        for (const QString& pattern : QStringList{"", "ab", "a", "z", "ba张", "bb"}) {
+            QList<int> found;
+            for (const auto& [key, t] : expected[c])
+                if (t.contains(pattern))
+                    found << key;
+            QCOMPARE(columns[c].find(pattern), found);
+            std::vector<int> range;
+            columns[c].findInto(pattern, 100, 4000, &range);
+            std::sort(range.begin(), range.end());
+            found.removeIf([](int key) { return key < 100 || key > 4000; });
+            QCOMPARE(QList<int>(range.begin(), range.end()), found);
+        }
+    }
+}
+
 void TestTextColumnIndex::aRangeOfKeysFindsTheWholeFindsThere_data()
 {
     QTest::addColumn<bool>("wide");
@@ -115,27 +226,35 @@ void TestTextColumnIndex::findsAsPlainSearchOverManyRows_data()
 {
     QTest::addColumn<bool>("wide");
     QTest::addColumn<bool>("utf8"); // read as the database's bytes
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("longEvery"); // a row of 25,000 characters every so many
     for (const bool wide : {false, true})
         for (const bool utf8 : {false, true})
             QTest::addRow("%s, %s", wide ? "wide" : "narrow", utf8 ? "UTF-8" : "UTF-16")
-                << wide << utf8;
+                << wide << utf8 << 3000 << 0;
+    // Rows further from their stretch's first than 16 bits reach.
+    QTest::newRow("narrow, long rows") << false << true << 300 << 3;
+    QTest::newRow("wide, long rows") << true << false << 300 << 3;
 }
 
 // Rows of every length (matches at the start and end of a row, across the
 // blocks a scan compares at once, in neighbouring rows and far apart), found
-// as a plain search of the folded texts finds them.
+// as a plain search of the folded texts finds them, whole and by ranges of
+// keys.
 void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
 {
     QFETCH(bool, wide);
     QFETCH(bool, utf8);
+    QFETCH(int, rows);
+    QFETCH(int, longEvery);
     const QString letters = wide ? QStringLiteral("aB路张xyZ1é") : QStringLiteral("aBcxyZ1é%");
     TextColumnIndex index;
     QStringList texts;
     quint32 seed = 7;
-    for (int key = 1; key <= 3000; ++key) {
+    for (int key = 1; key <= rows; ++key) {
         QString text;
         seed = seed * 1103515245 + 12345;
-        const int length = int(seed >> 16) % 40;
+        const int length = longEvery > 0 && key % longEvery == 0 ? 25000 : int(seed >> 16) % 40;
         for (int i = 0; i < length; ++i) {
             seed = seed * 1103515245 + 12345;
             text += letters.at(int(seed >> 16) % letters.size());
@@ -157,6 +276,13 @@ void TestTextColumnIndex::findsAsPlainSearchOverManyRows()
             if (texts.at(i).toLower().contains(pattern.toLower()))
                 expected << i + 1;
         QCOMPARE(index.find(pattern), expected);
+        for (const auto& [from, to] : {std::pair{1, 15}, {7, 40}, {17, 17}, {29, 30}, {33, 1000}}) {
+            std::vector<int> found;
+            index.findInto(pattern, from, to, &found);
+            QList<int> within = expected;
+            within.removeIf([from, to](int key) { return key < from || key > to; });
+            QCOMPARE(QList<int>(found.begin(), found.end()), within);
+        }
     }
 }
 
