@@ -7,14 +7,15 @@
 set -uo pipefail
 build=${1:-build}
 rounds=${2:-100}
-test="$build/tests/db_crash_recovery"
+# The crash test class, in the db folder's test program.
+test="$build/tests/qel_tests_db"
 if [ ! -x "$test" ]; then
   echo "RESULT|crash soak ($rounds kills per operation)|no loss, no refusal|not built|-|FALL SHORT"
   exit 0
 fi
 log=$(mktemp)
 start=$(date +%s)
-CRASH_ITERATIONS=$rounds QT_QPA_PLATFORM=offscreen "$test" > "$log" 2>&1
+CRASH_ITERATIONS=$rounds QT_QPA_PLATFORM=offscreen "$test" db_crash_recovery > "$log" 2>&1
 rc=$?
 seconds=$(( $(date +%s) - start ))
 grep -E 'FAIL|kills that left|committed before' "$log" >&2

@@ -282,11 +282,14 @@ int main(int argc, char** argv)
     const double ms = importFile(args[1], out);
     if (ms < 0)
         return 1;
-    if (make == 100000)
-        BenchReport::timeAtMost(WorkbookReader::isWorkbook(args[1])
-                                    ? QStringLiteral("import of 100,000 recipients (%1)")
-                                          .arg(QFileInfo(args[1]).suffix())
-                                    : QStringLiteral("import of 100,000 recipients"),
-                                ms, 5000);
+    // 5 s for 100,000 rows, in proportion for another count.
+    if (make >= 10000)
+        BenchReport::timeAtMost(
+            QStringLiteral("import of %L1 recipients%2")
+                .arg(make)
+                .arg(WorkbookReader::isWorkbook(args[1])
+                         ? QStringLiteral(" (%1)").arg(QFileInfo(args[1]).suffix())
+                         : QString()),
+            ms, 5000.0 * make / 100000);
     return 0;
 }

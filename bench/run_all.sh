@@ -107,8 +107,9 @@ fi
 run "recipient import" "$bench/import_recipients" "$work/import.mdb" "$work/import.csv" \
   --make 100000
 rm -f "$work"/import.mdb*
+# An .xlsx of 100,000 such rows unpacks to more than the reader's 32 MB.
 run "recipient import (.xlsx)" "$bench/import_recipients" "$work/import.mdb" "$work/import.xlsx" \
-  --make 100000
+  --make 50000
 run "reading any file" "$bench/read_any_file" "$work/any-file"
 rm -rf "$work/any-file"
 run "backup and restore" "$bench/backup_restore"
