@@ -129,6 +129,40 @@ bool add(QSqlDatabase& db, QString* error)
         error);
 }
 
+bool BulkAdd::begin(QSqlDatabase& db, QString* error)
+{
+    m_db = &db;
+    if (m_active || Dialect::engineOf(db) != DatabaseChoice::Engine::Sqlite || !indexExists(db))
+        return true;
+    QSqlQuery q(db);
+    if (!Sql::exec(q, QStringLiteral("SELECT COALESCE(MAX(FID), 0) FROM %1").arg(kBase), {},
+                   error) ||
+        !q.next())
+        return false;
+    m_from = q.value(0).toLongLong();
+    q.finish();
+    if (!Sql::exec(q, QStringLiteral("DROP TRIGGER %1_Insert").arg(table()), {}, error))
+        return false;
+    m_active = true;
+    return true;
+}
+
+bool BulkAdd::finish(QString* error)
+{
+    if (!m_active)
+        return true;
+    QSqlQuery q(*m_db);
+    // AUTOINCREMENT: every row added since begin() has a higher FID.
+    if (!Sql::exec(q,
+                   QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT FID, %2 FROM %3 WHERE FID > ?")
+                       .arg(table(), listOf(QString()), kBase),
+                   {m_from}, error) ||
+        !Sql::exec(q, createStatements().at(1), {}, error))
+        return false;
+    m_active = false;
+    return true;
+}
+
 bool present()
 {
     if (!Database::isOpen() || Database::isShared())

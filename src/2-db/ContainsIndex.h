@@ -29,6 +29,28 @@ bool add(QSqlDatabase& db, QString* error = nullptr);
 // Whether the shared connection's database has it.
 bool present();
 
+// Many rows added inside the caller's transaction (an import): the insert
+// trigger is set aside and the rows added since begin() go into the index in
+// one statement at finish(), instead of a segment for each statement that
+// fires the trigger. finish() puts the trigger back before the caller
+// commits; a rollback restores it with everything else. A row added since
+// begin() must not be updated or deleted before finish() (the index does
+// not hold it yet): call finish() and begin() again first. Nothing on
+// PostgreSQL or without the index.
+class BulkAdd
+{
+public:
+    bool begin(QSqlDatabase& db, QString* error);
+    bool finish(QString* error);
+    // Whether the row is one added since begin() and not yet in the index.
+    bool holdsBack(qint64 fid) const { return m_active && fid > m_from; }
+
+private:
+    QSqlDatabase* m_db = nullptr;
+    bool m_active = false;
+    qint64 m_from = 0;
+};
+
 // Whether it answers `text` in every one of `columns`: three characters or
 // more (a trigram), all of the columns held.
 bool answers(const QStringList& columns, const QString& text);

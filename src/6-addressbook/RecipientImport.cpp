@@ -1,5 +1,6 @@
 #include "6-addressbook/RecipientImport.h"
 
+#include "2-db/ContainsIndex.h"
 #include "2-db/Database.h"
 #include "2-db/Sql.h"
 #include "2-db/Transaction.h"
@@ -170,6 +171,10 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                 return false;
             }
             RecipientInsertBatch inserts;
+            QSqlDatabase db = Database::SharedConnection();
+            ContainsIndex::BulkAdd index;
+            if (!index.begin(db, failure))
+                return false;
             QSqlQuery update(Database::SharedConnection());
             if (!update.prepare(QStringLiteral(
                     "UPDATE Qel_ZuziZozoClientList SET FClientID = ?, FClientName = ?, "
@@ -229,6 +234,9 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                         return false;
                     continue;
                 }
+                // A row added earlier in this file: into the index before it changes.
+                if (index.holdsBack(found) && (!index.finish(failure) || !index.begin(db, failure)))
+                    return false;
                 for (const QVariant& v : values)
                     update.addBindValue(v);
                 update.addBindValue(found);
@@ -239,7 +247,7 @@ bool run(const SheetTable& table, const QList<Field>& mapping, Duplicates duplic
                 ++counted.updated;
                 written << int(found);
             }
-            if (!inserts.write(&written, failure))
+            if (!inserts.write(&written, failure) || !index.finish(failure))
                 return false;
             if (progress)
                 progress(total, total);

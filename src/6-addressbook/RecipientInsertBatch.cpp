@@ -23,34 +23,51 @@ bool RecipientInsertBatch::holds(const QString& name, const QString& organisatio
     return m_keys.contains(keyOf(name, organisation));
 }
 
-bool RecipientInsertBatch::write(QList<int>* written, QString* failure)
+bool RecipientInsertBatch::prepare(QSqlQuery* insert, qsizetype rows, QString* failure)
 {
-    if (m_rows.isEmpty())
-        return true;
-    QStringList rows;
+    QStringList values;
     const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        rows << row;
-    QSqlQuery insert(Database::SharedConnection());
-    insert.setForwardOnly(true);
-    if (!insert.prepare(
+    for (qsizetype i = 0; i < rows; ++i)
+        values << row;
+    *insert = QSqlQuery(Database::SharedConnection());
+    insert->setForwardOnly(true);
+    if (!insert->prepare(
             QStringLiteral("INSERT INTO Qel_ZuziZozoClientList (FClientID, FClientName, "
                            "FClientNameZJF, FClientChengHu, FClientCorpName, FClientCorpZJF, "
                            "FClientAdd, FClientPhone, FClientYouBian, FClientNameAltZJF, "
                            "FClientCorpAltZJF) VALUES ") +
-            rows.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING FID"))) {
-        *failure = Sql::failure(insert.lastError());
+            values.join(QStringLiteral(", ")) + QStringLiteral(" RETURNING FID"))) {
+        *failure = Sql::failure(insert->lastError());
         return false;
     }
+    return true;
+}
+
+bool RecipientInsertBatch::write(QList<int>* written, QString* failure)
+{
+    if (m_rows.isEmpty())
+        return true;
+    QSqlQuery partial;
+    const bool full = m_rows.size() == kRowsPerStatement;
+    if (full && !m_fullPrepared) {
+        if (!prepare(&m_full, kRowsPerStatement, failure))
+            return false;
+        m_fullPrepared = true;
+    }
+    if (!full && !prepare(&partial, m_rows.size(), failure))
+        return false;
+    QSqlQuery& insert = full ? m_full : partial;
+    int at = 0;
     for (const QVariantList& values : std::as_const(m_rows))
         for (const QVariant& v : values)
-            insert.addBindValue(v);
+            insert.bindValue(at++, v);
     if (!insert.exec()) {
         *failure = Sql::failure(insert.lastError());
         return false;
     }
     while (insert.next())
         *written << insert.value(0).toInt();
+    insert.finish();
     m_rows.clear();
     m_keys.clear();
     return true;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -32,7 +33,12 @@ public:
 
 private:
     static QString keyOf(const QString& name, const QString& organisation);
+    static bool prepare(QSqlQuery* insert, qsizetype rows, QString* failure);
 
     QList<QVariantList> m_rows;
     QSet<QString> m_keys;
+    // The statement for a full batch, prepared once: SQLite parses a
+    // statement of many rows for longer than it takes to write them.
+    QSqlQuery m_full;
+    bool m_fullPrepared = false;
 };

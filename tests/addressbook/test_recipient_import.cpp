@@ -6,6 +6,7 @@
 #include "6-addressbook/RecipientTextIndex.h"
 #include "6-addressbook/ui/FrmCorp.h"
 #include "6-addressbook/ui/FrmImportRecipients.h"
+#include "support/ContainsIndexRows.h"
 #include "support/TestAppFolder.h"
 #include "support/TestServices.h"
 
@@ -267,6 +268,14 @@ void TestRecipientImport::duplicatesWithinALongFile()
     QTEST(r.skipped, "skipped");
     QTEST(r.updated, "updated");
     QCOMPARE(addressBook(), expected);
+    // The contains-index holds every row as it was written last, and keeps
+    // following the writes after the import.
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientText (Qel_ZuziZozoClientText, rank) VALUES "
+                    "('integrity-check', 1)"));
+    QCOMPARE(containsIndexRows(QString("地址%1").arg(kLater)).size(), skip ? 0 : 1);
+    QCOMPARE(containsIndexRows("zhang san").size(), 1);
+    QVERIFY(execSql("INSERT INTO Qel_ZuziZozoClientList (FClientName) VALUES ('后来的人')"));
+    QCOMPARE(containsIndexRows("后来的人").size(), 1);
 }
 
 // The columns the searches hold take the imported and updated rows.
