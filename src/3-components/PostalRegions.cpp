@@ -76,6 +76,30 @@ const QHash<QString, QString>& divisionByPrefix()
     return map;
 }
 
+// Each division's names as texts, made once: an import looks through them
+// for every row.
+struct DivisionNames
+{
+    QString fullName;
+    QStringList names; // full, short and the capital's
+};
+
+const std::array<DivisionNames, kDivisions.size()>& divisionNames()
+{
+    static const std::array<DivisionNames, kDivisions.size()> list = [] {
+        std::array<DivisionNames, kDivisions.size()> out;
+        for (size_t i = 0; i < kDivisions.size(); ++i) {
+            out[i].fullName = QString::fromUtf8(kDivisions[i].fullName);
+            for (const char* name :
+                 {kDivisions[i].fullName, kDivisions[i].shortName, kDivisions[i].capital})
+                if (name)
+                    out[i].names << QString::fromUtf8(name);
+        }
+        return out;
+    }();
+    return list;
+}
+
 // A place name followed by one of these is a street or a place elsewhere
 // (上海 has 四川北路 and 南京东路, 天津 its 河北区, 青海 its 海南州).
 bool namesAStreet(const QString& address, qsizetype after)
@@ -149,17 +173,13 @@ QString divisionOfAddress(const QString& address)
     {
         qsizetype at;
         qsizetype length;
-        const Division* division;
+        const DivisionNames* division;
     };
     QList<Found> found;
-    for (const Division& d : kDivisions)
-        for (const char* name : {d.fullName, d.shortName, d.capital}) {
-            if (!name)
-                continue;
-            const QString n = QString::fromUtf8(name);
+    for (const DivisionNames& d : divisionNames())
+        for (const QString& n : d.names)
             for (qsizetype at = address.indexOf(n, start); at >= 0; at = address.indexOf(n, at + 1))
                 found.append({at, n.size(), &d});
-        }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.at != b.at ? a.at < b.at : a.length > b.length;
     });
@@ -168,8 +188,8 @@ QString divisionOfAddress(const QString& address)
         if (namesAStreet(address, after))
             continue;
         if (f.at == start || namesADivision(address, after) ||
-            QString::fromUtf8(f.division->fullName).size() == f.length)
-            return QString::fromUtf8(f.division->fullName);
+            f.division->fullName.size() == f.length)
+            return f.division->fullName;
     }
     return {};
 }
