@@ -133,10 +133,24 @@ LockCheck examine(const QString& path)
     return check;
 }
 
+namespace {
+// The files "inuse-*.lock" (as QDir's name filter, without case), without
+// compiling a pattern at every start.
+QStringList programLockFiles(const QDir& dir)
+{
+    QStringList found;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        if (name.size() >= 11 && name.startsWith(QLatin1String("inuse-"), Qt::CaseInsensitive) &&
+            name.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive))
+            found << name;
+    return found;
+}
+} // namespace
+
 int clearDeadProgramLocks()
 {
     const QDir dir(AppPaths::dataFolder());
-    const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
+    const auto files = programLockFiles(dir);
     int cleared = 0;
     for (const QString& f : files) {
         examine(dir.filePath(f)); // removes the lock of a dead process
@@ -171,7 +185,7 @@ void ProgramInUse::release()
 bool programRunning(const AskToClear& ask)
 {
     const QDir dir(AppPaths::dataFolder());
-    const auto files = dir.entryList({QStringLiteral("inuse-*.lock")}, QDir::Files | QDir::Hidden);
+    const auto files = programLockFiles(dir);
     for (const QString& f : files) {
         LockCheck check = examine(dir.filePath(f));
         if (check.state == LockState::Held ||
