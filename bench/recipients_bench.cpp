@@ -24,6 +24,7 @@
 #include "6-envelope/ui/FrmPost.h"
 #include "BaselineSql.h"
 #include "BenchReport.h"
+#include "ChooserCloser.h"
 #include "PaintWatcher.h"
 #include "SampleNames.h"
 
@@ -211,6 +212,19 @@ FirstTimes firstTimes(const QString& file, const QString& what, const QString& e
             times.tool << tool;
     }
     return times;
+}
+// The "… first, fresh process" row of a look-up or keystroke (within 50 ms),
+// with the sqlite3 tool's same work (`baseline`) beside it.
+void reportFirst(const QString& figure, const QString& baseline, const QString& found,
+                 const FirstTimes& first)
+{
+    BenchReport::line(figure + QStringLiteral(" first, fresh process"),
+                      QStringLiteral("≤ 50 ms (sqlite3, %1, beside)").arg(baseline),
+                      QStringLiteral("%1, %2 %3 at first (sqlite3 %4)")
+                          .arg(spread(first.ours))
+                          .arg(first.matches)
+                          .arg(found, spread(first.tool)),
+                      QString(), !first.ours.isEmpty() && median(first.ours) <= 50);
 }
 } // namespace
 
@@ -438,13 +452,7 @@ int main(int argc, char** argv)
             std::printf("filter %s '%s' first, fresh process: %s; sqlite3 tool first %s\n",
                         qPrintable(c.column), qPrintable(c.typed), qPrintable(spread(first.ours)),
                         qPrintable(spread(first.tool)));
-            BenchReport::line(figure + QStringLiteral(" first, fresh process"),
-                              QStringLiteral("≤ 50 ms (sqlite3, one screen, beside)"),
-                              QStringLiteral("%1, %2 rows at first (sqlite3 %3)")
-                                  .arg(spread(first.ours))
-                                  .arg(first.matches)
-                                  .arg(spread(first.tool)),
-                              QString(), !first.ours.isEmpty() && median(first.ours) <= 50);
+            reportFirst(figure, QStringLiteral("one screen"), QStringLiteral("rows"), first);
         }
     }
 
@@ -456,14 +464,7 @@ int main(int argc, char** argv)
         auto* org = form.findChild<DropDownList*>(QStringLiteral("CmbClientName"));
         // Several matches open the chooser: it is answered at once (cancelled),
         // so the time is that of the search and of showing the choice.
-        QTimer chooserAnswer;
-        chooserAnswer.setInterval(0);
-        QObject::connect(&chooserAnswer, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == QLatin1String("RecipientChooser"))
-                modal->close();
-        });
-        chooserAnswer.start();
+        const ChooserCloser closer;
         // A name whose initials as it is read differ from its stored code
         // (单 read shàn): found through the codes by readings.
         QString byReading;
@@ -559,13 +560,7 @@ int main(int argc, char** argv)
                         "first ones only; sqlite3 tool first %s\n",
                         qPrintable(typed), qPrintable(spread(first.ours)), first.matches,
                         first.incomplete, qPrintable(spread(first.tool)));
-            BenchReport::line(figure + QStringLiteral(" first, fresh process"),
-                              QStringLiteral("≤ 50 ms (sqlite3, first 500, beside)"),
-                              QStringLiteral("%1, %2 matches at first (sqlite3 %3)")
-                                  .arg(spread(first.ours))
-                                  .arg(first.matches)
-                                  .arg(spread(first.tool)),
-                              QString(), !first.ours.isEmpty() && median(first.ours) <= 50);
+            reportFirst(figure, QStringLiteral("first 500"), QStringLiteral("matches"), first);
             std::printf("Enter in CmbClientName '%s': %d matches, %s, cpu %.1f ms (target 50 ms)\n",
                         qPrintable(typed), found, qPrintable(spread(times)), median(cpu));
             BenchReport::line(

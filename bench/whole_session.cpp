@@ -22,6 +22,7 @@
 #include "6-envelope/ui/FrmPost.h"
 #include "6-history/ui/FrmListPost.h"
 #include "BenchReport.h"
+#include "ChooserCloser.h"
 #include "SampleNames.h"
 #include "SampleRows.h"
 
@@ -117,14 +118,7 @@ int session(const QString& folder)
         form.show();
         settle();
         auto* org = form.findChild<DropDownList*>(QStringLiteral("CmbClientName"));
-        QTimer chooserAnswer; // several matches: the chooser is shown, then closed
-        chooserAnswer.setInterval(0);
-        QObject::connect(&chooserAnswer, &QTimer::timeout, [] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == QLatin1String("RecipientChooser"))
-                modal->close();
-        });
-        chooserAnswer.start();
+        const ChooserCloser closer; // several matches: the chooser is shown, then closed
         org->setFocus();
         org->setEditText(SampleNames::organisation(31337).left(6));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
