@@ -31,6 +31,11 @@ namespace {
 // Rows a filter shows before its column is in memory: more than a screen.
 constexpr int kFirstScreen = 200;
 const QString kChooseData = QStringLiteral("请选择数据！");
+
+void showQueryFailure(QWidget* parent, const QString& error)
+{
+    MessageBox::error(parent, error + QStringLiteral("\n查询失败！"));
+}
 using Col = RecipientListQuery::Column;
 
 } // namespace
@@ -197,13 +202,13 @@ void FrmCorp::filterTextChanged()
     const bool restAfterPaint = RecipientListQuery::filterInMemory(m_column);
     const int first = restAfterPaint ? GridRowSource::readWholeUpTo() + 1 : kFirstScreen;
     if (!RecipientListQuery::firstFilteredFids(m_column, text, first, &fids, &complete, &error)) {
-        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        showQueryFailure(this, error);
         return;
     }
     const GridRowSource source = RecipientListQuery::listSource(fids);
     if (!(complete || !restAfterPaint ? m_grid->showKeys(source, &error)
                                       : m_grid->showFirstKeys(source, &error))) {
-        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        showQueryFailure(this, error);
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
@@ -230,13 +235,13 @@ void FrmCorp::showEveryMatch(const QString& column, const QString& text)
     QList<int> fids;
     QString error;
     if (!RecipientListQuery::filteredFids(column, text, &fids, &error)) {
-        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        showQueryFailure(this, error);
         return;
     }
     if (fids.size() > GridRowSource::readWholeUpTo() && m_grid->model()->extendKeys(fids))
         return;
     if (!m_grid->showKeys(RecipientListQuery::listSource(fids), &error)) {
-        MessageBox::error(this, error + QStringLiteral("\n查询失败！"));
+        showQueryFailure(this, error);
         return;
     }
     m_grid->setColumnHidden(Col::Fid, true);
